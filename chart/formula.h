@@ -1,0 +1,27 @@
+#pragma once
+// The formula evaluator of the chart control: a formula text in x is compiled
+// once into a postfix program, and each postfix step then runs over the whole
+// vector of samples.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chart {
+
+// Module-level working vectors, shared by every control on the GUI thread.
+// The caller fills g_XValues (indexes 0..n) before each call; the result is
+// left in g_YValues (same size). Between calls the drawing code may reuse
+// g_YValues as scratch space.
+extern std::vector<double> g_XValues;
+extern std::vector<double> g_YValues;
+
+// Evaluates formula over g_XValues into g_YValues. On a fault g_YValues holds
+// zeros and the runtime::RuntimeError propagates to the caller.
+void EvaluateFormula(std::string_view formula);
+
+// The postfix text the compiler builds for formula, every item followed by
+// one blank: "2*SIN(x)" gives "2 x sin * ".
+std::string CompileFormula(std::string_view formula);
+
+} // namespace chart
