@@ -1,0 +1,45 @@
+#pragma once
+// Events: a control's default source interface. Hosts attach a dispatch
+// sink; raising an event calls Invoke on every attached sink with the
+// event's DISPID.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "automation/unknown.h"
+#include "automation/variant.h"
+
+namespace automation {
+
+extern const Guid IID_IEventSource;
+
+class IEventSource : public IUnknown {
+public:
+    // The sink serves the control's default source interface; *cookie
+    // identifies the connection for Unadvise.
+    virtual HRESULT Advise(IDispatch* sink, std::uint32_t* cookie) = 0;
+    // E_INVALIDARG for an unknown cookie.
+    virtual HRESULT Unadvise(std::uint32_t cookie) = 0;
+
+protected:
+    ~IEventSource() = default;
+};
+
+// Server-side bookkeeping of the attached sinks.
+class EventSinks {
+public:
+    std::uint32_t advise(IDispatch* sink);
+    bool unadvise(std::uint32_t cookie);
+    // Invokes the event on every sink, in order of attachment. A sink's
+    // failure is its host's business and does not stop the others.
+    void fire(DISPID event, std::vector<Variant> args = {}) const;
+    void clear() noexcept { m_sinks.clear(); }
+    std::size_t size() const noexcept { return m_sinks.size(); }
+
+private:
+    std::vector<std::pair<std::uint32_t, ComPtr<IDispatch>>> m_sinks;
+    std::uint32_t m_nextCookie = 1;
+};
+
+} // namespace automation

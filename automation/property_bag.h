@@ -1,0 +1,53 @@
+#pragma once
+// Property bags: the named values in which a host keeps a control's saved
+// settings.
+//
+// Rules: keys match without regard to letter case; reading a key that is
+// missing yields the default passed with the read; the value read is
+// converted to the type asked (type mismatch at that key when it cannot
+// be); writing passes value and default and stores nothing when they are
+// equal (a double -10.0 equals the integer default -10).
+//
+// Text form, one key per line, UTF-8:
+//   <key> = <type>:<value>
+// with type one of i2, i4, r8, bool, str; doubles written with 17
+// significant digits so that they round-trip exactly; texts with \\, \n,
+// \r and \t escaped. Blank lines and lines starting with '#' are ignored.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "automation/variant.h"
+
+namespace automation {
+
+class PropertyBag {
+public:
+    // The value stored under key (case-blind), converted to type; def
+    // converted to type when the key is absent.
+    Variant read(std::string_view key, VarType type, const Variant& def) const;
+    bool contains(std::string_view key) const;
+    std::optional<Variant> find(std::string_view key) const;
+
+    // Stores value under key unless it equals def; a stored key that now
+    // equals its default is removed.
+    void write(std::string_view key, const Variant& value, const Variant& def);
+    // Stores unconditionally (hosts use it for their own keys such as the extent).
+    void set(std::string_view key, Variant value);
+
+    const std::vector<std::pair<std::string, Variant>>& entries() const noexcept { return m_entries; }
+    bool empty() const noexcept { return m_entries.empty(); }
+
+    std::string toText() const;
+    // Parses the text form; a malformed line is an invalid-argument error
+    // naming the line.
+    static PropertyBag fromText(std::string_view text);
+
+private:
+    std::vector<std::pair<std::string, Variant>> m_entries;  // in order of first write
+};
+
+} // namespace automation

@@ -1,0 +1,152 @@
+#pragma once
+// Reference-counted interfaces and the dispatch interface.
+//
+// Every published interface is an abstract class without a virtual
+// destructor whose virtual functions appear in type-library order after the
+// three IUnknown and the four IDispatch functions, so function-table entry N
+// is the N-th virtual function (entry 7 is a dual interface's first member).
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "automation/guid.h"
+#include "automation/hresult.h"
+
+namespace automation {
+
+class Variant;
+struct InterfaceDescription;
+
+using DISPID = std::int32_t;
+using LCID = std::uint32_t;
+
+inline constexpr DISPID DISPID_UNKNOWN = -1;
+inline constexpr DISPID DISPID_ABOUTBOX = -552;
+
+extern const Guid IID_IUnknown;
+extern const Guid IID_IDispatch;
+
+class IUnknown {
+public:
+    virtual HRESULT QueryInterface(const Guid& iid, void** object) = 0;
+    virtual std::uint32_t AddRef() = 0;
+    virtual std::uint32_t Release() = 0;
+
+protected:
+    ~IUnknown() = default;
+};
+
+// How Invoke is asked to use a member.
+enum InvokeKind : std::uint16_t {
+    DISPATCH_METHOD = 1,
+    DISPATCH_PROPERTYGET = 2,
+    DISPATCH_PROPERTYPUT = 4,
+};
+
+// Arguments of one Invoke, in declaration order (first parameter first).
+// For a property put the new value is the last element. By-reference
+// arguments are Variants of the by-reference kind pointing at the caller's
+// storage.
+struct DispParams {
+    std::vector<Variant> args;
+};
+
+// What a failing member reported (DISP_E_EXCEPTION).
+struct ExcepInfo {
+    HRESULT scode = S_OK;
+    std::string source;
+    std::string description;
+};
+
+class IDispatch : public IUnknown {
+public:
+    // 1 when GetTypeInfo can describe this interface.
+    virtual HRESULT GetTypeInfoCount(std::uint32_t* count) = 0;
+    // The description of the interface this dispatch serves.
+    virtual HRESULT GetTypeInfo(std::uint32_t index, LCID lcid, const InterfaceDescription** info) = 0;
+    // Names compare without regard to letter case; unknown names give
+    // DISP_E_UNKNOWNNAME with DISPID_UNKNOWN in their slot.
+    virtual HRESULT GetIDsOfNames(const Guid& iid, const std::string* names, std::uint32_t count, LCID lcid,
+                                  DISPID* ids) = 0;
+    // argError receives the 0-based index (in declaration order) of the
+    // argument that failed coercion.
+    virtual HRESULT Invoke(DISPID member, const Guid& iid, LCID lcid, std::uint16_t flags, DispParams& params,
+                           Variant* result, ExcepInfo* excepInfo, std::uint32_t* argError) = 0;
+
+protected:
+    ~IDispatch() = default;
+};
+
+// Owning smart pointer for interfaces: AddRef on copy, Release on reset.
+template <class T>
+class ComPtr {
+public:
+    ComPtr() noexcept = default;
+    ComPtr(std::nullptr_t) noexcept {}
+    // Takes a new reference.
+    explicit ComPtr(T* p) noexcept : m_p(p) { if (m_p) m_p->AddRef(); }
+    ComPtr(const ComPtr& other) noexcept : ComPtr(other.m_p) {}
+    ComPtr(ComPtr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
+    template <class U>
+    ComPtr(const ComPtr<U>& other) noexcept : ComPtr(static_cast<T*>(other.get())) {}
+    ~ComPtr() { reset(); }
+    ComPtr& operator=(ComPtr other) noexcept { std::swap(m_p, other.m_p); return *this; }
+
+    // Adopts a reference the caller already owns (the result of
+    // QueryInterface or of a factory).
+    static ComPtr adopt(T* p) noexcept { ComPtr c; c.m_p = p; return c; }
+    T* detach() noexcept { return std::exchange(m_p, nullptr); }
+    void reset() noexcept { if (T* p = std::exchange(m_p, nullptr)) p->Release(); }
+
+    T* get() const noexcept { return m_p; }
+    T* operator->() const noexcept { return m_p; }
+    T& operator*() const noexcept { return *m_p; }
+    explicit operator bool() const noexcept { return m_p != nullptr; }
+    // For out-parameters: releases the current pointer first.
+    T** put() noexcept { reset(); return &m_p; }
+
+    // QueryInterface for Q; an empty pointer when the object lacks it.
+    template <class Q>
+    ComPtr<Q> as(const Guid& iid) const
+    {
+        void* out = nullptr;
+        if (m_p && succeeded(m_p->QueryInterface(iid, &out)))
+            return ComPtr<Q>::adopt(static_cast<Q*>(out));
+        return {};
+    }
+
+    friend bool operator==(const ComPtr& a, const ComPtr& b) noexcept { return a.m_p == b.m_p; }
+
+private:
+    T* m_p = nullptr;
+};
+
+// Implements AddRef/Release for a component class; the class answers
+// QueryInterface itself. Objects start with a count of 0 and are owned by
+// the first ComPtr that takes them (ComPtr<T>(new X)).
+class RefCounted {
+public:
+    std::uint32_t addRef() noexcept { return ++m_count; }
+    // Returns the new count; the caller deletes the object at 0.
+    std::uint32_t release() noexcept { return --m_count; }
+    std::uint32_t refCount() const noexcept { return m_count; }
+
+private:
+    std::uint32_t m_count = 0;
+};
+
+// Live objects of a server library, for DllCanUnloadNow: a server class
+// counts its instances with ServerLock in its constructor and destructor.
+class ServerObjectCounter {
+public:
+    void lock() noexcept { ++m_count; }
+    void unlock() noexcept { --m_count; }
+    long count() const noexcept { return m_count; }
+
+private:
+    long m_count = 0;
+};
+
+} // namespace automation
