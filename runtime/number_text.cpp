@@ -319,9 +319,12 @@ Layout layoutOf(std::string_view section)
             }
             break;
         case TokenKind::Comma:
-            role = part == Part::Integer && anyInteger ? Role::Scaling : Role::Ignored;
-            if (part == Part::Integer && !anyInteger)
-                role = Role::Literal;
+            // Sorted out below, once all placeholders are known.
+            role = part == Part::Integer && !anyInteger ? Role::Literal
+                   : part == Part::Integer || part == Part::Fraction ? Role::Scaling
+                                                                     : Role::Literal;
+            if (part == Part::Exponent)
+                part = Part::After;
             break;
         case TokenKind::Percent:
             role = Role::Percent;
@@ -341,17 +344,32 @@ Layout layoutOf(std::string_view section)
         }
     }
 
-    // A comma between two integer placeholders asks for grouping; commas
-    // after the last integer placeholder (before the point or at the end of
-    // the digits) each scale the value down by a thousand.
+    // A comma between two integer placeholders asks for grouping; a comma
+    // that ends the integer or the fraction digits (before the point, or
+    // after the last placeholder) scales the value down by a thousand; any
+    // other comma among the fraction digits means nothing.
+    std::size_t point = tokens.size();
+    std::size_t lastFraction = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (layout.roles[i] == Role::Point)
+            point = i;
+        if (layout.roles[i] == Role::Fraction)
+            lastFraction = i;
+    }
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (layout.roles[i] != Role::Scaling)
             continue;
-        if (i < layout.lastInteger) {
-            layout.roles[i] = Role::Grouping;
-            layout.grouping = true;
-        } else {
+        if (i < point) {
+            if (anyInteger && i < layout.lastInteger) {
+                layout.roles[i] = Role::Grouping;
+                layout.grouping = true;
+            } else {
+                ++layout.scalingCount;
+            }
+        } else if (i > lastFraction) {
             ++layout.scalingCount;
+        } else {
+            layout.roles[i] = Role::Ignored;
         }
     }
     // Literals given as text keep their place; everything else that is not a
@@ -409,7 +427,9 @@ public:
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             switch (m_layout.roles[i]) {
             case Role::Literal:
-                out += literalOf(tokens[i]);
+                // Text inside the integer digits is placed with them.
+                if (!insideIntegerRun(i))
+                    out += literalOf(tokens[i]);
                 break;
             case Role::Integer:
                 if (i == m_layout.firstInteger)
@@ -447,6 +467,11 @@ public:
     }
 
 private:
+    bool insideIntegerRun(std::size_t i) const
+    {
+        return m_layout.integerDigits > 0 && i > m_layout.firstInteger && i < m_layout.lastInteger;
+    }
+
     static std::string literalOf(const Token& t)
     {
         switch (t.kind) {

@@ -1,0 +1,64 @@
+#include "runtime/error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace runtime {
+namespace {
+
+struct KindCase {
+    ErrorKind kind;
+    int code;
+    const char* message;
+};
+
+const KindCase kindCases[] = {
+    {ErrorKind::InvalidArgument, 5, "Invalid procedure call or argument"},
+    {ErrorKind::Overflow, 6, "Overflow"},
+    {ErrorKind::OutOfRange, 9, "Subscript out of range"},
+    {ErrorKind::DivisionByZero, 11, "Division by zero"},
+    {ErrorKind::TypeMismatch, 13, "Type mismatch"},
+    {ErrorKind::DuplicateKey, 457, "This key is already associated with an element of this collection"},
+    {ErrorKind::PositionOutOfRange, 35600, "Index out of bounds"},
+    {ErrorKind::NoSuchElement, 35601, "Element not found"},
+};
+
+TEST(ErrorKinds, CodesMessagesAndTheWayBack)
+{
+    for (const auto& c : kindCases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(errorCode(c.kind), c.code);
+        EXPECT_EQ(errorMessage(c.kind), c.message);
+        EXPECT_EQ(errorKindFromCode(c.code), c.kind);
+    }
+    EXPECT_EQ(errorKindFromCode(0), std::nullopt);
+    EXPECT_EQ(errorKindFromCode(7), std::nullopt);
+}
+
+TEST(RuntimeError, WhatIsTheMessageWithTheDetailAfterIt)
+{
+    const RuntimeError plain(ErrorKind::Overflow);
+    EXPECT_STREQ(plain.what(), "Overflow");
+    EXPECT_EQ(plain.detail(), "");
+
+    const RuntimeError detailed(ErrorKind::DuplicateKey, "G1");
+    EXPECT_STREQ(detailed.what(), "This key is already associated with an element of this collection: G1");
+    EXPECT_EQ(detailed.kind(), ErrorKind::DuplicateKey);
+    EXPECT_EQ(detailed.code(), 457);
+    EXPECT_EQ(detailed.detail(), "G1");
+}
+
+TEST(RuntimeError, RaiseThrowsTheKind)
+{
+    try {
+        raise(ErrorKind::NoSuchElement, "Index 3");
+        FAIL() << "raise returned";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::NoSuchElement);
+        EXPECT_EQ(std::string(e.what()), "Element not found: Index 3");
+    }
+}
+
+} // namespace
+} // namespace runtime
