@@ -1,0 +1,34 @@
+#pragma once
+// The control's native window: shows the persistent picture and reports
+// clicks and resizes to the control. It is a container: a host may place
+// other widgets on it, which stay above the picture.
+
+#include <functional>
+
+#include <QWidget>
+
+#include "chart/qimage_surface.h"
+
+namespace chart {
+
+class ChartWidget final : public QWidget {
+public:
+    explicit ChartWidget(QWidget* parent = nullptr);
+
+    QImageSurface& surface() noexcept { return m_surface; }
+    // Called after the surface has taken the new size.
+    std::function<void()> onResize;
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImageSurface m_surface;
+    bool m_pressed = false;
+};
+
+} // namespace chart

@@ -1,0 +1,52 @@
+#pragma once
+// What the chart's layout and drawing need of a drawing surface: pixel
+// units, origin at the top-left corner, y growing downwards. Tests use a
+// recording surface with fixed metrics; the control draws on a QImage.
+
+#include <span>
+#include <string_view>
+
+#include "runtime/automation_types.h"
+
+namespace chart {
+
+struct PointF {
+    float x;
+    float y;
+};
+
+// Text measurement in the control's one font, in pixels.
+class TextMetrics {
+public:
+    virtual float textWidth(std::string_view text) const = 0;
+    virtual float textHeight(std::string_view text) const = 0;
+
+protected:
+    ~TextMetrics() = default;
+};
+
+class Surface : public TextMetrics {
+public:
+    // SW and SH, as single-precision values.
+    virtual float width() const = 0;
+    virtual float height() const = 0;
+    // Fill with the background colour (the system's window background).
+    virtual void clear() = 0;
+    virtual void setDrawColor(runtime::Colour colour) = 0;
+    virtual runtime::Colour drawColor() const = 0;
+    // A one-pixel solid line in the current colour, or in the given one.
+    virtual void line(PointF from, PointF to) = 0;
+    virtual void line(PointF from, PointF to, runtime::Colour colour) = 0;
+    // A run of joined segments in the current colour: the same pixels as one
+    // line per segment, drawn in one call.
+    virtual void polyline(std::span<const PointF> points) = 0;
+    // Rectangle outline between two corner points.
+    virtual void rectangle(PointF corner1, PointF corner2, runtime::Colour colour) = 0;
+    // Text with its top-left corner at position, in the current colour.
+    virtual void text(PointF position, std::string_view text) = 0;
+
+protected:
+    ~Surface() = default;
+};
+
+} // namespace chart
