@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -42,6 +43,28 @@ void checkLeadingNumber(std::string_view word)
     }
 }
 
+// The first eight bytes as a double: its plain text must read back to a
+// value with the same text (the 15-digit texts just below the largest double
+// lie above the double range and are left out), and any pattern formats it.
+void checkValue(std::string_view bytes)
+{
+    double v = 0.0;
+    if (bytes.size() < sizeof v)
+        return;
+    std::memcpy(&v, bytes.data(), sizeof v);
+    if (!std::isfinite(v))
+        return;
+    for (const char separator : {',', '.'}) {
+        runtime::setDecimalSeparator(separator);
+        const auto text = runtime::plainNumberText(v);
+        const auto back = runtime::parseNumber(text);
+        if (std::fabs(v) < 1.79769313486231e308 && (!back || runtime::plainNumberText(*back) != text))
+            std::abort();
+        (void)runtime::formulaNumberText(v);
+        (void)runtime::formatNumber(v, bytes.substr(sizeof v, 64));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -52,5 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkLeadingNumber(text);
     // The bytes as a pattern too: formatting must never crash or hang.
     (void)runtime::formatNumber(1234.5678, text.substr(0, 64));
+    checkValue(text);
     return 0;
 }
