@@ -292,8 +292,6 @@ Layout layoutOf(std::string_view section)
                 anyInteger = true;
                 layout.lastInteger = i;
                 ++layout.integerDigits;
-                if (t.zero && layout.minimumIntegerDigits == 0)
-                    layout.minimumIntegerDigits = -1; // counted below
             } else if (part == Part::Fraction) {
                 role = Role::Fraction;
                 ++layout.fractionDigits;
@@ -372,8 +370,6 @@ Layout layoutOf(std::string_view section)
             layout.roles[i] = Role::Ignored;
         }
     }
-    // Literals given as text keep their place; everything else that is not a
-    // placeholder inside the integer run ("0-0") is text as well.
     int fromLeftmostZero = 0;
     bool zeroSeen = false;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -400,7 +396,7 @@ public:
     }
 
     // Formats the magnitude of d; the caller decides about the sign.
-    // Returns false in zeroDigits when every shown digit is zero.
+    // allZero tells whether every digit shown is zero.
     std::string format(Decimal d, bool& allZero) const
     {
         d.negative = false;
@@ -423,6 +419,7 @@ public:
         splitDigits(d, whole, fraction);
 
         std::string out;
+        std::size_t fractionIndex = 0;
         const auto& tokens = m_layout.tokens;
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             switch (m_layout.roles[i]) {
@@ -441,9 +438,9 @@ public:
                 out += m_separator;
                 break;
             case Role::Fraction:
-                if (m_fractionIndex < fraction.size())
-                    out += fraction[m_fractionIndex];
-                ++m_fractionIndex;
+                if (fractionIndex < fraction.size())
+                    out += fraction[fractionIndex];
+                ++fractionIndex;
                 break;
             case Role::Exponent:
                 out += tokens[i].text;
@@ -462,7 +459,6 @@ public:
         }
         if (m_layout.integerDigits == 0 && !m_layout.hasPoint)
             out = whole + out;
-        m_fractionIndex = 0;
         return out;
     }
 
@@ -556,7 +552,6 @@ private:
     const Layout& m_layout;
     char m_separator;
     char m_groupSeparator;
-    mutable std::size_t m_fractionIndex = 0;
 };
 
 // Splits at the ';' that stand outside quotes and escapes.

@@ -8,7 +8,10 @@ namespace runtime {
 
 // v scaled by 10^n, rounded to the nearest integer (an exact half goes to the
 // even neighbour), scaled back. A decimal tie such as 2.675 rounds as the
-// double lies. n may be 0..15.
+// double lies (2.67499999999999982... gives 2.67), judged on the exact
+// product, not on the product rounded to a double. n may be 0..15, any other
+// n is the invalid-argument error. Never returns -0; values too large to
+// have decimals at that scale, infinities and NaN come back unchanged.
 double round(double v, int n);
 
 // Nearest integer, ties to even; the overflow error outside the type's range
