@@ -34,6 +34,18 @@ std::string_view errorMessage(ErrorKind kind) noexcept
         return "Division by zero";
     case ErrorKind::TypeMismatch:
         return "Type mismatch";
+    case ErrorKind::FileNotFound:
+        return "File not found";
+    case ErrorKind::CannotCreateObject:
+        return "Cannot create object";
+    case ErrorKind::ObjectDoesNotSupport:
+        return "Object doesn't support this property or method";
+    case ErrorKind::AutomationError:
+        return "Automation error";
+    case ErrorKind::ArgumentNotOptional:
+        return "Argument not optional";
+    case ErrorKind::WrongArgumentCount:
+        return "Wrong number of arguments or invalid property assignment";
     case ErrorKind::DuplicateKey:
         return "This key is already associated with an element of this collection";
     case ErrorKind::PositionOutOfRange:
@@ -52,6 +64,12 @@ std::optional<ErrorKind> errorKindFromCode(int code) noexcept
     case static_cast<int>(ErrorKind::OutOfRange):
     case static_cast<int>(ErrorKind::DivisionByZero):
     case static_cast<int>(ErrorKind::TypeMismatch):
+    case static_cast<int>(ErrorKind::FileNotFound):
+    case static_cast<int>(ErrorKind::CannotCreateObject):
+    case static_cast<int>(ErrorKind::ObjectDoesNotSupport):
+    case static_cast<int>(ErrorKind::AutomationError):
+    case static_cast<int>(ErrorKind::ArgumentNotOptional):
+    case static_cast<int>(ErrorKind::WrongArgumentCount):
     case static_cast<int>(ErrorKind::DuplicateKey):
     case static_cast<int>(ErrorKind::PositionOutOfRange):
     case static_cast<int>(ErrorKind::NoSuchElement):
