@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           libmuparser-dev libqcustomplot-dev
-          xvfb xauth xdotool x11-utils imagemagick
+          xvfb xauth xdotool x11-utils imagemagick python3-xlib
           fonts-dejavu-core fonts-liberation2)
 
 install_missing() {
