@@ -1,0 +1,39 @@
+#include "toolkit/application.h"
+
+#include <QApplication>
+
+#include "toolkit/form_registry.h"
+
+namespace toolkit {
+
+Application::Application(int& argc, char** argv)
+    : m_app(std::make_unique<QApplication>(argc, argv))
+{
+    // Windows end the program by being unloaded, not by being closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application()
+{
+    destroyAllForms();
+}
+
+int Application::run()
+{
+    if (registry::loadedFormCount() == 0) {
+        registry::destroyPendingForms();
+        return 0;
+    }
+    registry::setMainLoopRunning(true);
+    const int status = QApplication::exec();
+    registry::setMainLoopRunning(false);
+    registry::destroyPendingForms();
+    return status;
+}
+
+void destroyAllForms()
+{
+    registry::discardAll();
+}
+
+} // namespace toolkit

@@ -1,0 +1,144 @@
+#include "toolkit/combo_box.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+
+#include "runtime/error.h"
+#include "toolkit/key_mapping.h"
+#include "toolkit/qt_support.h"
+
+namespace toolkit {
+
+namespace {
+
+// Typed characters reach the key handler first, also while the list is
+// dropped down (the popup's view gets the keys then). A character the
+// handler lets through does what the list does with it (jump to an entry).
+class KeyedComboBox final : public QComboBox {
+public:
+    explicit KeyedComboBox(QWidget* parent) : QComboBox(parent)
+    {
+        setEditable(false);
+        view()->installEventFilter(this);
+    }
+
+    KeyPressHandler handler;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (cancelledByHandler(*event)) {
+            event->accept();
+            return;
+        }
+        QComboBox::keyPressEvent(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == view() && event->type() == QEvent::KeyPress &&
+            cancelledByHandler(static_cast<QKeyEvent&>(*event)))
+            return true;
+        return QComboBox::eventFilter(watched, event);
+    }
+
+private:
+    // True when the handler cancelled every character the key types.
+    bool cancelledByHandler(const QKeyEvent& event)
+    {
+        const std::vector<char32_t> typed = keys::typedCharacters(event);
+        if (typed.empty() || !handler)
+            return false;
+        bool anyPassed = false;
+        for (const char32_t c : typed)
+            anyPassed = keys::filtered(handler, c) != 0 || anyPassed;
+        return !anyPassed;
+    }
+};
+
+KeyedComboBox& box(QWidget& w)
+{
+    return static_cast<KeyedComboBox&>(w);
+}
+
+} // namespace
+
+ComboBox::ComboBox(std::string name, QWidget* parent)
+    : Control(std::move(name), new KeyedComboBox(parent))
+{
+}
+
+void ComboBox::AddItem(const std::string& text, std::int32_t itemData)
+{
+    box(liveWidget()).addItem(qt::text(text), QVariant(itemData));
+}
+
+void ComboBox::Clear()
+{
+    box(liveWidget()).clear();
+}
+
+int ComboBox::ListCount() const
+{
+    return box(liveWidget()).count();
+}
+
+namespace {
+
+void checkPosition(const ComboBox& list, int index)
+{
+    if (index < 0 || index >= list.ListCount())
+        runtime::raise(runtime::ErrorKind::OutOfRange,
+                       "entry " + std::to_string(index) + " of " + list.Name());
+}
+
+} // namespace
+
+std::string ComboBox::List(int index) const
+{
+    checkPosition(*this, index);
+    return qt::text(box(liveWidget()).itemText(index));
+}
+
+std::int32_t ComboBox::ItemData(int index) const
+{
+    checkPosition(*this, index);
+    return box(liveWidget()).itemData(index).toInt();
+}
+
+void ComboBox::setItemData(int index, std::int32_t value)
+{
+    checkPosition(*this, index);
+    box(liveWidget()).setItemData(index, QVariant(value));
+}
+
+int ComboBox::ListIndex() const
+{
+    return box(liveWidget()).currentIndex();
+}
+
+void ComboBox::setListIndex(int index)
+{
+    if (index < -1 || index >= ListCount())
+        runtime::raise(runtime::ErrorKind::InvalidArgument,
+                       "ListIndex " + std::to_string(index) + " for " + Name());
+    box(liveWidget()).setCurrentIndex(index);
+}
+
+std::string ComboBox::Text() const
+{
+    return qt::text(box(liveWidget()).currentText());
+}
+
+void ComboBox::onKeyPress(KeyPressHandler handler)
+{
+    box(liveWidget()).handler = std::move(handler);
+}
+
+void ComboBox::SetFocus()
+{
+    liveWidget().setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace toolkit

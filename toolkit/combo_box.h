@@ -1,0 +1,36 @@
+#pragma once
+// Drop-down list whose entries carry an integer item value each. Typed
+// characters go through the key event first; a cancelled character does
+// nothing (no search, no change of the selection).
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/control.h"
+#include "toolkit/key_press.h"
+
+namespace toolkit {
+
+class ComboBox : public Control {
+public:
+    ComboBox(std::string name, QWidget* parent);
+
+    void AddItem(const std::string& text, std::int32_t itemData = 0);
+    void Clear();
+    int ListCount() const;
+    // Positions are 0-based; a position outside the list is an out-of-range error.
+    std::string List(int index) const;
+    std::int32_t ItemData(int index) const;
+    void setItemData(int index, std::int32_t value);
+
+    // -1 when nothing is selected; setting anything outside -1 ..
+    // ListCount() - 1 is an invalid-argument error.
+    int ListIndex() const;
+    void setListIndex(int index);
+    std::string Text() const;
+
+    void onKeyPress(KeyPressHandler handler);
+    void SetFocus();
+};
+
+} // namespace toolkit

@@ -1,0 +1,199 @@
+#pragma once
+// Forms: the windows of the program. A form is a subclass of Form that
+// places its designed controls in its constructor and overrides the event
+// handlers it needs. Each form exists at most once and is reached through
+// its FormInstance, which loads it on first reference:
+//
+//   class Form2 : public toolkit::Form { ... };
+//   toolkit::FormInstance<Form2> Form2Window;
+//   Form2Window().Show();   // loads it first if need be
+//   Form2Window.Unload();   // runs Form_Unload, then destroys it
+//
+// Geometry is in twips. Left and Top are the outer top-left corner of the
+// window on the screen; ScaleWidth and ScaleHeight are the client area
+// (below the menu bar).
+
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "toolkit/colour.h"
+#include "toolkit/font.h"
+#include "toolkit/text_box.h"
+
+class QEventLoop;
+class QMenuBar;
+class QWidget;
+
+namespace toolkit {
+
+class ComboBox;
+class Label;
+class Line;
+class MenuItem;
+class Timer;
+class FormSlot;
+class FormWindow;
+class ClientArea;
+
+enum class BorderStyle {
+    FixedSingle,  // not resizable, close button, no minimise or maximise
+    ToolWindow,   // fixed, narrow title bar with only a close button
+    FixedDialog,  // fixed dialog frame
+};
+
+class Form {
+public:
+    Form();
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // Event handlers, called through callHandler.
+    virtual void Form_Load() {}
+    virtual void Form_Unload() {}
+    virtual void Form_Resize() {}
+    // A click on the form's bare background, not on one of its controls.
+    virtual void Form_Click() {}
+
+    void Show();
+    // Returns when the form has been unloaded. Showing modally a form that
+    // is already shown modelessly is an invalid-argument error.
+    void ShowModal();
+    void Hide();
+    bool Visible() const;
+    // Unloads this form through its FormInstance (as the close button does).
+    void Unload();
+    bool isUnloaded() const noexcept { return m_unloaded; }
+
+    int Left() const;
+    void setLeft(int twips);
+    int Top() const;
+    void setTop(int twips);
+    // Outer size, frame included.
+    int Width() const;
+    int Height() const;
+    int ScaleWidth() const;
+    int ScaleHeight() const;
+
+    std::string Caption() const;
+    void setCaption(const std::string& caption);
+    BorderStyle borderStyle() const noexcept { return m_borderStyle; }
+    void setBorderStyle(BorderStyle style);
+    bool ShowInTaskbar() const noexcept { return m_showInTaskbar; }
+    void setShowInTaskbar(bool show);
+    // The first Show places the window in the middle of the screen.
+    void setStartUpCentred();
+    Colour BackColor() const noexcept { return m_backColor; }
+    void setBackColor(Colour colour);
+    // The font of the form, used by every control that has none of its own.
+    Font font() const noexcept { return m_font; }
+    void setFont(const Font& font);
+
+    void setClientSize(int widthTwips, int heightTwips);
+    // Places the client area's top-left corner on the screen.
+    void setClientPosition(int leftTwips, int topTwips);
+
+    // Keyboard focus moves first through the controls with a TabIndex, in
+    // its order, then through the others in the order they were added.
+    //
+    // Designed controls, placed in the client area in twips. Each name is
+    // the control's name on the form.
+    TextBox& addTextBox(const std::string& name, int left, int top, int width, int height,
+                        TextBoxStyle style = TextBoxStyle::SingleLine);
+    ComboBox& addComboBox(const std::string& name, int left, int top, int width, int height);
+    Label& addLabel(const std::string& name, int left, int top, int width, int height);
+    Line& addLine(const std::string& name, int x1, int y1, int x2, int y2);
+    MenuItem& addMenuItem(const std::string& name, const std::string& caption);
+    Timer& addTimer(const std::string& name);
+    // Places a widget of the caller's (a chart, say) in the client area. The
+    // form takes it over and deletes it with itself. It lies beneath the
+    // designed controls, so labels can be placed over it.
+    void embed(QWidget* child, int left, int top, int width, int height);
+
+    // The window and its client area, for embedding and tests.
+    QWidget* widget() const;
+    QWidget* clientArea() const;
+
+private:
+    friend class FormSlot;
+    friend class FormWindow;
+    friend class ClientArea;
+
+    void applyWindowFlags();
+    void applyTabOrder();
+    void placeCentred();
+    void detachForUnload();
+    void clientResized();
+    void backgroundClicked();
+    void closeRequested();
+    QMenuBar& menuBar();
+
+    QPointer<FormWindow> m_window;
+    ClientArea* m_client = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QEventLoop* m_modalLoop = nullptr;
+    FormSlot* m_slot = nullptr;
+    std::vector<std::unique_ptr<Control>> m_controls;
+    std::vector<std::unique_ptr<MenuItem>> m_menuItems;
+    std::vector<std::unique_ptr<Timer>> m_timers;
+    BorderStyle m_borderStyle = BorderStyle::FixedSingle;
+    bool m_showInTaskbar = true;
+    bool m_centred = false;
+    bool m_shownOnce = false;
+    bool m_unloading = false;
+    bool m_unloaded = false;
+    Colour m_backColor = SystemButtonFace;
+    Font m_font;
+};
+
+// The untyped part of FormInstance.
+class FormSlot {
+public:
+    FormSlot() = default;
+    FormSlot(const FormSlot&) = delete;
+    FormSlot& operator=(const FormSlot&) = delete;
+
+    bool Loaded() const noexcept { return m_form != nullptr; }
+    // Runs Form_Unload, then destroys the form with its controls. Nothing
+    // happens when the form is not loaded or is being unloaded already.
+    void Unload();
+
+    // Destroys the form without running its handlers (for shutdown).
+    void discard() noexcept;
+
+protected:
+    ~FormSlot();
+    void load(std::unique_ptr<Form> form);
+    Form* get() const noexcept { return m_form.get(); }
+    // The form, or a clear error when it unloaded itself while loading.
+    Form& loadedForm() const;
+
+private:
+    std::unique_ptr<Form> m_form;
+};
+
+template <class F>
+class FormInstance : public FormSlot {
+    static_assert(std::is_base_of_v<Form, F>);
+
+public:
+    FormInstance() = default;
+    ~FormInstance() = default;
+
+    // The form, loaded first if it does not exist: created with its
+    // designed controls, then Form_Load runs once.
+    F& operator()()
+    {
+        if (!Loaded())
+            load(std::make_unique<F>());
+        return static_cast<F&>(loadedForm());
+    }
+    void Load() { (void)(*this)(); }
+    // The form if it is loaded; never loads it.
+    F* ifLoaded() const noexcept { return static_cast<F*>(get()); }
+};
+
+} // namespace toolkit

@@ -1,0 +1,116 @@
+#include "toolkit/handler.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+
+#include "runtime/error.h"
+#include "toolkit/form_registry.h"
+#include "toolkit/qt_support.h"
+
+namespace toolkit {
+
+namespace {
+
+QMessageBox::Icon iconFor(int style)
+{
+    switch (style & 0x70) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+void showRealMessageBox(const std::string& prompt, int style, const std::string& title)
+{
+    // The prompt's CR LF pairs are line breaks; a lone CR would show as a
+    // box glyph.
+    QString text = qt::text(prompt);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    QMessageBox box(iconFor(style), qt::text(title), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+MessageBoxHandler& installedHandler()
+{
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+std::string applicationTitle()
+{
+    return QCoreApplication::instance() ? qt::text(QCoreApplication::applicationName()) : std::string();
+}
+
+void report(const std::string& text) noexcept
+{
+    try {
+        MsgBox(text, vbCritical, applicationTitle());
+    } catch (...) {
+        // The message box itself failed; stderr is the last place left.
+        std::cerr << text << '\n';
+    }
+}
+
+} // namespace
+
+void MsgBox(const std::string& prompt, int style, const std::string& title)
+{
+    // A copy: the handler may replace itself while it runs.
+    const MessageBoxHandler handler = installedHandler();
+    if (handler)
+        handler(prompt, style, title);
+    else
+        showRealMessageBox(prompt, style, title);
+}
+
+MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler)
+{
+    return std::exchange(installedHandler(), std::move(handler));
+}
+
+std::string errorReportText(const std::exception& error)
+{
+    if (const auto* runtimeError = dynamic_cast<const runtime::RuntimeError*>(&error))
+        return "Run-time error '" + std::to_string(runtimeError->code()) + "':\r\n\r\n" + runtimeError->what();
+    return std::string("Run-time error:\r\n\r\n") + error.what();
+}
+
+void callHandler(const std::function<void()>& handler) noexcept
+{
+    if (!handler)
+        return;
+    HandlerScope scope;
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        report(errorReportText(error));
+    } catch (...) {
+        report("Run-time error:\r\n\r\nunknown error");
+    }
+}
+
+void fatal(const std::string& message)
+{
+    report(message);
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    // No cleanup: the program failed while starting and its windows and
+    // libraries are in no state to be torn down in order.
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace toolkit

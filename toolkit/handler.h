@@ -1,0 +1,43 @@
+#pragma once
+// The boundary between the toolkit and the program's event handlers, and
+// the message box.
+//
+// Every call from the toolkit into a handler (load, unload, resize, click,
+// key press, menu click, timer tick, hosted control events) goes through
+// callHandler: a run-time error that escapes the handler ends that handler
+// only; its text is shown in a message box and the program goes on.
+
+#include <functional>
+#include <string>
+
+namespace toolkit {
+
+// Style bits of MsgBox. Only the OK button is offered; the icon follows the
+// icon bits.
+enum MsgBoxStyle : int {
+    vbOKOnly = 0,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+};
+
+// Modal: returns when the user has closed the box.
+void MsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = {});
+
+// Tests install a recorder in place of the real box. An empty handler
+// restores the real box. Returns the handler that was installed before.
+using MessageBoxHandler = std::function<void(const std::string& prompt, int style, const std::string& title)>;
+MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
+
+// Runs one event handler; errors are reported as described above.
+void callHandler(const std::function<void()>& handler) noexcept;
+
+// The text callHandler shows for an error that escaped a handler.
+std::string errorReportText(const std::exception& error);
+
+// For the program's start-up failure path: shows the message with the stop
+// icon and ends the process with status 1.
+[[noreturn]] void fatal(const std::string& message);
+
+} // namespace toolkit

@@ -1,0 +1,50 @@
+#pragma once
+// Static text. A label takes its clicks for itself: a click on a label is
+// not a click on the form's background.
+
+#include <functional>
+#include <string>
+
+#include "toolkit/colour.h"
+#include "toolkit/control.h"
+
+namespace toolkit {
+
+enum class BackStyle { Transparent, Opaque };
+
+class Label : public Control {
+public:
+    Label(std::string name, QWidget* parent);
+
+    std::string Caption() const;
+    void setCaption(const std::string& caption);
+
+    Colour ForeColor() const noexcept { return m_foreColor; }
+    void setForeColor(Colour colour);
+    Colour BackColor() const noexcept { return m_backColor; }
+    void setBackColor(Colour colour);
+    BackStyle backStyle() const noexcept { return m_backStyle; }
+    void setBackStyle(BackStyle style);
+
+    // A label with AutoSize takes the size of its caption in its font,
+    // keeping its left and top; without it, the caption wraps at words.
+    bool AutoSize() const noexcept { return m_autoSize; }
+    void setAutoSize(bool autoSize);
+
+    Alignment alignment() const noexcept;
+    void setAlignment(Alignment alignment);
+
+    void onClick(std::function<void()> handler);
+
+private:
+    void fontChanged() override;
+    void applyColours();
+    void fitIfAutoSized();
+
+    Colour m_foreColor = SystemButtonText;
+    Colour m_backColor = SystemButtonFace;
+    BackStyle m_backStyle = BackStyle::Opaque;
+    bool m_autoSize = false;
+};
+
+} // namespace toolkit
