@@ -33,6 +33,18 @@ void ComputeRightMargin(PlotLayout& layout, std::span<const AxisSettings> xAxes,
 void ComputeLayout(PlotLayout& layout, std::span<const AxisSettings> xAxes, std::span<const AxisSettings> yAxes,
                    const TextMetrics& metrics, float surfaceWidth, float surfaceHeight);
 
+// floor((high - low) / step) + 1 as a 16-bit count: how many value texts,
+// ticks or grid lines a scale has (0 or less for none). The division-by-zero
+// error for a zero step, the overflow error for a quotient that is not a
+// finite number or a count beyond 16 bits.
+std::int16_t StepCount(double low, double high, double step);
+// The value of an axis's i-th value text, i * step + low.
+double AxisValue(const AxisSettings& axis, int i);
+// pixels / scaleSpan, the factor of a scale-to-pixel mapping: the
+// division-by-zero error for equal scale ends, the overflow error for a span
+// or factor that is not a finite number.
+double PixelsPerUnit(double pixels, double scaleSpan);
+
 // Maps a scale from s1 to s2 onto pixels p1 to p2 (p1 + (v - s1) * factor);
 // a scale with equal ends has no mapping (division by zero).
 class ScaleMap {

@@ -2,9 +2,13 @@
 // The control's persistent drawing surface: a QImage that keeps what was
 // drawn until the next clear; the widget repaints from it.
 
+#include <vector>
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
+#include <QPointF>
 
 #include "chart/surface.h"
 
@@ -13,9 +17,14 @@ namespace chart {
 class QImageSurface final : public Surface {
 public:
     QImageSurface();
+    ~QImageSurface();
+    QImageSurface(const QImageSurface&) = delete;
+    QImageSurface& operator=(const QImageSurface&) = delete;
     // Keeps nothing of the old picture; the new image is cleared.
     void resize(int width, int height);
-    const QImage& image() const noexcept { return m_image; }
+    // The finished picture: ends the painter that drawing keeps open, so a
+    // copy taken from here is never painted on afterwards.
+    const QImage& image() const noexcept;
 
     float width() const override;
     float height() const override;
@@ -31,10 +40,21 @@ public:
     void text(PointF position, std::string_view text) override;
 
 private:
+    // Drawing keeps one painter open from its first operation until the
+    // picture is read or replaced: a painter per operation costs more than
+    // the lines it draws.
+    QPainter* painter();
+    void usePen(runtime::Colour colour);
+    void endPainting() const noexcept;
+
     QImage m_image;
     QFont m_font;
     QFontMetricsF m_metrics;
     runtime::Colour m_colour = 0;
+    mutable QPainter m_painter;
+    runtime::Colour m_penColour = 0;
+    mutable bool m_penValid = false;
+    std::vector<QPointF> m_polylinePoints;
 };
 
 // The system's window background colour, which clearing fills in.
