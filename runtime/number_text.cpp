@@ -703,7 +703,11 @@ std::string formulaNumberText(double v)
         return nonFiniteText(v);
     const Decimal d = decimalOf(v);
     const bool minus = d.negative && !d.isZero();
-    return (minus ? "-" : " ") + magnitudeText(d, '.', false);
+    // Built in place: g++ 12 at -O3 reports a false -Wrestrict for
+    // const char* + std::string&&.
+    std::string text(1, minus ? '-' : ' ');
+    text += magnitudeText(d, '.', false);
+    return text;
 }
 
 std::string formatNumber(double v, std::string_view pattern)
