@@ -89,4 +89,12 @@ HRESULT callBoundary(const char* source, Body&& body) noexcept
 // for the message when it matches hr).
 void throwIfFailed(HRESULT hr);
 
+// Throws the runtime::RuntimeError that a failed hr stands for: a run-time
+// error's kind with description as its message, a dispatch failure as its
+// kind, anything else as an automation error naming hr.
+[[noreturn]] void throwFailure(HRESULT hr, const std::string& description);
+
+// "0x80020003": how an HRESULT appears in error details.
+std::string hresultText(HRESULT hr);
+
 } // namespace automation

@@ -10,9 +10,14 @@
 //
 // Text form, one key per line, UTF-8:
 //   <key> = <type>:<value>
-// with type one of i2, i4, r8, bool, str; doubles written with 17
-// significant digits so that they round-trip exactly; texts with \\, \n,
-// \r and \t escaped. Blank lines and lines starting with '#' are ignored.
+// with type one of i2, i4, r8, bool, str; doubles in the shortest form
+// that reads back as the same double (locale-independent, "inf", "-inf" and
+// "nan" included); booleans as true / false; texts with \\, \n, \r and \t
+// escaped, everything after the colon up to the line end being the text.
+// Blank lines and lines starting with '#' are ignored. Keys are not empty
+// and hold no '=', line break or leading or trailing blank, and do not start
+// with '#' or repeat; set() refuses such keys and values of any other type
+// (invalid argument).
 
 #include <optional>
 #include <string>

@@ -5,6 +5,35 @@
 // Location: $VELMORA_REGISTRY if set (tests point it at a temporary
 // folder), else $XDG_DATA_HOME/velmora/registry, else
 // ~/.local/share/velmora/registry.
+//
+// The folder holds one UTF-8 text file, "registry.txt", rewritten whole on
+// every change (written to a temporary file, then renamed over the old one,
+// under an exclusive lock on "registry.lock"). It is a sequence of
+// sections, one per entry:
+//
+//   [typelib {E0B316A8-A4DD-4216-AF83-ED1774815A93}]
+//   name = Tarvic
+//   version = 1.0
+//   lcid = 1033
+//   server = /usr/lib/x86_64-linux-gnu/velmora/libgraphics.so
+//
+//   [class {1C97A5FD-D694-4564-83E6-30795193505A}]
+//   progid = Tarvic.Graphics
+//   name = Graphics
+//   server = /usr/lib/x86_64-linux-gnu/velmora/libgraphics.so
+//   control = true
+//   miscstatus = 201105
+//   toolbox = 30000
+//   typelib = {E0B316A8-A4DD-4216-AF83-ED1774815A93}
+//
+//   [interface {2109190B-1268-43B2-806B-BD79FA7CBF75}]
+//   name = _Graphics
+//   typelib = {E0B316A8-A4DD-4216-AF83-ED1774815A93}
+//
+// Each entry line is "<key> = <value>", the value with \\, \n, \r and \t
+// escaped; numbers are decimal. Blank lines and lines starting with '#' are
+// ignored, and so are keys this version does not know. A malformed line
+// makes reading fail with an invalid-argument error naming file and line.
 
 #include <filesystem>
 #include <optional>
@@ -48,7 +77,12 @@ std::filesystem::path registryLocation();
 // database stays readable if a writer is interrupted (write then rename).
 class Registry {
 public:
+    // The database in folder location (created on the first write).
+    explicit Registry(std::filesystem::path location);
     static Registry open();  // at registryLocation()
+
+    // The database file.
+    std::filesystem::path file() const;
 
     std::optional<RegisteredClass> findClass(const Guid& clsid) const;
     std::optional<RegisteredClass> findProgId(const std::string& progId) const;  // case-blind
@@ -61,6 +95,21 @@ public:
     void registerServer(const TypeLibraryDescription& library, const std::filesystem::path& server);
     // Removes every entry that names this library's LIBID, classes or interfaces.
     void unregisterServer(const TypeLibraryDescription& library);
+
+private:
+    struct Entries {
+        std::vector<RegisteredTypeLibrary> libraries;
+        std::vector<RegisteredClass> classes;
+        std::vector<RegisteredInterface> interfaces;
+    };
+    static Entries read(const std::filesystem::path& file);
+    static void write(const std::filesystem::path& file, const Entries& entries);
+    // Runs change on the entries under the database's lock and writes them.
+    template <class Change>
+    void update(Change&& change);
+
+    std::filesystem::path m_location;
+    Entries m_entries;  // as read by the constructor or written by the last update
 };
 
 // Creates an object of a registered class and returns the asked interface.
@@ -71,6 +120,12 @@ public:
 // no server entry points, factory failure.
 ComPtr<IUnknown> createObject(const std::string& progId);
 ComPtr<IUnknown> createObject(const Guid& clsid);
+
+// Asks every server library loaded by createObject whether it can be
+// unloaded (DllCanUnloadNow) and unloads those that answer S_OK. Nothing
+// else ever unloads a server: a library stays loaded while its objects or
+// class factories may still be called.
+void freeUnusedLibraries();
 
 // Registering a server library by path, as the registration tool does:
 // loads it and calls its DllRegisterServer / DllUnregisterServer.

@@ -13,6 +13,10 @@
 
 namespace automation {
 
+// Member, parameter and key names compare without regard to (ASCII) letter
+// case, as automation clients expect.
+bool namesEqual(std::string_view a, std::string_view b) noexcept;
+
 enum class MemberKind : std::uint8_t { Method, PropertyGet, PropertyPut };
 
 struct ParamDescription {

@@ -1,0 +1,29 @@
+// The identifiers of the component model's own interfaces. They are written
+// as constants rather than parsed from text so that they are initialised
+// before any other library's static descriptions refer to them; a test checks
+// them against their text form.
+
+#include "automation/events.h"
+#include "automation/hosting.h"
+#include "automation/picture.h"
+#include "automation/server.h"
+#include "automation/unknown.h"
+
+namespace automation {
+
+// {452549DB-5C91-414B-A107-C8DB11AED9EA}
+const Guid IID_IUnknown{0x452549DB, 0x5C91, 0x414B, {0xA1, 0x07, 0xC8, 0xDB, 0x11, 0xAE, 0xD9, 0xEA}};
+// {B1622353-EA17-4AB6-AFEE-FDDAE83FEE73}
+const Guid IID_IDispatch{0xB1622353, 0xEA17, 0x4AB6, {0xAF, 0xEE, 0xFD, 0xDA, 0xE8, 0x3F, 0xEE, 0x73}};
+// {9DF99468-6C76-46FE-B2CF-4D092D42CA9B}
+const Guid IID_IClassFactory{0x9DF99468, 0x6C76, 0x46FE, {0xB2, 0xCF, 0x4D, 0x09, 0x2D, 0x42, 0xCA, 0x9B}};
+// {A42F139B-9CAE-46C6-8F1B-A2E449BD693D}
+const Guid IID_IControlSite{0xA42F139B, 0x9CAE, 0x46C6, {0x8F, 0x1B, 0xA2, 0xE4, 0x49, 0xBD, 0x69, 0x3D}};
+// {E2305F47-E3FF-4888-9F53-C80E0FF56456}
+const Guid IID_IControl{0xE2305F47, 0xE3FF, 0x4888, {0x9F, 0x53, 0xC8, 0x0E, 0x0F, 0xF5, 0x64, 0x56}};
+// {BAB163B0-CB89-4F66-8420-0B974F1BB840}
+const Guid IID_IEventSource{0xBAB163B0, 0xCB89, 0x4F66, {0x84, 0x20, 0x0B, 0x97, 0x4F, 0x1B, 0xB8, 0x40}};
+// {2ED1766C-527B-4A4F-AEAB-F394BDBFA386}
+const Guid IID_IPictureDisp{0x2ED1766C, 0x527B, 0x4A4F, {0xAE, 0xAB, 0xF3, 0x94, 0xBD, 0xBF, 0xA3, 0x86}};
+
+} // namespace automation

@@ -1,0 +1,126 @@
+#include "automation/server.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+
+#include "automation/registry.h"
+
+namespace automation {
+
+namespace {
+
+constexpr const char* kRegistrationSource = "registration";
+
+} // namespace
+
+// The class factory of one server class. It counts as a live object of its
+// library, since a client that holds it will call into the library's code.
+class ModuleClassFactory final : public IClassFactory {
+public:
+    ModuleClassFactory(ServerModule& module, const ServerClass& cls) : m_module(module), m_class(cls)
+    {
+        m_module.m_objects.lock();
+    }
+    ModuleClassFactory(const ModuleClassFactory&) = delete;
+    ModuleClassFactory& operator=(const ModuleClassFactory&) = delete;
+    ~ModuleClassFactory() { m_module.m_objects.unlock(); }
+
+    HRESULT QueryInterface(const Guid& iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+            *object = static_cast<IClassFactory*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return m_refs.addRef(); }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t count = m_refs.release();
+        if (count == 0)
+            delete this;
+        return count;
+    }
+
+    HRESULT CreateInstance(IUnknown* outer, const Guid& iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        const std::string source(m_class.description->progId);
+        return callBoundary(source.c_str(), [&] {
+            IUnknown* created = m_class.create();
+            if (!created)
+                runtime::raise(runtime::ErrorKind::CannotCreateObject, std::string(m_class.description->progId));
+            const HRESULT hr = created->QueryInterface(iid, object);
+            created->Release();  // the interface asked for now holds the object
+            throwIfFailed(hr);
+        });
+    }
+
+    HRESULT LockServer(bool lock) override
+    {
+        if (lock)
+            ++m_module.m_locks;
+        else if (m_module.m_locks > 0)
+            --m_module.m_locks;
+        return S_OK;
+    }
+
+private:
+    ServerModule& m_module;
+    ServerClass m_class;
+    RefCounted m_refs;
+};
+
+ServerModule::ServerModule(const TypeLibraryDescription& library, std::vector<ServerClass> classes,
+                           ServerObjectCounter& objects)
+    : m_library(library), m_classes(std::move(classes)), m_objects(objects)
+{
+}
+
+HRESULT ServerModule::getClassObject(const Guid& clsid, const Guid& iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    const auto cls = std::find_if(m_classes.begin(), m_classes.end(),
+                                  [&](const ServerClass& c) { return c.description->clsid == clsid; });
+    if (cls == m_classes.end())
+        return CLASS_E_CLASSNOTAVAILABLE;
+    const std::string source(cls->description->progId);
+    return callBoundary(source.c_str(), [&] {
+        const ComPtr<IClassFactory> factory(new ModuleClassFactory(*this, *cls));
+        throwIfFailed(factory->QueryInterface(iid, object));
+    });
+}
+
+HRESULT ServerModule::canUnloadNow() const
+{
+    return m_objects.count() == 0 && m_locks == 0 ? S_OK : S_FALSE;
+}
+
+HRESULT ServerModule::registerServer(const void* addressInLibrary)
+{
+    return callBoundary(kRegistrationSource, [&] {
+        Dl_info info{};
+        if (::dladdr(addressInLibrary, &info) == 0 || !info.dli_fname || !*info.dli_fname)
+            runtime::raise(runtime::ErrorKind::FileNotFound,
+                           "cannot tell which file the server library " + std::string(m_library.name) + " is");
+        Registry::open().registerServer(m_library, std::filesystem::path(info.dli_fname));
+    });
+}
+
+HRESULT ServerModule::unregisterServer()
+{
+    return callBoundary(kRegistrationSource, [&] { Registry::open().unregisterServer(m_library); });
+}
+
+} // namespace automation
