@@ -654,7 +654,8 @@ void Runner::PushX(bool negate)
 {
     if (!m_XChecked) {
         for (const double x : g_XValues)
-            runtime::checked::checkFinite(x);
+            if (!std::isfinite(x)) [[unlikely]]
+                raiseFaultOf(x);
         m_XChecked = true;
     }
     if (!negate) {

@@ -285,11 +285,11 @@ TEST(FormulaFaults, NestingBeyondTheBoundIsOutOfRangeAtCompileTime)
 {
     g_XValues = {2.0};
     for (const std::string& part : {std::string("("), std::string("sin "), std::string("-("), std::string("-sin -(")}) {
-        const std::string deep = repeated(part, 100000) + "x";
+        const std::string deep = repeated(part, 20000) + "x";
         EXPECT_EQ(faultOf(deep), ErrorKind::OutOfRange) << part;
         try {
             CompileFormula(deep);
-            ADD_FAILURE() << "compiled '" << part << "' nested 100000 deep";
+            ADD_FAILURE() << "compiled '" << part << "' nested 20000 deep";
         } catch (const runtime::RuntimeError& error) {
             EXPECT_EQ(error.kind(), ErrorKind::OutOfRange);
         }

@@ -25,16 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view formula(reinterpret_cast<const char*>(data), size);
     chart::g_XValues = {-12.5, -2.0, -0.5, 0.0, 0.5, 2.0, 1e6};
+    bool faulted = false;
     try {
         chart::EvaluateFormula(formula);
     } catch (const runtime::RuntimeError& error) {
         if (!isFormulaFault(error.kind()))
             std::abort();
+        faulted = true;
     }
     if (chart::g_YValues.size() != chart::g_XValues.size())
         std::abort();
     for (const double y : chart::g_YValues)
-        if (!std::isfinite(y))
+        if (!std::isfinite(y) || (faulted && y != 0.0))
             std::abort();
     return 0;
 }
