@@ -99,10 +99,21 @@ HRESULT callOut(void* self, [[maybe_unused]] std::span<Variant> args, Variant* r
     return hr;
 }
 
+// Whether the last parameter receives the member's value. A member without
+// parameters must not name a last element, so the test is split in two.
+template <class... A>
+constexpr bool endsWithOut()
+{
+    if constexpr (sizeof...(A) == 0)
+        return false;
+    else
+        return IsOut<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>::value;
+}
+
 template <class C, auto M, class... A>
 HRESULT thunkImpl(void* self, std::span<Variant> args, Variant* result)
 {
-    if constexpr (sizeof...(A) > 0 && IsOut<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>::value) {
+    if constexpr (endsWithOut<A...>()) {
         using Last = std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>;
         using Out = std::remove_pointer_t<Last>;
         return [&]<std::size_t... I>(std::index_sequence<I...> seq) {
