@@ -1,0 +1,614 @@
+#include "chart/control.h"
+
+#include <QCoreApplication>
+#include <QResizeEvent>
+#include <QtGlobal>
+
+#include "automation/hresult.h"
+#include "chart/about_box.h"
+#include "chart/formula.h"
+#include "chart/layout.h"
+#include "chart/picture.h"
+#include "chart/rendering.h"
+#include "chart/type_library.h"
+#include "runtime/checked_math.h"
+#include "runtime/error.h"
+
+namespace chart {
+
+// The curves as the drawing reads them, in list order.
+class GraphicsControl::CurveList final : public CurveSource {
+public:
+    explicit CurveList(const OrderedList<Curve>& curves) : m_curves(curves) {}
+    std::size_t curveCount() const override { return m_curves.size(); }
+    bool hasFormula(std::size_t index) const override { return !m_curves[index]->Formula().empty(); }
+    runtime::Colour curveColor(std::size_t index) const override { return m_curves[index]->Color(); }
+    std::span<const double> curvePoints(std::size_t index) const override { return m_curves[index]->GetPoints(); }
+
+private:
+    const OrderedList<Curve>& m_curves;
+};
+
+const automation::InterfaceDescription& GraphicsControl::Description()
+{
+    return GraphicsDualDescription();
+}
+
+GraphicsControl::GraphicsControl()
+    : m_Grid{runtime::VFalse, runtime::VFalse, 0, 0, 0, 0, 0, 0},
+      m_Anchor(std::make_shared<GraphicsControl*>(this)),
+      m_Widget(new ChartWidget())
+{
+    // Parentless and hidden until the host embeds it (GetWindow).
+    m_Widget->onResize = [this] { OnWidgetResized(); };
+    m_Widget->onClick = [this] { OnWidgetClicked(); };
+}
+
+GraphicsControl::~GraphicsControl()
+{
+    OrphanChildren();
+    if (m_Widget) {
+        m_Widget->onResize = nullptr;
+        m_Widget->onClick = nullptr;
+        delete m_Widget.data();
+    }
+}
+
+automation::HRESULT GraphicsControl::QueryInterface(const automation::Guid& iid, void** object)
+{
+    if (!object)
+        return automation::E_POINTER;
+    if (iid == automation::IID_IControl) {
+        *object = static_cast<automation::IControl*>(this);
+    } else if (iid == automation::IID_IEventSource) {
+        *object = static_cast<automation::IEventSource*>(this);
+    } else {
+        return Base::QueryInterface(iid, object);
+    }
+    AddRef();
+    return automation::S_OK;
+}
+
+void GraphicsControl::RequireOpen() const
+{
+    if (m_Closed)
+        runtime::raise(runtime::ErrorKind::AutomationError, "the chart control has been closed by its host");
+}
+
+ChartWidget& GraphicsControl::RequireWidget() const
+{
+    if (!m_Widget)
+        runtime::raise(runtime::ErrorKind::AutomationError, "the chart control's window no longer exists");
+    return *m_Widget;
+}
+
+// --- lists and lookups ---------------------------------------------------------
+
+namespace {
+
+// A number names a position; coercion failures (an object, a missing
+// argument) are the caller's type mismatch.
+std::int32_t PositionOf(const automation::Variant& index)
+{
+    return index.deref().toI4();
+}
+
+bool IsText(const automation::Variant& value)
+{
+    return value.deref().type() == automation::VarType::BStr;
+}
+
+template <class T>
+T* AxisAt(const OrderedList<T>& axes, const automation::Variant& index)
+{
+    // Axes carry no keys: any text is a name that no element holds.
+    if (IsText(index))
+        runtime::raise(runtime::ErrorKind::NoSuchElement, index.deref().bstr());
+    return axes.at(PositionOf(index));
+}
+
+template <class T>
+T* NewReference(T* object)
+{
+    object->AddRef();
+    return object;
+}
+
+} // namespace
+
+Curve& GraphicsControl::FindGraphic(const automation::Variant& GraphicName) const
+{
+    if (IsText(GraphicName))
+        return *m_Graphics.find(GraphicName.deref().bstr());
+    return *m_Graphics.at(PositionOf(GraphicName));
+}
+
+std::vector<AxisSettings> GraphicsControl::XAxisSettings() const
+{
+    std::vector<AxisSettings> settings;
+    settings.reserve(m_AxesX.size());
+    for (std::size_t i = 0; i < m_AxesX.size(); ++i)
+        settings.push_back(m_AxesX[i]->Settings());
+    return settings;
+}
+
+std::vector<AxisSettings> GraphicsControl::YAxisSettings() const
+{
+    std::vector<AxisSettings> settings;
+    settings.reserve(m_AxesY.size());
+    for (std::size_t i = 0; i < m_AxesY.size(); ++i)
+        settings.push_back(m_AxesY[i]->Settings());
+    return settings;
+}
+
+void GraphicsControl::OrphanChildren() noexcept
+{
+    *m_Anchor = nullptr;
+    m_Anchor = std::make_shared<GraphicsControl*>(this);
+}
+
+// --- layout, sampling, drawing ---------------------------------------------------
+
+void GraphicsControl::RelayoutAndRedraw()
+{
+    ComputeLayout();
+    DrawIfAutoDraw();
+}
+
+void GraphicsControl::ComputeLayout()
+{
+    ChartWidget& widget = RequireWidget();
+    const std::vector<AxisSettings> xAxes = XAxisSettings();
+    const std::vector<AxisSettings> yAxes = YAxisSettings();
+    ++m_LayoutCount;
+    chart::ComputeLayout(m_Layout, xAxes, yAxes, widget.surface(), widget.surface().width(),
+                         widget.surface().height());
+    for (std::size_t i = 0; i < m_Graphics.size(); ++i)
+        if (!m_Graphics[i]->Formula().empty())
+            SampleGraphic(*m_Graphics[i]);
+}
+
+void GraphicsControl::SampleGraphic(Curve& curve)
+{
+    namespace checked = runtime::checked;
+    const int width = m_Layout.m_PlotWidth;
+    const int height = m_Layout.m_PlotHeight;
+    if (width < 2 || height < 2)
+        return;
+    const double left = curve.ScaleLeft();
+    const double step = checked::div(checked::sub(curve.ScaleRight(), left), width - 1);
+    const double top = curve.ScaleTop();
+    // Equal top and bottom is the division error, raised before anything changes.
+    const double rowsPerUnit = checked::div(height - 1, checked::sub(top, curve.ScaleBottom()));
+
+    g_XValues.assign(static_cast<std::size_t>(width), 0.0);
+    for (int c = 0; c < width; ++c)
+        g_XValues[static_cast<std::size_t>(c)] = checked::checkFinite(c * step + left);
+    EvaluateFormula(curve.Formula());
+    const double marginTop = m_Layout.m_MarginTop;
+    for (double& y : g_YValues)
+        y = checked::checkFinite((top - y) * rowsPerUnit + marginTop);
+    // Last, so that any fault above leaves the curve's previous points.
+    curve.SetPoints(static_cast<std::int16_t>(width - 1), g_YValues.data());
+}
+
+void GraphicsControl::DrawChart()
+{
+    ChartWidget& widget = RequireWidget();
+    const std::vector<AxisSettings> xAxes = XAxisSettings();
+    const std::vector<AxisSettings> yAxes = YAxisSettings();
+    const CurveList curves(m_Graphics);
+    ++m_DrawCount;
+    // The picture changes even when drawing stops at a fault half way.
+    struct Repaint {
+        ChartWidget& widget;
+        ~Repaint() { widget.update(); }
+    } repaint{widget};
+    chart::DrawGraphics(widget.surface(), ChartView{m_Layout, m_Grid, xAxes, yAxes, curves});
+}
+
+void GraphicsControl::DrawIfAutoDraw()
+{
+    if (AutoDrawOn())
+        DrawChart();
+}
+
+void GraphicsControl::OnWidgetResized() noexcept
+{
+    m_ResizeSeen = true;
+    m_LaidOutOnce = true;
+    try {
+        ChartWidget& widget = RequireWidget();
+        const std::vector<AxisSettings> xAxes = XAxisSettings();
+        const std::vector<AxisSettings> yAxes = YAxisSettings();
+        PlotLayout candidate = m_Layout;
+        bool laidOut = false;
+        ++m_LayoutCount;
+        try {
+            chart::ComputeLayout(candidate, xAxes, yAxes, widget.surface(), widget.surface().width(),
+                                 widget.surface().height());
+            m_Layout = candidate;
+            laidOut = true;
+        } catch (const runtime::RuntimeError& error) {
+            qWarning("Tarvic.Graphics: layout after a resize failed, the previous layout stays: %s", error.what());
+        }
+        if (laidOut) {
+            for (std::size_t i = 0; i < m_Graphics.size(); ++i) {
+                Curve& curve = *m_Graphics[i];
+                if (curve.Formula().empty())
+                    continue;
+                try {
+                    SampleGraphic(curve);
+                } catch (const runtime::RuntimeError& error) {
+                    qWarning("Tarvic.Graphics: sampling curve %zu after a resize failed: %s", i + 1, error.what());
+                }
+            }
+        }
+        const CurveList curves(m_Graphics);
+        ++m_DrawCount;
+        const std::string fault =
+            DrawGraphicsTolerant(widget.surface(), ChartView{m_Layout, m_Grid, xAxes, yAxes, curves});
+        if (!fault.empty())
+            qWarning("Tarvic.Graphics: drawing after a resize skipped a fault: %s", fault.c_str());
+        widget.update();
+    } catch (const std::exception& error) {
+        qWarning("Tarvic.Graphics: resize handling failed: %s", error.what());
+    }
+}
+
+void GraphicsControl::OnWidgetClicked() noexcept
+{
+    try {
+        // A sink may close and release the control while it runs.
+        const automation::ComPtr<GraphicsControl> keepAlive(this);
+        m_Sinks.fire(tarvic::events_dispid::Click);
+    } catch (const std::exception& error) {
+        qWarning("Tarvic.Graphics: raising Click failed: %s", error.what());
+    }
+}
+
+// --- settings ------------------------------------------------------------------
+
+void GraphicsControl::NotifyChanged(const char* propertyName)
+{
+    if (m_Site)
+        automation::throwIfFailed(m_Site->OnPropertyChanged(propertyName));
+}
+
+void GraphicsControl::PutNotifyingSetting(double& field, double value, const char* propertyName)
+{
+    field = value;
+    DrawIfAutoDraw();
+    NotifyChanged(propertyName);
+}
+
+automation::HRESULT GraphicsControl::get_FrameVisible(runtime::VBool* value)
+{
+    return Member([&] { *value = m_Grid.m_FrameVisible; });
+}
+
+automation::HRESULT GraphicsControl::put_FrameVisible(runtime::VBool value)
+{
+    return Member([&] {
+        m_Grid.m_FrameVisible = value;
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT GraphicsControl::get_GridVisible(runtime::VBool* value)
+{
+    return Member([&] { *value = m_Grid.m_GridVisible; });
+}
+
+automation::HRESULT GraphicsControl::put_GridVisible(runtime::VBool value)
+{
+    return Member([&] {
+        m_Grid.m_GridVisible = value;
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT GraphicsControl::get_GridScaleLeft(double* value)
+{
+    return Member([&] { *value = m_Grid.m_GridScaleLeft; });
+}
+
+automation::HRESULT GraphicsControl::put_GridScaleLeft(double value)
+{
+    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleLeft, value, "GridScaleLeft"); });
+}
+
+automation::HRESULT GraphicsControl::get_GridScaleTop(double* value)
+{
+    return Member([&] { *value = m_Grid.m_GridScaleTop; });
+}
+
+automation::HRESULT GraphicsControl::put_GridScaleTop(double value)
+{
+    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleTop, value, "GridScaleTop"); });
+}
+
+automation::HRESULT GraphicsControl::get_GridScaleRight(double* value)
+{
+    return Member([&] { *value = m_Grid.m_GridScaleRight; });
+}
+
+automation::HRESULT GraphicsControl::put_GridScaleRight(double value)
+{
+    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleRight, value, "GridScaleRight"); });
+}
+
+automation::HRESULT GraphicsControl::get_GridScaleBottom(double* value)
+{
+    return Member([&] { *value = m_Grid.m_GridScaleBottom; });
+}
+
+automation::HRESULT GraphicsControl::put_GridScaleBottom(double value)
+{
+    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleBottom, value, "GridScaleBottom"); });
+}
+
+automation::HRESULT GraphicsControl::get_Griddx(double* value)
+{
+    return Member([&] { *value = m_Grid.m_Griddx; });
+}
+
+automation::HRESULT GraphicsControl::put_Griddx(double value)
+{
+    return Member([&] { PutNotifyingSetting(m_Grid.m_Griddx, value, "Griddx"); });
+}
+
+automation::HRESULT GraphicsControl::get_Griddy(double* value)
+{
+    return Member([&] { *value = m_Grid.m_Griddy; });
+}
+
+automation::HRESULT GraphicsControl::put_Griddy(double value)
+{
+    return Member([&] { PutNotifyingSetting(m_Grid.m_Griddy, value, "Griddy"); });
+}
+
+automation::HRESULT GraphicsControl::GridScale(double xLeft, double yBottom, double xRight, double yTop, double dx,
+                                               double dy)
+{
+    return Member([&] {
+        m_Grid.m_GridScaleLeft = xLeft;
+        m_Grid.m_GridScaleRight = xRight;
+        m_Grid.m_GridScaleTop = yTop;
+        m_Grid.m_GridScaleBottom = yBottom;
+        m_Grid.m_Griddx = dx;
+        m_Grid.m_Griddy = dy;
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT GraphicsControl::SetGridScaleAsFirstAxis()
+{
+    // One field at a time: without a vertical axis the horizontal values
+    // are taken and the call fails at the first vertical one.
+    return Member([&] {
+        m_Grid.m_GridScaleLeft = m_AxesX.at(1)->Settings().low;
+        m_Grid.m_GridScaleRight = m_AxesX.at(1)->Settings().high;
+        m_Grid.m_GridScaleTop = m_AxesY.at(1)->Settings().high;
+        m_Grid.m_GridScaleBottom = m_AxesY.at(1)->Settings().low;
+        m_Grid.m_Griddx = m_AxesX.at(1)->Settings().step;
+        m_Grid.m_Griddy = m_AxesY.at(1)->Settings().step;
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT GraphicsControl::get_AutoDraw(runtime::VBool* value)
+{
+    return Member([&] { *value = m_AutoDraw; });
+}
+
+automation::HRESULT GraphicsControl::put_AutoDraw(runtime::VBool value)
+{
+    // Only stored: the host asks for the picture when it wants it.
+    return Member([&] { m_AutoDraw = value; });
+}
+
+// --- lists ---------------------------------------------------------------------
+
+automation::HRESULT GraphicsControl::DeleteAxisX(std::int16_t Index)
+{
+    return Member([&] {
+        m_AxesX.removeAt(Index);
+        RelayoutAndRedraw();
+    });
+}
+
+automation::HRESULT GraphicsControl::DeleteAxisY(std::int16_t Index)
+{
+    return Member([&] {
+        m_AxesY.removeAt(Index);
+        RelayoutAndRedraw();
+    });
+}
+
+automation::HRESULT GraphicsControl::get_GraphicsCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_Graphics.count(); });
+}
+
+automation::HRESULT GraphicsControl::get_AxisXCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_AxesX.count(); });
+}
+
+automation::HRESULT GraphicsControl::get_AxisYCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_AxesY.count(); });
+}
+
+automation::HRESULT GraphicsControl::DeleteGraphic(const automation::Variant& GraphicName)
+{
+    return Member([&] {
+        // Curves take no room in the margins, so there is no relayout.
+        if (IsText(GraphicName))
+            m_Graphics.remove(GraphicName.deref().bstr());
+        else
+            m_Graphics.removeAt(PositionOf(GraphicName));
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT GraphicsControl::get_Graphic(const automation::Variant& GraphicName, tarvic::Graphic** value)
+{
+    return Member([&] { *value = NewReference(&FindGraphic(GraphicName)); });
+}
+
+automation::HRESULT GraphicsControl::get_AxisX(const automation::Variant& Index, tarvic::AxisX** value)
+{
+    return Member([&] { *value = NewReference(AxisAt(m_AxesX, Index)); });
+}
+
+automation::HRESULT GraphicsControl::get_AxisY(const automation::Variant& Index, tarvic::AxisY** value)
+{
+    return Member([&] { *value = NewReference(AxisAt(m_AxesY, Index)); });
+}
+
+automation::HRESULT GraphicsControl::AddGraphic(const std::string& GraphicName)
+{
+    return Member([&] {
+        automation::ComPtr<Curve> curve(new Curve());
+        curve->SetOwner(OwnerLink(m_Anchor));
+        // A curve without a name is reachable by position only. Nothing is
+        // drawn: the curve shows once it has a formula.
+        if (GraphicName.empty())
+            m_Graphics.append(std::move(curve));
+        else
+            m_Graphics.append(std::move(curve), GraphicName);
+    });
+}
+
+automation::HRESULT GraphicsControl::AddAxisX(double ScaleLeft, double ScaleRight, double dx,
+                                              const automation::Variant& GraphicName)
+{
+    return Member([&] {
+        automation::ComPtr<XAxis> axis(new XAxis());
+        // An empty text is present too and is looked up like any name.
+        if (GraphicName.deref().isMissing()) {
+            axis->SetScaleLeft(ScaleLeft);
+            axis->SetScaleRight(ScaleRight);
+        } else {
+            const Curve& curve = FindGraphic(GraphicName);
+            axis->SetScaleLeft(curve.ScaleLeft());
+            axis->SetScaleRight(curve.ScaleRight());
+        }
+        axis->Setdx(dx);
+        axis->SetOwner(OwnerLink(m_Anchor));
+        m_AxesX.append(axis);
+        RelayoutAndRedraw();
+    });
+}
+
+automation::HRESULT GraphicsControl::AddAxisY(double ScaleBottom, double ScaleTop, double dy,
+                                              const automation::Variant& GraphicName)
+{
+    return Member([&] {
+        automation::ComPtr<YAxis> axis(new YAxis());
+        if (GraphicName.deref().isMissing()) {
+            axis->SetScaleTop(ScaleTop);
+            axis->SetScaleBottom(ScaleBottom);
+        } else {
+            const Curve& curve = FindGraphic(GraphicName);
+            axis->SetScaleTop(curve.ScaleTop());
+            axis->SetScaleBottom(curve.ScaleBottom());
+        }
+        axis->Setdy(dy);
+        axis->SetOwner(OwnerLink(m_Anchor));
+        m_AxesY.append(axis);
+        RelayoutAndRedraw();
+    });
+}
+
+// --- the rest of the default interface --------------------------------------------
+
+automation::HRESULT GraphicsControl::About()
+{
+    return Member([] { ShowAboutBox(); });
+}
+
+automation::HRESULT GraphicsControl::get_Image(automation::IPictureDisp** value)
+{
+    return Member([&] { *value = NewReference(new Picture(RequireWidget().surface().image())); });
+}
+
+automation::HRESULT GraphicsControl::DrawGraphics()
+{
+    return Member([&] { DrawChart(); });
+}
+
+// --- hosting -------------------------------------------------------------------
+
+automation::HRESULT GraphicsControl::SetClientSite(automation::IControlSite* site)
+{
+    return Member([&] { m_Site = automation::ComPtr<automation::IControlSite>(site); });
+}
+
+automation::HRESULT GraphicsControl::GetWindow(void** nativeWindow)
+{
+    return Member([&] {
+        if (!nativeWindow)
+            runtime::raise(runtime::ErrorKind::InvalidArgument, "no place for the window handle");
+        *nativeWindow = static_cast<QWidget*>(&RequireWidget());
+    });
+}
+
+automation::HRESULT GraphicsControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                                               std::int32_t height)
+{
+    return Member([&] {
+        if (width < 0 || height < 0)
+            runtime::raise(runtime::ErrorKind::InvalidArgument, "a control cannot have a negative size");
+        ChartWidget& widget = RequireWidget();
+        const QSize before = widget.size();
+        m_ResizeSeen = false;
+        widget.setGeometry(left, top, width, height);
+        // Qt keeps the resize of a hidden widget pending until it is shown;
+        // the host expects the layout and drawing now.
+        const bool surfaceStale = widget.surface().image().size() != widget.size();
+        if (!m_ResizeSeen && (widget.size() != before || surfaceStale || !m_LaidOutOnce)) {
+            QResizeEvent event(widget.size(), before);
+            QCoreApplication::sendEvent(&widget, &event);
+        }
+    });
+}
+
+automation::HRESULT GraphicsControl::Close()
+{
+    return automation::callBoundary(kErrorSource, [&] {
+        if (m_Closed)
+            return;
+        m_Closed = true;
+        m_Site.reset();
+        m_Sinks.clear();
+        if (m_Widget) {
+            m_Widget->hide();
+            m_Widget->setParent(nullptr);
+        }
+        m_Graphics.clear();
+        m_AxesX.clear();
+        m_AxesY.clear();
+        OrphanChildren();
+    });
+}
+
+automation::HRESULT GraphicsControl::Advise(automation::IDispatch* sink, std::uint32_t* cookie)
+{
+    return Member([&] {
+        if (!sink || !cookie)
+            runtime::raise(runtime::ErrorKind::InvalidArgument, "Advise needs a sink and a place for the cookie");
+        *cookie = m_Sinks.advise(sink);
+    });
+}
+
+automation::HRESULT GraphicsControl::Unadvise(std::uint32_t cookie)
+{
+    if (m_Sinks.unadvise(cookie))
+        return automation::S_OK;
+    return automation::E_INVALIDARG;
+}
+
+} // namespace chart

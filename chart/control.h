@@ -1,0 +1,175 @@
+#pragma once
+// The chart control "Graphics": three ordered lists (curves, horizontal and
+// vertical axes), the grid and frame settings, the automatic-redraw switch
+// and the plot geometry; its default interface, hosting and events.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+
+#include "automation/events.h"
+#include "automation/hosting.h"
+#include "chart/axis.h"
+#include "chart/chart_widget.h"
+#include "chart/curve.h"
+#include "chart/dual_object.h"
+#include "chart/ordered_list.h"
+#include "chart/owner_link.h"
+#include "chart/plot_model.h"
+#include "chart/tarvic_graphics.h"
+#include "chart/type_library.h"
+
+namespace chart {
+
+class GraphicsControl final : public DualObject<GraphicsControl, tarvic::GraphicsDual>,
+                              public automation::IControl,
+                              public automation::IEventSource {
+    using Base = DualObject<GraphicsControl, tarvic::GraphicsDual>;
+
+public:
+    static constexpr automation::Guid kIid = tarvic::IID_GraphicsDual;
+    static const automation::InterfaceDescription& Description();
+
+    // The settings hold the zero values of a new instance until the host
+    // runs InitNew or Load.
+    GraphicsControl();
+
+    // IUnknown, for all three interfaces.
+    automation::HRESULT QueryInterface(const automation::Guid& iid, void** object) override;
+    std::uint32_t AddRef() override { return Base::AddRef(); }
+    std::uint32_t Release() override { return Base::Release(); }
+
+    // tarvic::GraphicsDual
+    automation::HRESULT get_FrameVisible(runtime::VBool* value) override;
+    automation::HRESULT put_FrameVisible(runtime::VBool value) override;
+    automation::HRESULT get_GridVisible(runtime::VBool* value) override;
+    automation::HRESULT put_GridVisible(runtime::VBool value) override;
+    automation::HRESULT get_GridScaleLeft(double* value) override;
+    automation::HRESULT put_GridScaleLeft(double value) override;
+    automation::HRESULT get_GridScaleTop(double* value) override;
+    automation::HRESULT put_GridScaleTop(double value) override;
+    automation::HRESULT get_GridScaleRight(double* value) override;
+    automation::HRESULT put_GridScaleRight(double value) override;
+    automation::HRESULT get_GridScaleBottom(double* value) override;
+    automation::HRESULT put_GridScaleBottom(double value) override;
+    automation::HRESULT get_Griddx(double* value) override;
+    automation::HRESULT put_Griddx(double value) override;
+    automation::HRESULT get_Griddy(double* value) override;
+    automation::HRESULT put_Griddy(double value) override;
+    automation::HRESULT GridScale(double xLeft, double yBottom, double xRight, double yTop, double dx,
+                                  double dy) override;
+    automation::HRESULT SetGridScaleAsFirstAxis() override;
+    automation::HRESULT get_AutoDraw(runtime::VBool* value) override;
+    automation::HRESULT put_AutoDraw(runtime::VBool value) override;
+    automation::HRESULT DeleteAxisX(std::int16_t Index) override;
+    automation::HRESULT DeleteAxisY(std::int16_t Index) override;
+    automation::HRESULT get_GraphicsCount(std::int16_t* value) override;
+    automation::HRESULT get_AxisXCount(std::int16_t* value) override;
+    automation::HRESULT get_AxisYCount(std::int16_t* value) override;
+    automation::HRESULT DeleteGraphic(const automation::Variant& GraphicName) override;
+    automation::HRESULT get_Graphic(const automation::Variant& GraphicName, tarvic::Graphic** value) override;
+    automation::HRESULT get_AxisX(const automation::Variant& Index, tarvic::AxisX** value) override;
+    automation::HRESULT get_AxisY(const automation::Variant& Index, tarvic::AxisY** value) override;
+    automation::HRESULT AddGraphic(const std::string& GraphicName) override;
+    automation::HRESULT AddAxisX(double ScaleLeft, double ScaleRight, double dx,
+                                 const automation::Variant& GraphicName) override;
+    automation::HRESULT AddAxisY(double ScaleBottom, double ScaleTop, double dy,
+                                 const automation::Variant& GraphicName) override;
+    automation::HRESULT About() override;
+    automation::HRESULT get_Image(automation::IPictureDisp** value) override;
+    automation::HRESULT DrawGraphics() override;
+
+    // automation::IControl (persistence in persistence.cpp)
+    automation::HRESULT SetClientSite(automation::IControlSite* site) override;
+    automation::HRESULT InitNew() override;
+    automation::HRESULT Load(const automation::PropertyBag& bag) override;
+    automation::HRESULT Save(automation::PropertyBag& bag) override;
+    automation::HRESULT GetWindow(void** nativeWindow) override;
+    automation::HRESULT SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                                  std::int32_t height) override;
+    automation::HRESULT Close() override;
+
+    // automation::IEventSource
+    automation::HRESULT Advise(automation::IDispatch* sink, std::uint32_t* cookie) override;
+    automation::HRESULT Unadvise(std::uint32_t cookie) override;
+
+    // Operations for the library's own classes; they throw.
+    // The curve under a name, or at a 1-based position when a number is given.
+    Curve& FindGraphic(const automation::Variant& GraphicName) const;
+    // ComputeLayout, then a drawing when AutoDraw is True.
+    void RelayoutAndRedraw();
+    // The margins and plot size from the axes and the surface, then every
+    // curve with a formula resampled, in list order.
+    void ComputeLayout();
+    // One x value per plot column through the curve's formula, each result
+    // mapped to its pixel row; the points are replaced last.
+    void SampleGraphic(Curve& curve);
+    // Clears the surface and draws everything (the DrawGraphics member).
+    void DrawChart();
+    bool AutoDrawOn() const noexcept { return runtime::isTrue(m_AutoDraw); }
+
+    // Observation points for tests and hosts' diagnostics.
+    const PlotLayout& Layout() const noexcept { return m_Layout; }
+    std::uint64_t LayoutCount() const noexcept { return m_LayoutCount; }
+    std::uint64_t DrawCount() const noexcept { return m_DrawCount; }
+    ChartWidget* Widget() const noexcept { return m_Widget.data(); }
+
+private:
+    friend class DualObject<GraphicsControl, tarvic::GraphicsDual>;
+    ~GraphicsControl();
+
+    class CurveList;
+
+    template <class Body>
+    automation::HRESULT Member(Body&& body);
+    void RequireOpen() const;
+    ChartWidget& RequireWidget() const;
+    void DrawIfAutoDraw();
+    void NotifyChanged(const char* propertyName);
+    void PutNotifyingSetting(double& field, double value, const char* propertyName);
+    std::vector<AxisSettings> XAxisSettings() const;
+    std::vector<AxisSettings> YAxisSettings() const;
+    // Cuts every curve and axis off this control; they fail cleanly from
+    // now on if a host still holds them.
+    void OrphanChildren() noexcept;
+
+    // The resize rule, where no caller waits for an error: lay out (keeping
+    // the previous layout on a fault) and draw tolerantly; faults go to the
+    // developer log.
+    void OnWidgetResized() noexcept;
+    void OnWidgetClicked() noexcept;
+
+    OrderedList<Curve> m_Graphics;
+    OrderedList<XAxis> m_AxesX;
+    OrderedList<YAxis> m_AxesY;
+    // m_PlotWidth, m_PlotHeight and the four margins, written only by the layout.
+    PlotLayout m_Layout;
+    // m_FrameVisible, m_GridVisible, the grid scale and steps.
+    GridSettings m_Grid;
+    runtime::VBool m_AutoDraw = runtime::VFalse;
+
+    ControlAnchor m_Anchor;
+    automation::ComPtr<automation::IControlSite> m_Site;
+    automation::EventSinks m_Sinks;
+    QPointer<ChartWidget> m_Widget;
+    bool m_Closed = false;
+    bool m_ResizeSeen = false;
+    bool m_LaidOutOnce = false;
+    std::uint64_t m_LayoutCount = 0;
+    std::uint64_t m_DrawCount = 0;
+};
+
+// Every member is a boundary: a run-time error becomes its HRESULT and the
+// thread's error information.
+template <class Body>
+automation::HRESULT GraphicsControl::Member(Body&& body)
+{
+    return automation::callBoundary(kErrorSource, [&] {
+        RequireOpen();
+        body();
+    });
+}
+
+} // namespace chart

@@ -1,0 +1,229 @@
+#pragma once
+// The published interface of the Tarvic chart control library, for hosts.
+//
+// A host includes only this header and the automation headers: it creates
+// "Tarvic.Graphics" through the class registry, calls the members of the
+// default interface by DISPID and the curve and axis objects through the
+// dual interfaces below. Each interface declares its virtual functions in
+// type-library order after the three IUnknown and four IDispatch ones, so
+// function-table entry 7 is the first member; a property takes two entries,
+// get before put. Nothing here needs the library itself.
+
+#include <cstdint>
+#include <string>
+
+#include "automation/dispatch.h"
+#include "automation/picture.h"
+#include "automation/unknown.h"
+#include "automation/variant.h"
+#include "runtime/automation_types.h"
+
+namespace tarvic {
+
+using automation::HRESULT;
+
+// {E0B316A8-A4DD-4216-AF83-ED1774815A93}
+inline constexpr automation::Guid LIBID_Tarvic{
+    0xE0B316A8, 0xA4DD, 0x4216, {0xAF, 0x83, 0xED, 0x17, 0x74, 0x81, 0x5A, 0x93}};
+// {1C97A5FD-D694-4564-83E6-30795193505A}
+inline constexpr automation::Guid CLSID_Graphics{
+    0x1C97A5FD, 0xD694, 0x4564, {0x83, 0xE6, 0x30, 0x79, 0x51, 0x93, 0x50, 0x5A}};
+// "_Graphics": {2109190B-1268-43B2-806B-BD79FA7CBF75}
+inline constexpr automation::Guid IID_GraphicsDual{
+    0x2109190B, 0x1268, 0x43B2, {0x80, 0x6B, 0xBD, 0x79, 0xFA, 0x7C, 0xBF, 0x75}};
+// "__Graphics": {E022DEF4-7340-43D9-B3F4-47924DD41732}
+inline constexpr automation::Guid IID_GraphicsEvents{
+    0xE022DEF4, 0x7340, 0x43D9, {0xB3, 0xF4, 0x47, 0x92, 0x4D, 0xD4, 0x17, 0x32}};
+// {258819E5-1B5F-4836-98A8-42B8B6246CF4}
+inline constexpr automation::Guid IID_Graphic{
+    0x258819E5, 0x1B5F, 0x4836, {0x98, 0xA8, 0x42, 0xB8, 0xB6, 0x24, 0x6C, 0xF4}};
+// {BA1C32D8-1DD9-4E9D-8936-CA123FCCF5DF}
+inline constexpr automation::Guid IID_AxisX{
+    0xBA1C32D8, 0x1DD9, 0x4E9D, {0x89, 0x36, 0xCA, 0x12, 0x3F, 0xCC, 0xF5, 0xDF}};
+// {70290780-2278-4FE9-84F1-F6D92FE1CC37}
+inline constexpr automation::Guid IID_AxisY{
+    0x70290780, 0x2278, 0x4FE9, {0x84, 0xF1, 0xF6, 0xD9, 0x2F, 0xE1, 0xCC, 0x37}};
+
+inline constexpr char kProgId[] = "Tarvic.Graphics";
+
+// DISPIDs of the default interface "_Graphics".
+namespace graphics_dispid {
+inline constexpr automation::DISPID FrameVisible = 0x6803000F;
+inline constexpr automation::DISPID GridVisible = 0x6803000E;
+inline constexpr automation::DISPID GridScaleLeft = 0x6803000D;
+inline constexpr automation::DISPID GridScaleTop = 0x6803000C;
+inline constexpr automation::DISPID GridScaleRight = 0x6803000B;
+inline constexpr automation::DISPID GridScaleBottom = 0x6803000A;
+inline constexpr automation::DISPID Griddx = 0x68030009;
+inline constexpr automation::DISPID Griddy = 0x68030008;
+inline constexpr automation::DISPID GridScale = 0x60030010;
+inline constexpr automation::DISPID SetGridScaleAsFirstAxis = 0x60030011;
+inline constexpr automation::DISPID AutoDraw = 0x68030007;
+inline constexpr automation::DISPID DeleteAxisX = 0x60030016;
+inline constexpr automation::DISPID DeleteAxisY = 0x60030017;
+inline constexpr automation::DISPID GraphicsCount = 0x68030006;
+inline constexpr automation::DISPID AxisXCount = 0x68030005;
+inline constexpr automation::DISPID AxisYCount = 0x68030004;
+inline constexpr automation::DISPID DeleteGraphic = 0x6003001B;
+inline constexpr automation::DISPID Graphic = 0x68030003;
+inline constexpr automation::DISPID AxisX = 0x68030002;
+inline constexpr automation::DISPID AxisY = 0x68030001;
+inline constexpr automation::DISPID AddGraphic = 0x6003001C;
+inline constexpr automation::DISPID AddAxisX = 0x6003001D;
+inline constexpr automation::DISPID AddAxisY = 0x6003001E;
+inline constexpr automation::DISPID About = automation::DISPID_ABOUTBOX;
+inline constexpr automation::DISPID Image = 0x68030000;
+inline constexpr automation::DISPID DrawGraphics = 0x60030024;
+} // namespace graphics_dispid
+
+// DISPIDs of the event interface "__Graphics".
+namespace events_dispid {
+inline constexpr automation::DISPID Click = 1;
+} // namespace events_dispid
+
+namespace graphic_dispid {
+inline constexpr automation::DISPID ScaleLeft = 0x68030005;
+inline constexpr automation::DISPID ScaleTop = 0x68030004;
+inline constexpr automation::DISPID GraphicScale = 0x60030007;
+inline constexpr automation::DISPID ScaleRight = 0x68030003;
+inline constexpr automation::DISPID ScaleBottom = 0x68030002;
+inline constexpr automation::DISPID Color = 0x68030001;
+inline constexpr automation::DISPID Formula = 0x68030000;
+} // namespace graphic_dispid
+
+namespace axisx_dispid {
+inline constexpr automation::DISPID Label = 0x68030004;
+inline constexpr automation::DISPID TextFormat = 0x68030003;
+inline constexpr automation::DISPID dx = 0x68030002;
+inline constexpr automation::DISPID SetScaleAsGraphic = 0x60030006;
+inline constexpr automation::DISPID ScaleLeft = 0x68030001;
+inline constexpr automation::DISPID ScaleRight = 0x68030000;
+} // namespace axisx_dispid
+
+namespace axisy_dispid {
+inline constexpr automation::DISPID Label = 0x68030004;
+inline constexpr automation::DISPID TextFormat = 0x68030003;
+inline constexpr automation::DISPID dy = 0x68030002;
+inline constexpr automation::DISPID SetScaleAsGraphic = 0x60030006;
+inline constexpr automation::DISPID ScaleTop = 0x68030001;
+inline constexpr automation::DISPID ScaleBottom = 0x68030000;
+} // namespace axisy_dispid
+
+// A curve: a formula in x over its own rectangle of x and y values.
+class Graphic : public automation::IDispatch {
+public:
+    virtual HRESULT get_ScaleLeft(double* value) = 0;
+    virtual HRESULT put_ScaleLeft(double value) = 0;
+    virtual HRESULT get_ScaleTop(double* value) = 0;
+    virtual HRESULT put_ScaleTop(double value) = 0;
+    // Note the argument order: left, bottom, right, top.
+    virtual HRESULT GraphicScale(double xLeft, double yBottom, double xRight, double yTop) = 0;
+    virtual HRESULT get_ScaleRight(double* value) = 0;
+    virtual HRESULT put_ScaleRight(double value) = 0;
+    virtual HRESULT get_ScaleBottom(double* value) = 0;
+    virtual HRESULT put_ScaleBottom(double value) = 0;
+    virtual HRESULT get_Color(std::int32_t* value) = 0;
+    virtual HRESULT put_Color(std::int32_t value) = 0;
+    virtual HRESULT get_Formula(std::string* value) = 0;
+    virtual HRESULT put_Formula(const std::string& value) = 0;
+
+protected:
+    ~Graphic() = default;
+};
+
+// A horizontal axis, drawn below the plot area.
+class AxisX : public automation::IDispatch {
+public:
+    virtual HRESULT get_Label(std::string* value) = 0;
+    virtual HRESULT put_Label(const std::string& value) = 0;
+    virtual HRESULT get_TextFormat(std::string* value) = 0;
+    virtual HRESULT put_TextFormat(const std::string& value) = 0;
+    virtual HRESULT get_dx(double* value) = 0;
+    virtual HRESULT put_dx(double value) = 0;
+    virtual HRESULT SetScaleAsGraphic(const automation::Variant& GraphicName) = 0;
+    virtual HRESULT get_ScaleLeft(double* value) = 0;
+    virtual HRESULT put_ScaleLeft(double value) = 0;
+    virtual HRESULT get_ScaleRight(double* value) = 0;
+    virtual HRESULT put_ScaleRight(double value) = 0;
+
+protected:
+    ~AxisX() = default;
+};
+
+// A vertical axis, drawn left of the plot area.
+class AxisY : public automation::IDispatch {
+public:
+    virtual HRESULT get_Label(std::string* value) = 0;
+    virtual HRESULT put_Label(const std::string& value) = 0;
+    virtual HRESULT get_TextFormat(std::string* value) = 0;
+    virtual HRESULT put_TextFormat(const std::string& value) = 0;
+    virtual HRESULT get_dy(double* value) = 0;
+    virtual HRESULT put_dy(double value) = 0;
+    virtual HRESULT SetScaleAsGraphic(const automation::Variant& GraphicName) = 0;
+    virtual HRESULT get_ScaleTop(double* value) = 0;
+    virtual HRESULT put_ScaleTop(double value) = 0;
+    virtual HRESULT get_ScaleBottom(double* value) = 0;
+    virtual HRESULT put_ScaleBottom(double value) = 0;
+
+protected:
+    ~AxisY() = default;
+};
+
+// The default interface, published as "_Graphics". C++ reserves names that
+// begin with an underscore and a capital letter, so the class carries
+// another name; the type description keeps the published one.
+class GraphicsDual : public automation::IDispatch {
+public:
+    virtual HRESULT get_FrameVisible(runtime::VBool* value) = 0;
+    virtual HRESULT put_FrameVisible(runtime::VBool value) = 0;
+    virtual HRESULT get_GridVisible(runtime::VBool* value) = 0;
+    virtual HRESULT put_GridVisible(runtime::VBool value) = 0;
+    virtual HRESULT get_GridScaleLeft(double* value) = 0;
+    virtual HRESULT put_GridScaleLeft(double value) = 0;
+    virtual HRESULT get_GridScaleTop(double* value) = 0;
+    virtual HRESULT put_GridScaleTop(double value) = 0;
+    virtual HRESULT get_GridScaleRight(double* value) = 0;
+    virtual HRESULT put_GridScaleRight(double value) = 0;
+    virtual HRESULT get_GridScaleBottom(double* value) = 0;
+    virtual HRESULT put_GridScaleBottom(double value) = 0;
+    virtual HRESULT get_Griddx(double* value) = 0;
+    virtual HRESULT put_Griddx(double value) = 0;
+    virtual HRESULT get_Griddy(double* value) = 0;
+    virtual HRESULT put_Griddy(double value) = 0;
+    virtual HRESULT GridScale(double xLeft, double yBottom, double xRight, double yTop, double dx, double dy) = 0;
+    virtual HRESULT SetGridScaleAsFirstAxis() = 0;
+    virtual HRESULT get_AutoDraw(runtime::VBool* value) = 0;
+    virtual HRESULT put_AutoDraw(runtime::VBool value) = 0;
+    virtual HRESULT DeleteAxisX(std::int16_t Index) = 0;
+    virtual HRESULT DeleteAxisY(std::int16_t Index) = 0;
+    virtual HRESULT get_GraphicsCount(std::int16_t* value) = 0;
+    virtual HRESULT get_AxisXCount(std::int16_t* value) = 0;
+    virtual HRESULT get_AxisYCount(std::int16_t* value) = 0;
+    virtual HRESULT DeleteGraphic(const automation::Variant& GraphicName) = 0;
+    virtual HRESULT get_Graphic(const automation::Variant& GraphicName, Graphic** value) = 0;
+    virtual HRESULT get_AxisX(const automation::Variant& Index, AxisX** value) = 0;
+    virtual HRESULT get_AxisY(const automation::Variant& Index, AxisY** value) = 0;
+    // An omitted GraphicName arrives as "".
+    virtual HRESULT AddGraphic(const std::string& GraphicName) = 0;
+    // An omitted GraphicName arrives as automation::Variant::missing().
+    virtual HRESULT AddAxisX(double ScaleLeft, double ScaleRight, double dx,
+                             const automation::Variant& GraphicName) = 0;
+    virtual HRESULT AddAxisY(double ScaleBottom, double ScaleTop, double dy,
+                             const automation::Variant& GraphicName) = 0;
+    virtual HRESULT About() = 0;
+    virtual HRESULT get_Image(automation::IPictureDisp** value) = 0;
+    virtual HRESULT DrawGraphics() = 0;
+
+protected:
+    ~GraphicsDual() = default;
+};
+
+// The event interface, published as "__Graphics" (renamed for the same
+// reason). It is dispatch-only: a host's sink receives events_dispid::Click
+// through Invoke, so the class adds no function of its own.
+class GraphicsEvents : public automation::IDispatch {
+protected:
+    ~GraphicsEvents() = default;
+};
+
+} // namespace tarvic
