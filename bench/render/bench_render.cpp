@@ -1,0 +1,197 @@
+// Drawing a full-screen chart: DrawGraphics onto the QImage surface against
+// QCustomPlot replotting the same content, and against a bare QPainter loop
+// that draws each curve as one polyline (the limit).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "chart/layout.h"
+#include "chart/qimage_surface.h"
+#include "chart/rendering.h"
+
+#ifdef VELMORA_HAVE_QCUSTOMPLOT
+#include <qcustomplot.h>
+#endif
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kCurves = 10;
+
+runtime::Colour CurveColour(int index)
+{
+    return runtime::rgb(40 + 20 * index, 200 - 15 * index, 60 + 17 * index);
+}
+
+QColor ToQColor(runtime::Colour colour)
+{
+    return QColor(runtime::redOf(colour), runtime::greenOf(colour), runtime::blueOf(colour));
+}
+
+double CurveValue(int curve, double x)
+{
+    return std::sin(x + curve * std::numbers::pi / kCurves);
+}
+
+class Curves final : public chart::CurveSource {
+public:
+    std::vector<std::vector<double>> points;
+    std::size_t curveCount() const override { return points.size(); }
+    bool hasFormula(std::size_t) const override { return true; }
+    runtime::Colour curveColor(std::size_t index) const override { return CurveColour(static_cast<int>(index)); }
+    std::span<const double> curvePoints(std::size_t index) const override { return points[index]; }
+};
+
+// Two X and two Y axes, the grid on the first axes' scales, ten sines over
+// three periods filling the plot, one sample per column.
+struct Chart {
+    std::vector<chart::AxisSettings> xAxes{{0, 3, 0.25, {}, "x"}, {0, 1000, 100, {}, "f"}};
+    std::vector<chart::AxisSettings> yAxes{{-1, 1, 0.2, {}, "y"}, {-10, 10, 2.5, "0.0", "U"}};
+    chart::PlotLayout layout;
+    chart::GridSettings grid;
+    Curves curves;
+    double xRight = 6 * std::numbers::pi;
+
+    explicit Chart(const chart::TextMetrics& metrics)
+    {
+        chart::ComputeLayout(layout, xAxes, yAxes, metrics, kWidth, kHeight);
+        grid.m_FrameVisible = runtime::VTrue;
+        grid.m_GridVisible = runtime::VTrue;
+        grid.m_GridScaleLeft = 0;
+        grid.m_GridScaleRight = 3;
+        grid.m_Griddx = 0.25;
+        grid.m_GridScaleBottom = -1;
+        grid.m_GridScaleTop = 1;
+        grid.m_Griddy = 0.2;
+        const chart::ScaleMap rows = chart::VerticalMap(layout, -1, 1);
+        for (int c = 0; c < kCurves; ++c) {
+            std::vector<double> samples;
+            for (int j = 0; j < layout.m_PlotWidth; ++j)
+                samples.push_back(rows(CurveValue(c, j * xRight / (layout.m_PlotWidth - 1))));
+            curves.points.push_back(std::move(samples));
+        }
+    }
+    chart::ChartView view() const { return {layout, grid, xAxes, yAxes, curves}; }
+};
+
+void DrawGraphicsOnQImage(benchmark::State& state)
+{
+    chart::QImageSurface surface;
+    surface.resize(kWidth, kHeight);
+    const Chart content(surface);
+    for (auto _ : state) {
+        chart::DrawGraphics(surface, content.view());
+        benchmark::DoNotOptimize(surface.image().constBits());
+    }
+}
+BENCHMARK(DrawGraphicsOnQImage)->Unit(benchmark::kMillisecond);
+
+template <typename DrawCurve>
+void PaintCurves(benchmark::State& state, DrawCurve drawCurve)
+{
+    chart::QImageSurface metrics;
+    const Chart content(metrics);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    std::vector<std::vector<QPointF>> polylines;
+    for (const std::vector<double>& samples : content.curves.points) {
+        std::vector<QPointF> points;
+        for (std::size_t j = 0; j < samples.size(); ++j)
+            points.emplace_back(content.layout.m_MarginLeft + static_cast<double>(j), samples[j]);
+        polylines.push_back(std::move(points));
+    }
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setClipRect(image.rect());
+        for (std::size_t c = 0; c < polylines.size(); ++c) {
+            painter.setPen(QPen(ToQColor(CurveColour(static_cast<int>(c))), 0));
+            drawCurve(painter, polylines[c]);
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void PolylinePainterLimit(benchmark::State& state)
+{
+    PaintCurves(state, [](QPainter& painter, const std::vector<QPointF>& points) {
+        painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+    });
+}
+BENCHMARK(PolylinePainterLimit)->Unit(benchmark::kMillisecond);
+
+void LinePerColumnPainter(benchmark::State& state)
+{
+    PaintCurves(state, [](QPainter& painter, const std::vector<QPointF>& points) {
+        for (std::size_t j = 1; j < points.size(); ++j)
+            painter.drawLine(points[j - 1], points[j]);
+    });
+}
+BENCHMARK(LinePerColumnPainter)->Unit(benchmark::kMillisecond);
+
+#ifdef VELMORA_HAVE_QCUSTOMPLOT
+void QCustomPlotReplot(benchmark::State& state)
+{
+    chart::QImageSurface metrics;
+    const Chart content(metrics);
+    QCustomPlot plot;
+    plot.resize(kWidth, kHeight);
+    plot.setNotAntialiasedElements(QCP::aeAll);
+    plot.setAntialiasedElements(QCP::aeNone);
+    QCPAxisRect* rect = plot.axisRect();
+    QCPAxis* secondX = rect->addAxis(QCPAxis::atBottom);
+    QCPAxis* secondY = rect->addAxis(QCPAxis::atLeft);
+    plot.xAxis->setRange(0, content.xRight);
+    plot.yAxis->setRange(-1, 1);
+    secondX->setRange(0, 1000);
+    secondY->setRange(-10, 10);
+    plot.xAxis->setLabel("x");
+    plot.yAxis->setLabel("y");
+    secondX->setLabel("f");
+    secondY->setLabel("U");
+    const int columns = content.layout.m_PlotWidth;
+    QVector<double> xs(columns);
+    for (int j = 0; j < columns; ++j)
+        xs[j] = j * content.xRight / (columns - 1);
+    for (int c = 0; c < kCurves; ++c) {
+        QVector<double> ys(columns);
+        for (int j = 0; j < columns; ++j)
+            ys[j] = CurveValue(c, xs[j]);
+        QCPGraph* graph = plot.addGraph();
+        graph->setData(xs, ys, true);
+        graph->setPen(QPen(ToQColor(CurveColour(c)), 0));
+        graph->setAdaptiveSampling(false);
+    }
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QCPPainter painter(&image);
+        painter.setClipRect(image.rect());
+        plot.toPainter(&painter, kWidth, kHeight);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(QCustomPlotReplot)->Unit(benchmark::kMillisecond);
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
