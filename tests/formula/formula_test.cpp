@@ -287,6 +287,7 @@ TEST(FormulaFaults, NestingBeyondTheBoundIsOutOfRangeAtCompileTime)
     for (const std::string& part : {std::string("("), std::string("sin "), std::string("-("), std::string("-sin -(")}) {
         const std::string deep = repeated(part, 20000) + "x";
         EXPECT_EQ(faultOf(deep), ErrorKind::OutOfRange) << part;
+        EXPECT_EQ(g_YValues, std::vector<double>{0.0}) << part;
         try {
             CompileFormula(deep);
             ADD_FAILURE() << "compiled '" << part << "' nested 20000 deep";
