@@ -1,0 +1,58 @@
+#pragma once
+// Forma, the calculator's main window: the parameter set, the seven fields
+// and the wave impedance list, the menu, and the timer that keeps the
+// voltage window docked beneath it. Closing it ends the program.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "calculator/conversions.h"
+#include "calculator/parameter_set.h"
+#include "toolkit/form.h"
+
+namespace toolkit {
+class ComboBox;
+class MenuItem;
+class Timer;
+} // namespace toolkit
+
+namespace calculator {
+
+class Forma final : public toolkit::Form, private FormaFields {
+public:
+    Forma();
+
+    void Form_Load() override;
+    void Form_Unload() override;
+
+    // Read by the voltage window and by tests.
+    ParameterSet parameters;
+
+    toolkit::TextBox& textField(Field field) const;
+    toolkit::ComboBox& impedanceList() const noexcept { return *m_combo1; }
+
+    // One tick of Timer1.
+    void dock();
+
+private:
+    std::string text(Field field) const override;
+    void setText(Field field, const std::string& text) override;
+    std::int32_t selectedImpedance() const override;
+    void showMessage(const std::string& prompt) override;
+    void gr() override;
+
+    void keyPressed(Field field, std::int16_t& keyAscii);
+    void placeFields();
+    void placeLabels();
+    void placeMenu();
+
+    toolkit::ComboBox* m_combo1 = nullptr;
+    std::array<toolkit::TextBox*, 7> m_fields{};
+    toolkit::Timer* m_timer1 = nullptr;
+    Conversions m_conversions{parameters, *this};
+};
+
+extern toolkit::FormInstance<Forma> FormaWindow;
+
+} // namespace calculator

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "calculator/about_window.h"
+#include "calculator/docking.h"
+#include "calculator/main_window.h"
+#include "calculator/voltage_window.h"
+#include "separator.h"
+#include "toolkit/combo_box.h"
+#include "toolkit/handler.h"
+#include "toolkit/text_box.h"
+
+namespace calculator {
+namespace {
+
+struct ShownMessage {
+    std::string prompt;
+    int style;
+    std::string title;
+};
+
+// The program as the user starts it, under the Russian locale, with the
+// message box replaced by a recorder.
+class WindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousBox = toolkit::setMessageBoxHandler(
+            [this](const std::string& prompt, int style, const std::string& title) {
+                messages.push_back({prompt, style, title});
+            });
+        FormaWindow.Load();
+    }
+
+    void TearDown() override
+    {
+        FormaWindow.Unload();
+        Form1Window.Unload();
+        Form2Window.Unload();
+        QApplication::processEvents();
+        toolkit::setMessageBoxHandler(m_previousBox);
+    }
+
+    static Forma& forma() { return FormaWindow(); }
+    static QWidget* fieldWidget(Field field) { return forma().textField(field).widget(); }
+    static std::string shown(Field field) { return forma().textField(field).Text(); }
+
+    // Replaces the field's text as a user would: empties it, then types.
+    static void type(Field field, const char* keys)
+    {
+        forma().textField(field).setText("");
+        QTest::keyClicks(fieldWidget(field), QString::fromUtf8(keys));
+    }
+    static void typeAndEnter(Field field, const char* keys)
+    {
+        type(field, keys);
+        QTest::keyClick(fieldWidget(field), Qt::Key_Return);
+    }
+
+    static QAction* menuItem(const char* caption)
+    {
+        for (QAction* action : forma().widget()->findChildren<QAction*>())
+            if (action->text() == QString::fromUtf8(caption))
+                return action;
+        ADD_FAILURE() << "no menu item \"" << caption << "\"";
+        return nullptr;
+    }
+
+    static bool noWindowLeft()
+    {
+        return !FormaWindow.Loaded() && !Form1Window.Loaded() && !Form2Window.Loaded();
+    }
+
+    test::ScopedSeparator comma{','};
+    std::vector<ShownMessage> messages;
+
+private:
+    toolkit::MessageBoxHandler m_previousBox;
+};
+
+TEST_F(WindowsTest, StartsWithTheDesignedTextsAndBothWindowsShown)
+{
+    EXPECT_EQ(forma().Caption(), "РАСЧЕТ ПАРАМЕТРОВ ОТРАЖЕНИЯ В ЛИНИИ");
+    EXPECT_EQ(forma().ScaleWidth(), 6090);
+    EXPECT_EQ(forma().ScaleHeight(), 4710);
+    const char* designed[] = {"50", "0", "1", "1", "0", "0", "0"};
+    const int maxLength[] = {5, 6, 5, 5, 5, 5, 4};
+    for (int i = 0; i < 7; ++i) {
+        const toolkit::TextBox& box = forma().textField(static_cast<Field>(i + 1));
+        EXPECT_EQ(box.Text(), designed[i]) << box.Name();
+        EXPECT_EQ(box.MaxLength(), maxLength[i]) << box.Name();
+        EXPECT_EQ(box.alignment(), toolkit::Alignment::Right) << box.Name();
+    }
+    const toolkit::ComboBox& list = forma().impedanceList();
+    ASSERT_EQ(list.ListCount(), 5);
+    EXPECT_EQ(list.ListIndex(), 0);
+    EXPECT_EQ(list.List(0), "50 Ω");
+    EXPECT_EQ(list.ItemData(4), 300);
+    EXPECT_EQ(forma().parameters.pi1, kProgramPi);
+    EXPECT_TRUE(forma().Visible());
+    ASSERT_TRUE(Form1Window.Loaded());
+    EXPECT_TRUE(Form1Window().Visible());
+    EXPECT_EQ(Form1Window().Caption(), "График напряжения в линии");
+    EXPECT_EQ(Form1Window().ScaleWidth(), 6090);
+    EXPECT_EQ(Form1Window().ScaleHeight(), 1830);
+    EXPECT_FALSE(Form2Window.Loaded());
+}
+
+TEST_F(WindowsTest, EnterInAFieldRecomputesTheOthers)
+{
+    typeAndEnter(Field::Text1, "100");
+    EXPECT_EQ(shown(Field::Text7), "0");
+    EXPECT_EQ(shown(Field::Text5), "0,333");
+    EXPECT_EQ(shown(Field::Text6), "0,111");
+    EXPECT_EQ(shown(Field::Text4), "0,5");
+    EXPECT_EQ(shown(Field::Text3), "2");
+
+    // The list's new choice counts at the next Enter.
+    forma().impedanceList().setListIndex(1);
+    type(Field::Text7, "30");
+    typeAndEnter(Field::Text3, "3");
+    EXPECT_EQ(shown(Field::Text4), "0,333");
+    EXPECT_EQ(shown(Field::Text5), "0,5");
+    EXPECT_EQ(shown(Field::Text6), "0,25");
+    EXPECT_EQ(shown(Field::Text1), "146,5");
+    EXPECT_EQ(shown(Field::Text2), "97,66");
+
+    forma().impedanceList().setListIndex(0);
+    type(Field::Text5, "0.5");
+    typeAndEnter(Field::Text7, "90");
+    EXPECT_EQ(shown(Field::Text1), "30");
+    EXPECT_EQ(shown(Field::Text2), "40");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(WindowsTest, BadEntryShowsAStopBoxWithAnEmptyTitle)
+{
+    typeAndEnter(Field::Text3, "");
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].prompt, "НЕКОРРЕКТНЫЙ ВВОД\r\nКСВ");
+    EXPECT_EQ(messages[0].style, toolkit::vbCritical);
+    EXPECT_EQ(messages[0].title, "");
+    EXPECT_EQ(shown(Field::Text4), "1");
+}
+
+TEST_F(WindowsTest, FieldsTakeOnlyNumberCharacters)
+{
+    type(Field::Text2, "1.5a e-");
+    EXPECT_EQ(shown(Field::Text2), "1,5-");
+    type(Field::Text7, "123456");
+    EXPECT_EQ(shown(Field::Text7), "1234") << "typing stops at the length limit";
+    {
+        const test::ScopedSeparator fullStop('.');
+        type(Field::Text2, "2,5E");
+        EXPECT_EQ(shown(Field::Text2), "2.5");
+    }
+
+    QWidget* list = forma().impedanceList().widget();
+    QTest::keyClicks(list, "37 ");
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(forma().impedanceList().ListIndex(), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(WindowsTest, VoltageWindowSnapsOnlyWhenNearItsPlace)
+{
+    // Window positions move in whole pixels (15 twips): 990 is the nearest
+    // distance below 1000 and 1005 the nearest above.
+    forma().setLeft(3000);
+    forma().setTop(1500);
+    const int dockedTop = 1500 + kDockOffsetTop;
+    struct Case {
+        int left, top;
+        bool snaps;
+    };
+    const Case cases[] = {{3990, dockedTop, true}, {4005, dockedTop, false},
+                          {3000, dockedTop + 990, true}, {3495, dockedTop - 510, false},
+                          {3480, dockedTop - 510, true}};
+    for (const Case& c : cases) {
+        Form1& voltage = Form1Window();
+        voltage.setLeft(c.left);
+        voltage.setTop(c.top);
+        forma().dock();
+        const bool docked = voltage.Left() == 3000 && voltage.Top() == dockedTop;
+        EXPECT_EQ(docked, c.snaps) << c.left << ", " << c.top;
+    }
+}
+
+TEST_F(WindowsTest, ClosedVoltageWindowReturnsOnTheNextTick)
+{
+    Form1Window().widget()->close();
+    EXPECT_FALSE(Form1Window.Loaded());
+    QTRY_VERIFY_WITH_TIMEOUT(Form1Window.Loaded(), 1000);
+    EXPECT_TRUE(Form1Window.ifLoaded()->Visible());
+    QTRY_COMPARE_WITH_TIMEOUT(Form1Window.ifLoaded()->Top(), forma().Top() + kDockOffsetTop, 1000);
+}
+
+TEST_F(WindowsTest, AboutWindowOpensOnceBesideTheMainWindow)
+{
+    forma().setLeft(3000);
+    forma().setTop(2000);
+    menuItem(" ?")->trigger();
+    ASSERT_TRUE(Form2Window.Loaded());
+    Form2* about = Form2Window.ifLoaded();
+    // Positions move in whole pixels: within half a pixel of the offset.
+    EXPECT_NEAR(about->Left(), forma().Left() + 1000, 7.5);
+    EXPECT_NEAR(about->Top(), forma().Top() + 500, 7.5);
+    EXPECT_TRUE(about->Visible());
+    EXPECT_FALSE(about->ShowInTaskbar());
+
+    about->setLeft(600);
+    menuItem(" ?")->trigger();
+    EXPECT_EQ(Form2Window.ifLoaded(), about);
+    EXPECT_EQ(about->Left(), 600) << "an open About window is not moved";
+
+    // Clicks on its text keep it open; the bare background closes it.
+    QTest::mouseClick(about->clientArea()->childAt(QPoint(200, 150)), Qt::LeftButton);
+    EXPECT_TRUE(Form2Window.Loaded());
+    QTest::mouseClick(about->clientArea(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(Form2Window.Loaded());
+
+    forma().setLeft(1500);
+    menuItem(" ?")->trigger();
+    ASSERT_TRUE(Form2Window.Loaded());
+    EXPECT_NEAR(Form2Window.ifLoaded()->Left(), forma().Left() + 1000, 7.5);
+}
+
+TEST_F(WindowsTest, ExitItemEndsWithNoWindowLeft)
+{
+    menuItem(" ?")->trigger();
+    menuItem("Выход")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(noWindowLeft());
+}
+
+TEST_F(WindowsTest, ClosingTheMainWindowEndsWithNoWindowLeft)
+{
+    forma().widget()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(noWindowLeft());
+}
+
+} // namespace
+} // namespace calculator
