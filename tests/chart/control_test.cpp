@@ -1,0 +1,304 @@
+// The default interface: settings, the three lists and their errors, the
+// adding methods, the grid copies and the AutoDraw rule.
+
+#include <functional>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include "fixture.h"
+
+namespace chart_test {
+namespace {
+
+using tarvic::GraphicsDual;
+
+TEST_F(ChartFixture, NewControlHoldsTheDocumentedSettings)
+{
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleLeft, *control), -10);
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleTop, *control), 10);
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleRight, *control), 10);
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleBottom, *control), -10);
+    EXPECT_EQ(Get(&GraphicsDual::get_Griddx, *control), 1);
+    EXPECT_EQ(Get(&GraphicsDual::get_Griddy, *control), 1);
+    EXPECT_EQ(Get(&GraphicsDual::get_AutoDraw, *control), runtime::VTrue);
+    EXPECT_EQ(Get(&GraphicsDual::get_FrameVisible, *control), runtime::VFalse);
+    EXPECT_EQ(Get(&GraphicsDual::get_GridVisible, *control), runtime::VFalse);
+    EXPECT_EQ(Get(&GraphicsDual::get_GraphicsCount, *control), 0);
+    EXPECT_EQ(Get(&GraphicsDual::get_AxisXCount, *control), 0);
+    EXPECT_EQ(Get(&GraphicsDual::get_AxisYCount, *control), 0);
+}
+
+TEST_F(ChartFixture, CurvesWithoutNameAreReachedByPositionOnly)
+{
+    ASSERT_OK(control->AddGraphic(""));
+    ASSERT_OK(control->AddGraphic(""));
+    EXPECT_EQ(Get(&GraphicsDual::get_GraphicsCount, *control), 2);
+    const auto first = Curve(std::int16_t{1});
+    const auto second = Curve(std::int16_t{2});
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+    tarvic::Graphic* unused = nullptr;
+    EXPECT_FAILS_WITH(control->get_Graphic(Variant(""), &unused), ErrorKind::NoSuchElement);
+}
+
+TEST_F(ChartFixture, CurveKeysIgnoreLetterCase)
+{
+    ASSERT_OK(control->AddGraphic("G1"));
+    EXPECT_FAILS_WITH(control->AddGraphic("g1"), ErrorKind::DuplicateKey);
+    EXPECT_EQ(Get(&GraphicsDual::get_GraphicsCount, *control), 1);
+    EXPECT_EQ(Curve(Variant("g1")).get(), Curve(std::int16_t{1}).get());
+    EXPECT_EQ(Curve(Variant("G1")).get(), Curve(1.0).get());
+
+    ASSERT_OK(control->AddGraphic("Кривая"));
+    EXPECT_EQ(Curve(Variant("кРИВАЯ")).get(), Curve(std::int16_t{2}).get());
+}
+
+TEST_F(ChartFixture, LookupsFailWithTheListErrors)
+{
+    ASSERT_OK(control->AddGraphic("G1"));
+    ASSERT_OK(control->AddAxisX(0, 1, 1, Variant::missing()));
+    tarvic::Graphic* curve = nullptr;
+    tarvic::AxisX* xAxis = nullptr;
+    tarvic::AxisY* yAxis = nullptr;
+    struct Case {
+        const char* what;
+        std::function<HRESULT()> call;
+        ErrorKind kind;
+    };
+    const std::vector<Case> cases = {
+        {"curve at position 0", [&] { return control->get_Graphic(Variant(std::int16_t{0}), &curve); },
+         ErrorKind::PositionOutOfRange},
+        {"curve past the end", [&] { return control->get_Graphic(Variant(std::int16_t{2}), &curve); },
+         ErrorKind::PositionOutOfRange},
+        {"unknown curve name", [&] { return control->get_Graphic(Variant("G2"), &curve); },
+         ErrorKind::NoSuchElement},
+        {"axis by a digit text", [&] { return control->get_AxisX(Variant("1"), &xAxis); },
+         ErrorKind::NoSuchElement},
+        {"axis at position 0", [&] { return control->get_AxisX(Variant(std::int16_t{0}), &xAxis); },
+         ErrorKind::PositionOutOfRange},
+        {"missing vertical axis", [&] { return control->get_AxisY(Variant(std::int16_t{1}), &yAxis); },
+         ErrorKind::PositionOutOfRange},
+        {"delete unknown curve", [&] { return control->DeleteGraphic(Variant("nope")); }, ErrorKind::NoSuchElement},
+        {"delete axis past the end", [&] { return control->DeleteAxisX(2); }, ErrorKind::PositionOutOfRange},
+        {"delete vertical axis at 0", [&] { return control->DeleteAxisY(0); }, ErrorKind::PositionOutOfRange},
+    };
+    for (const Case& c : cases)
+        EXPECT_FAILS_WITH(c.call(), c.kind) << c.what;
+    EXPECT_EQ(Get(&GraphicsDual::get_GraphicsCount, *control), 1);
+    EXPECT_EQ(Get(&GraphicsDual::get_AxisXCount, *control), 1);
+}
+
+TEST_F(ChartFixture, DeletingTheFirstElementMovesTheOthersUp)
+{
+    ASSERT_OK(control->AddGraphic("A"));
+    ASSERT_OK(control->AddGraphic("B"));
+    const auto b = Curve(Variant("B"));
+    ASSERT_OK(control->DeleteGraphic(Variant(std::int16_t{1})));
+    EXPECT_EQ(Curve(std::int16_t{1}).get(), b.get());
+    EXPECT_EQ(Get(&GraphicsDual::get_GraphicsCount, *control), 1);
+
+    ASSERT_OK(control->AddAxisX(0, 1, 1, Variant::missing()));
+    ASSERT_OK(control->AddAxisX(0, 2, 1, Variant::missing()));
+    const auto second = XAxis(2);
+    ASSERT_OK(control->DeleteAxisX(1));
+    EXPECT_EQ(XAxis(1).get(), second.get());
+}
+
+TEST_F(ChartFixture, AddAxisTakesTheScaleOfANamedCurve)
+{
+    ASSERT_OK(control->AddGraphic("G1"));
+    ASSERT_OK(Curve(Variant("G1"))->GraphicScale(0, -1, 12.56, 3));
+
+    Variant name("g1");
+    ASSERT_OK(control->AddAxisX(-5, 5, 1, Variant::byRef(name)));
+    EXPECT_EQ(Get(&GraphicsDual::get_AxisXCount, *control), 1);
+    const auto x = XAxis(1);
+    EXPECT_EQ(Read(*x, &tarvic::AxisX::get_ScaleLeft), 0);
+    EXPECT_EQ(Read(*x, &tarvic::AxisX::get_ScaleRight), 12.56);
+    EXPECT_EQ(Read(*x, &tarvic::AxisX::get_dx), 1);
+
+    ASSERT_OK(control->AddAxisY(-5, 5, 0.5, Variant(std::int16_t{1})));
+    const auto y = YAxis(1);
+    EXPECT_EQ(Read(*y, &tarvic::AxisY::get_ScaleTop), 3);
+    EXPECT_EQ(Read(*y, &tarvic::AxisY::get_ScaleBottom), -1);
+    EXPECT_EQ(Read(*y, &tarvic::AxisY::get_dy), 0.5);
+}
+
+TEST_F(ChartFixture, AddAxisWithANameThatNamesNoCurveAddsNothing)
+{
+    ASSERT_OK(control->AddGraphic("G1"));
+    EXPECT_FAILS_WITH(control->AddAxisX(-5, 5, 1, Variant("G2")), ErrorKind::NoSuchElement);
+    EXPECT_FAILS_WITH(control->AddAxisX(-5, 5, 1, Variant("")), ErrorKind::NoSuchElement);
+    EXPECT_FAILS_WITH(control->AddAxisY(-5, 5, 1, Variant(std::int16_t{2})), ErrorKind::PositionOutOfRange);
+    EXPECT_EQ(Get(&GraphicsDual::get_AxisXCount, *control), 0);
+    EXPECT_EQ(Get(&GraphicsDual::get_AxisYCount, *control), 0);
+
+    ASSERT_OK(control->AddAxisX(-5, 5, 1, Variant::missing()));
+    EXPECT_EQ(Read(*XAxis(1), &tarvic::AxisX::get_ScaleLeft), -5);
+    EXPECT_EQ(Read(*XAxis(1), &tarvic::AxisX::get_ScaleRight), 5);
+}
+
+TEST_F(ChartFixture, GridScaleTakesLeftBottomRightTopThenSteps)
+{
+    ASSERT_OK(control->GridScale(-1, -2, 3, 4, 0.5, 0.25));
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleLeft, *control), -1);
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleBottom, *control), -2);
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleRight, *control), 3);
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleTop, *control), 4);
+    EXPECT_EQ(Get(&GraphicsDual::get_Griddx, *control), 0.5);
+    EXPECT_EQ(Get(&GraphicsDual::get_Griddy, *control), 0.25);
+}
+
+TEST_F(ChartFixture, SetGridScaleAsFirstAxisCopiesFieldByFieldAndStopsAtTheMissingAxis)
+{
+    EXPECT_FAILS_WITH(control->SetGridScaleAsFirstAxis(), ErrorKind::PositionOutOfRange);
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleLeft, *control), -10);
+
+    ASSERT_OK(control->AddAxisX(-3, 7, 5, Variant::missing()));
+    EXPECT_FAILS_WITH(control->SetGridScaleAsFirstAxis(), ErrorKind::PositionOutOfRange);
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleLeft, *control), -3);
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleRight, *control), 7);
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleTop, *control), 10);
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleBottom, *control), -10);
+    EXPECT_EQ(Get(&GraphicsDual::get_Griddx, *control), 1);
+    EXPECT_EQ(Get(&GraphicsDual::get_Griddy, *control), 1);
+
+    ASSERT_OK(control->AddAxisY(-4, 8, 2, Variant::missing()));
+    ASSERT_OK(control->SetGridScaleAsFirstAxis());
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleTop, *control), 8);
+    EXPECT_EQ(Get(&GraphicsDual::get_GridScaleBottom, *control), -4);
+    EXPECT_EQ(Get(&GraphicsDual::get_Griddx, *control), 5);
+    EXPECT_EQ(Get(&GraphicsDual::get_Griddy, *control), 2);
+}
+
+TEST_F(ChartFixture, SettingsDrawOnlyWhileAutoDrawIsTrue)
+{
+    Size(200, 150);
+    const std::vector<std::pair<const char*, std::function<HRESULT()>>> puts = {
+        {"FrameVisible", [&] { return control->put_FrameVisible(runtime::VTrue); }},
+        {"GridVisible", [&] { return control->put_GridVisible(runtime::VTrue); }},
+        {"GridScaleLeft", [&] { return control->put_GridScaleLeft(-5); }},
+        {"Griddy", [&] { return control->put_Griddy(2); }},
+        {"GridScale", [&] { return control->GridScale(-1, -1, 1, 1, 0.5, 0.5); }},
+        {"DeleteGraphic", [&] {
+             control->AddGraphic("");
+             return control->DeleteGraphic(Variant(std::int16_t{1}));
+         }},
+    };
+    for (const auto& [what, put] : puts) {
+        const auto before = impl().DrawCount();
+        EXPECT_OK(put());
+        EXPECT_EQ(impl().DrawCount(), before + 1) << what;
+    }
+
+    ASSERT_OK(control->put_AutoDraw(runtime::VFalse));
+    const auto stored = impl().DrawCount();
+    for (const auto& [what, put] : puts) {
+        EXPECT_OK(put());
+        EXPECT_EQ(impl().DrawCount(), stored) << what;
+    }
+    ASSERT_OK(control->put_AutoDraw(runtime::VTrue));
+    EXPECT_EQ(impl().DrawCount(), stored);
+    ASSERT_OK(control->DrawGraphics());
+    EXPECT_EQ(impl().DrawCount(), stored + 1);
+}
+
+TEST_F(ChartFixture, AddingAnAxisLaysOutWithoutDrawingWhenAutoDrawIsFalseButAResizeDraws)
+{
+    Size(200, 150);
+    ASSERT_OK(control->put_AutoDraw(runtime::VFalse));
+    const auto draws = impl().DrawCount();
+    ASSERT_OK(control->AddAxisX(0, 4, 1, Variant::missing()));
+    EXPECT_EQ(layout().m_MarginBottom, 18);
+    EXPECT_EQ(layout().m_PlotHeight, 150 - 18);
+    EXPECT_EQ(impl().DrawCount(), draws);
+
+    Size(220, 150);
+    EXPECT_EQ(impl().DrawCount(), draws + 1);
+    EXPECT_EQ(layout().m_PlotWidth, 220 - layout().m_MarginLeft - layout().m_MarginRight);
+}
+
+TEST_F(ChartFixture, ResizingLaysOutAndDrawsEvenWhileHidden)
+{
+    ASSERT_FALSE(impl().Widget()->isVisible());
+    Size(201, 111);
+    EXPECT_EQ(layout().m_PlotWidth, 201);
+    EXPECT_EQ(layout().m_PlotHeight, 111);
+    automation::IPictureDisp* picture = nullptr;
+    ASSERT_OK(control->get_Image(&picture));
+    std::int32_t width = 0;
+    EXPECT_OK(picture->get_Width(&width));
+    EXPECT_EQ(width, 201);
+    picture->Release();
+}
+
+TEST_F(ChartFixture, AFaultyAxisDuringAResizeKeepsThePreviousLayout)
+{
+    Size(200, 150);
+    ASSERT_OK(control->AddAxisY(0, 2, 1, Variant::missing()));
+    const chart::PlotLayout before = layout();
+    ASSERT_OK(control->put_AutoDraw(runtime::VFalse));
+    EXPECT_FAILS_WITH(YAxis(1)->put_dy(0), ErrorKind::DivisionByZero);
+    Size(260, 190);  // must neither throw nor crash
+    EXPECT_EQ(layout().m_PlotWidth, before.m_PlotWidth);
+    EXPECT_EQ(layout().m_PlotHeight, before.m_PlotHeight);
+}
+
+// Counts the events a host's sink hears.
+class ClickSink final : public automation::IDispatch {
+public:
+    HRESULT QueryInterface(const automation::Guid&, void** object) override
+    {
+        *object = nullptr;
+        return automation::E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    HRESULT GetTypeInfoCount(std::uint32_t* count) override
+    {
+        *count = 0;
+        return automation::S_OK;
+    }
+    HRESULT GetTypeInfo(std::uint32_t, automation::LCID, const automation::InterfaceDescription**) override
+    {
+        return automation::E_NOTIMPL;
+    }
+    HRESULT GetIDsOfNames(const automation::Guid&, const std::string*, std::uint32_t, automation::LCID,
+                          automation::DISPID*) override
+    {
+        return automation::E_NOTIMPL;
+    }
+    HRESULT Invoke(automation::DISPID member, const automation::Guid&, automation::LCID, std::uint16_t,
+                   automation::DispParams&, Variant*, automation::ExcepInfo*, std::uint32_t*) override
+    {
+        events.push_back(member);
+        return automation::S_OK;
+    }
+    std::uint32_t refs = 0;
+    std::vector<automation::DISPID> events;
+};
+
+TEST_F(ChartFixture, AClickOnTheWidgetRaisesClick)
+{
+    Size(100, 80);
+    ClickSink sink;
+    const auto source = control.as<automation::IEventSource>(automation::IID_IEventSource);
+    ASSERT_TRUE(source);
+    std::uint32_t cookie = 0;
+    ASSERT_OK(source->Advise(&sink, &cookie));
+
+    const QPointF at(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(impl().Widget(), &press);
+    QCoreApplication::sendEvent(impl().Widget(), &release);
+    EXPECT_EQ(sink.events, std::vector<automation::DISPID>{tarvic::events_dispid::Click});
+
+    ASSERT_OK(source->Unadvise(cookie));
+    EXPECT_EQ(sink.refs, 0u);
+}
+
+} // namespace
+} // namespace chart_test
