@@ -55,14 +55,16 @@ public:
         if (outer)
             return CLASS_E_NOAGGREGATION;
         const std::string source(m_class.description->progId);
-        return callBoundary(source.c_str(), [&] {
+        // A missing interface is the caller's answer (E_NOINTERFACE), not an error.
+        HRESULT answer = S_OK;
+        const HRESULT hr = callBoundary(source.c_str(), [&] {
             IUnknown* created = m_class.create();
             if (!created)
-                runtime::raise(runtime::ErrorKind::CannotCreateObject, std::string(m_class.description->progId));
-            const HRESULT hr = created->QueryInterface(iid, object);
+                runtime::raise(runtime::ErrorKind::CannotCreateObject, source);
+            answer = created->QueryInterface(iid, object);
             created->Release();  // the interface asked for now holds the object
-            throwIfFailed(hr);
         });
+        return failed(hr) ? hr : answer;
     }
 
     HRESULT LockServer(bool lock) override
@@ -96,10 +98,12 @@ HRESULT ServerModule::getClassObject(const Guid& clsid, const Guid& iid, void** 
     if (cls == m_classes.end())
         return CLASS_E_CLASSNOTAVAILABLE;
     const std::string source(cls->description->progId);
-    return callBoundary(source.c_str(), [&] {
+    HRESULT answer = S_OK;
+    const HRESULT hr = callBoundary(source.c_str(), [&] {
         const ComPtr<IClassFactory> factory(new ModuleClassFactory(*this, *cls));
-        throwIfFailed(factory->QueryInterface(iid, object));
+        answer = factory->QueryInterface(iid, object);
     });
+    return failed(hr) ? hr : answer;
 }
 
 HRESULT ServerModule::canUnloadNow() const

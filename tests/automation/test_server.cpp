@@ -1,0 +1,229 @@
+// The test server: a server library with one creatable class, registered
+// by the tests with the real registration tool and created by ProgID.
+
+#include <string>
+
+#include "automation/dispatch.h"
+#include "automation/events.h"
+#include "automation/server.h"
+#include "tests/automation/test_thing.h"
+
+namespace automation::test_thing {
+
+namespace {
+
+ServerObjectCounter g_objects;
+
+constexpr const char* kSource = "Velmora.TestThing";
+
+extern const InterfaceDescription kTestThingDescription;
+
+const InterfaceDescription kTestEventsDescription{
+    "__TestThing", kIidTestEvents, IFACE_DISPATCH_ONLY | IFACE_SOURCE,
+    {{"Ping", kPingEvent, MemberKind::Method, {}, VarType::Empty, nullptr}}};
+
+class TestThing final : public ITestThing, public IEventSource {
+public:
+    TestThing() { g_objects.lock(); }
+    TestThing(const TestThing&) = delete;
+    TestThing& operator=(const TestThing&) = delete;
+    ~TestThing() { g_objects.unlock(); }
+
+    HRESULT QueryInterface(const Guid& iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIidTestThing)
+            *object = static_cast<ITestThing*>(this);
+        else if (iid == IID_IEventSource)
+            *object = static_cast<IEventSource*>(this);
+        else {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return m_refs.addRef(); }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t count = m_refs.release();
+        if (count == 0)
+            delete this;
+        return count;
+    }
+
+    HRESULT GetTypeInfoCount(std::uint32_t* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 1;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(std::uint32_t index, LCID, const InterfaceDescription** info) override
+    {
+        if (!info)
+            return E_POINTER;
+        if (index != 0)
+            return E_INVALIDARG;
+        *info = &kTestThingDescription;
+        return S_OK;
+    }
+    HRESULT GetIDsOfNames(const Guid&, const std::string* names, std::uint32_t count, LCID, DISPID* ids) override
+    {
+        return dispatchGetIDsOfNames(kTestThingDescription, names, count, ids);
+    }
+    HRESULT Invoke(DISPID member, const Guid&, LCID, std::uint16_t flags, DispParams& params, Variant* result,
+                   ExcepInfo* excepInfo, std::uint32_t* argError) override
+    {
+        return dispatchInvoke(kTestThingDescription, static_cast<ITestThing*>(this), member, flags, params, result,
+                              excepInfo, argError);
+    }
+
+    HRESULT Scale(double value, std::int16_t factor, std::int32_t offset, std::int16_t negate, double* result) override
+    {
+        return callBoundary(kSource, [&] {
+            const double scaled = value * factor + offset;
+            *result = runtime::isTrue(negate) ? -scaled : scaled;
+        });
+    }
+    HRESULT get_Label(std::string* label) override
+    {
+        return callBoundary(kSource, [&] { *label = m_label; });
+    }
+    HRESULT put_Label(const std::string& label) override
+    {
+        return callBoundary(kSource, [&] { m_label = label; });
+    }
+    HRESULT Describe(const Variant& item, std::string* text) override
+    {
+        return callBoundary(kSource, [&] { *text = std::string(varTypeName(item.type())) + ":" + item.toBStr(); });
+    }
+    HRESULT Options(const Variant& item, const std::string& name, std::string* text) override
+    {
+        return callBoundary(kSource, [&] { *text = (item.isMissing() ? "missing" : item.toBStr()) + "|" + name; });
+    }
+    HRESULT get_Child(const Variant& name, ITestThing** child) override
+    {
+        return callBoundary(kSource, [&] {
+            auto made = ComPtr<ITestThing>(new TestThing);
+            made->put_Label(name.toBStr());
+            *child = made.detach();
+        });
+    }
+    HRESULT Fail(std::int32_t code) override
+    {
+        return callBoundary(kSource, [&] {
+            const auto kind = runtime::errorKindFromCode(code);
+            runtime::raise(kind ? *kind : runtime::ErrorKind::InvalidArgument, "asked to fail");
+        });
+    }
+    HRESULT Fire() override
+    {
+        return callBoundary(kSource, [&] { m_sinks.fire(kPingEvent); });
+    }
+    HRESULT get_Value(double* value) override
+    {
+        return callBoundary(kSource, [&] { *value = m_value; });
+    }
+    HRESULT put_Value(double value) override
+    {
+        return callBoundary(kSource, [&] { m_value = value; });
+    }
+
+    HRESULT Advise(IDispatch* sink, std::uint32_t* cookie) override
+    {
+        return callBoundary(kSource, [&] {
+            if (!cookie)
+                runtime::raise(runtime::ErrorKind::InvalidArgument, "no cookie");
+            *cookie = m_sinks.advise(sink);
+        });
+    }
+    HRESULT Unadvise(std::uint32_t cookie) override
+    {
+        return m_sinks.unadvise(cookie) ? S_OK : E_INVALIDARG;
+    }
+
+private:
+    RefCounted m_refs;
+    std::string m_label;
+    double m_value = 0;
+    EventSinks m_sinks;
+};
+
+const InterfaceDescription kTestThingDescription{
+    "ITestThing",
+    kIidTestThing,
+    IFACE_DUAL | IFACE_NONEXTENSIBLE,
+    {
+        {"Scale", kScale, MemberKind::Method,
+         {{"value", VarType::R8}, {"factor", VarType::I2}, {"offset", VarType::I4}, {"negate", VarType::Bool}},
+         VarType::R8, thunk<&ITestThing::Scale>()},
+        {"Label", kLabel, MemberKind::PropertyGet, {}, VarType::BStr, thunk<&ITestThing::get_Label>()},
+        {"Label", kLabel, MemberKind::PropertyPut, {{"label", VarType::BStr}}, VarType::Empty,
+         thunk<&ITestThing::put_Label>()},
+        {"Describe", kDescribe, MemberKind::Method, {{"item", VarType::Variant, true}}, VarType::BStr,
+         thunk<&ITestThing::Describe>()},
+        {"Options", kOptions, MemberKind::Method,
+         {{"item", VarType::Variant, true, true}, {"name", VarType::BStr, true, true}}, VarType::BStr,
+         thunk<&ITestThing::Options>()},
+        {"Child", kChild, MemberKind::PropertyGet, {{"name", VarType::Variant, true}}, VarType::Dispatch,
+         thunk<&ITestThing::get_Child>()},
+        {"Fail", kFail, MemberKind::Method, {{"code", VarType::I4}}, VarType::Empty, thunk<&ITestThing::Fail>()},
+        {"Fire", kFire, MemberKind::Method, {}, VarType::Empty, thunk<&ITestThing::Fire>()},
+        {"Value", kValue, MemberKind::PropertyGet, {}, VarType::R8, thunk<&ITestThing::get_Value>()},
+        {"Value", kValue, MemberKind::PropertyPut, {{"value", VarType::R8}}, VarType::Empty,
+         thunk<&ITestThing::put_Value>()},
+    },
+};
+
+const ClassDescription kTestThingClass{
+    "TestThing", kClsid, kProgId, false, 0, 0, &kTestThingDescription, &kTestEventsDescription};
+
+const TypeLibraryDescription kLibrary{
+    "VelmoraTest", kLibid, 1, 0, 0x409, {&kTestThingDescription, &kTestEventsDescription}, {&kTestThingClass}};
+
+// The factory takes over the one reference handed out here.
+IUnknown* createTestThing()
+{
+    ITestThing* thing = new TestThing;
+    thing->AddRef();
+    return thing;
+}
+
+ServerModule& module()
+{
+    static ServerModule instance(kLibrary, {{&kTestThingClass, &createTestThing}}, g_objects);
+    return instance;
+}
+
+} // namespace
+
+} // namespace automation::test_thing
+
+using automation::test_thing::module;
+
+extern "C" {
+
+automation::HRESULT DllGetClassObject(const automation::Guid& clsid, const automation::Guid& iid, void** object)
+{
+    return module().getClassObject(clsid, iid, object);
+}
+
+automation::HRESULT DllCanUnloadNow()
+{
+    return module().canUnloadNow();
+}
+
+automation::HRESULT DllRegisterServer()
+{
+        // Any address inside this library tells the run-time which file it is.
+    return module().registerServer(&module());
+}
+
+automation::HRESULT DllUnregisterServer()
+{
+    return module().unregisterServer();
+}
+
+} // extern "C"
