@@ -49,8 +49,8 @@ public:
     T* at(std::int32_t position) const { return m_items[indexOfPosition(position)].item.get(); }
     T* find(std::string_view key) const { return m_items[indexOfName(key)].item.get(); }
 
-    void removeAt(std::int32_t position) { m_items.erase(m_items.begin() + indexOfPosition(position)); }
-    void remove(std::string_view key) { m_items.erase(m_items.begin() + indexOfName(key)); }
+    void removeAt(std::int32_t position) { erase(indexOfPosition(position)); }
+    void remove(std::string_view key) { erase(indexOfName(key)); }
     void clear() noexcept { m_items.clear(); }
 
     // Walks the elements in order (0-based here, as C++ containers are).
@@ -63,22 +63,24 @@ private:
         std::optional<std::string> foldedKey;
     };
 
-    std::ptrdiff_t indexOfPosition(std::int32_t position) const
+    void erase(std::size_t index) { m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index)); }
+
+    std::size_t indexOfPosition(std::int32_t position) const
     {
         if (position < 1 || static_cast<std::size_t>(position) > m_items.size())
             runtime::raise(runtime::ErrorKind::PositionOutOfRange, std::to_string(position));
-        return position - 1;
+        return static_cast<std::size_t>(position - 1);
     }
 
-    std::optional<std::ptrdiff_t> indexOfKey(const std::string& folded) const
+    std::optional<std::size_t> indexOfKey(const std::string& folded) const
     {
         for (std::size_t i = 0; i < m_items.size(); ++i)
             if (m_items[i].foldedKey == folded)
-                return static_cast<std::ptrdiff_t>(i);
+                return i;
         return std::nullopt;
     }
 
-    std::ptrdiff_t indexOfName(std::string_view key) const
+    std::size_t indexOfName(std::string_view key) const
     {
         if (auto index = indexOfKey(FoldKey(key)))
             return *index;

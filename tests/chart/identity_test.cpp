@@ -220,7 +220,7 @@ TEST(Resources, EachInterfaceIdentifierIsALengthAndTheGuidBytes)
         ASSERT_NE(bytes, nullptr) << id;
         ASSERT_EQ(size, 20u);
         EXPECT_EQ(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24, 16);
-        EXPECT_EQ(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | static_cast<std::uint32_t>(bytes[7]) << 24, guid.data1);
+        EXPECT_EQ(static_cast<std::uint32_t>(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24), guid.data1);
         EXPECT_EQ(bytes[8] | bytes[9] << 8, guid.data2);
         EXPECT_EQ(bytes[10] | bytes[11] << 8, guid.data3);
         EXPECT_EQ(std::memcmp(bytes + 12, guid.data4.data(), 8), 0);
