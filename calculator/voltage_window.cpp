@@ -1,10 +1,19 @@
 #include "calculator/voltage_window.h"
 
 #include "calculator/main_window.h"
+#include "runtime/number_text.h"
+#include "runtime/rounding.h"
 
 namespace calculator {
 
 toolkit::FormInstance<Form1> Form1Window;
+
+std::string voltageFormula(double ku, double phi)
+{
+    const std::string sphi = runtime::formulaNumberText(runtime::round(phi, 2));
+    const std::string sku = runtime::formulaNumberText(runtime::round(ku, 2));
+    return "(1+2*" + sku + "* cos(x-" + sphi + ")+ " + sku + "^2)^0.5";
+}
 
 Form1::Form1()
 {
@@ -29,6 +38,10 @@ void Form1::setUpChart()
 
 void Form1::gr()
 {
+    const ParameterSet& parameters = FormaWindow().parameters;
+    const double phi = parameters.phi;
+    const double ku = parameters.ku;
+    m_formula = voltageFormula(ku, phi);
 }
 
 } // namespace calculator

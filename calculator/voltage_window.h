@@ -2,9 +2,16 @@
 // Form1, the window that plots the voltage along the line. It stands
 // beneath the main window, which keeps it docked there.
 
+#include <string>
+
 #include "toolkit/form.h"
 
 namespace calculator {
+
+// |U(x)| relative to the incident wave for a reflection of magnitude ku and
+// phase phi (radians), as a formula text in x. Both are rounded to two
+// decimals; the texts do not depend on the locale.
+std::string voltageFormula(double ku, double phi);
 
 class Form1 final : public toolkit::Form {
 public:
@@ -14,9 +21,13 @@ public:
 
     // Refreshes the plot from the main window's ku and phi.
     void gr();
+    // The formula text of the last refresh.
+    const std::string& formulaText() const noexcept { return m_formula; }
 
 private:
     void setUpChart();
+
+    std::string m_formula;
 };
 
 extern toolkit::FormInstance<Form1> Form1Window;

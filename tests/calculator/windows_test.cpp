@@ -113,6 +113,7 @@ TEST_F(WindowsTest, StartsWithTheDesignedTextsAndBothWindowsShown)
     EXPECT_EQ(Form1Window().ScaleWidth(), 6090);
     EXPECT_EQ(Form1Window().ScaleHeight(), 1830);
     EXPECT_FALSE(Form2Window.Loaded());
+    EXPECT_EQ(forma().widget()->focusWidget(), fieldWidget(Field::Text1));
 }
 
 TEST_F(WindowsTest, EnterInAFieldRecomputesTheOthers)
@@ -140,6 +141,30 @@ TEST_F(WindowsTest, EnterInAFieldRecomputesTheOthers)
     EXPECT_EQ(shown(Field::Text1), "30");
     EXPECT_EQ(shown(Field::Text2), "40");
     EXPECT_TRUE(messages.empty());
+}
+
+TEST(VoltageFormula, RoundsToTwoDecimalsWithoutTheLocale)
+{
+    const test::ScopedSeparator comma(',');
+    const struct {
+        double ku, phi;
+        const char* formula;
+    } cases[] = {
+        {0, 0, "(1+2* 0* cos(x- 0)+  0^2)^0.5"},
+        {0.3333, 0, "(1+2* .33* cos(x- 0)+  .33^2)^0.5"},
+        {0.4472, 1.1071, "(1+2* .45* cos(x- 1.11)+  .45^2)^0.5"},
+        {0.5, -0.7854, "(1+2* .5* cos(x--.79)+  .5^2)^0.5"},
+        {1, 3.1416, "(1+2* 1* cos(x- 3.14)+  1^2)^0.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(voltageFormula(c.ku, c.phi), c.formula) << c.ku << ", " << c.phi;
+}
+
+TEST_F(WindowsTest, EveryRecalculationRefreshesThePlotFormula)
+{
+    EXPECT_EQ(Form1Window().formulaText(), "(1+2* 0* cos(x- 0)+  0^2)^0.5");
+    typeAndEnter(Field::Text1, "100");
+    EXPECT_EQ(Form1Window().formulaText(), "(1+2* .33* cos(x- 0)+  .33^2)^0.5");
 }
 
 TEST_F(WindowsTest, BadEntryShowsAStopBoxWithAnEmptyTitle)
