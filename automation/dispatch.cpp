@@ -76,8 +76,8 @@ HRESULT memberException(HRESULT memberResult, ExcepInfo* excepInfo)
     return DISP_E_EXCEPTION;
 }
 
-HRESULT invokeMember(const MemberDescription& member, void* self, DispParams& params, Variant* result,
-                     ExcepInfo* excepInfo, std::uint32_t* argError)
+HRESULT invokeMember(const InterfaceDescription& description, const MemberDescription& member, void* self,
+                     DispParams& params, Variant* result, ExcepInfo* excepInfo, std::uint32_t* argError)
 {
     const std::size_t given = params.args.size();
     if (given > member.params.size() || given < requiredCount(member))
@@ -106,7 +106,7 @@ HRESULT invokeMember(const MemberDescription& member, void* self, DispParams& pa
         } catch (const runtime::RuntimeError& error) {
             const HRESULT hr = failureOfCoercion(error);
             if (hr == S_OK)
-                return memberException(reportError("", error), excepInfo);
+                return memberException(reportError(std::string(description.name).c_str(), error), excepInfo);
             if (argError)
                 *argError = static_cast<std::uint32_t>(i);
             return hr;
@@ -179,7 +179,7 @@ HRESULT dispatchInvoke(const InterfaceDescription& description, void* self, DISP
         const MemberDescription* found = memberFor(description, member, flags);
         if (!found || !found->thunk)
             return DISP_E_MEMBERNOTFOUND;
-        return invokeMember(*found, self, params, result, excepInfo, argError);
+        return invokeMember(description, *found, self, params, result, excepInfo, argError);
     } catch (const runtime::RuntimeError& error) {
         return memberException(reportError(std::string(description.name).c_str(), error), excepInfo);
     } catch (const std::bad_alloc&) {

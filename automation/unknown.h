@@ -45,7 +45,8 @@ enum InvokeKind : std::uint16_t {
     DISPATCH_PROPERTYPUT = 4,
 };
 
-// Arguments of one Invoke, in declaration order (first parameter first).
+// Arguments of one Invoke, in declaration order (first parameter first;
+// not reversed, as the platform this model imitates passes them).
 // For a property put the new value is the last element. By-reference
 // arguments are Variants of the by-reference kind pointing at the caller's
 // storage.
