@@ -152,8 +152,12 @@ public:
     {
         Entries entries;
         std::ifstream in(m_file, std::ios::binary);
-        if (!in)
+        if (!in) {
+            std::error_code error;
+            if (fs::exists(m_file, error))  // an unreadable database must not be overwritten as empty
+                runtime::raise(ErrorKind::InvalidArgument, "cannot read the registry " + quoted(m_file.string()));
             return entries;  // nothing registered yet
+        }
         enum class Section { None, TypeLibrary, Class, Interface } section = Section::None;
         std::string line;
         while (std::getline(in, line)) {
