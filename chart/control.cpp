@@ -1,6 +1,7 @@
 #include "chart/control.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QResizeEvent>
 #include <QtGlobal>
 
@@ -258,13 +259,20 @@ void GraphicsControl::OnWidgetResized() noexcept
 
 void GraphicsControl::OnWidgetClicked() noexcept
 {
+    // A sink may close and release the control while it runs. The control
+    // then stays alive until the widget has finished handling its mouse
+    // event: its last reference is given up from the event loop.
+    AddRef();
     try {
-        // A sink may close and release the control while it runs.
-        const automation::ComPtr<GraphicsControl> keepAlive(this);
         m_Sinks.fire(tarvic::events_dispid::Click);
     } catch (const std::exception& error) {
         qWarning("Tarvic.Graphics: raising Click failed: %s", error.what());
     }
+    if (RefCount() > 1 || QCoreApplication::instance() == nullptr)
+        Release();
+    else
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this] { Release(); }, Qt::QueuedConnection);
 }
 
 // --- settings ------------------------------------------------------------------

@@ -70,6 +70,7 @@ public:
 
 protected:
     DualObject() noexcept { ServerObjects().lock(); }
+    std::uint32_t RefCount() const noexcept { return m_refs.refCount(); }
     ~DualObject() { ServerObjects().unlock(); }
 
 private:

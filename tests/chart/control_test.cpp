@@ -274,30 +274,59 @@ public:
                    automation::DispParams&, Variant*, automation::ExcepInfo*, std::uint32_t*) override
     {
         events.push_back(member);
+        if (onEvent)
+            onEvent();
         return automation::S_OK;
     }
     std::uint32_t refs = 0;
     std::vector<automation::DISPID> events;
+    std::function<void()> onEvent;
 };
+
+void ClickOn(QWidget* widget)
+{
+    const QPointF at(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+}
 
 TEST_F(ChartFixture, AClickOnTheWidgetRaisesClick)
 {
     Size(100, 80);
     ClickSink sink;
-    const auto source = control.as<automation::IEventSource>(automation::IID_IEventSource);
+    auto source = control.as<automation::IEventSource>(automation::IID_IEventSource);
     ASSERT_TRUE(source);
     std::uint32_t cookie = 0;
     ASSERT_OK(source->Advise(&sink, &cookie));
-
-    const QPointF at(10, 10);
-    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(impl().Widget(), &press);
-    QCoreApplication::sendEvent(impl().Widget(), &release);
+    ClickOn(impl().Widget());
     EXPECT_EQ(sink.events, std::vector<automation::DISPID>{tarvic::events_dispid::Click});
-
     ASSERT_OK(source->Unadvise(cookie));
     EXPECT_EQ(sink.refs, 0u);
+
+    // A host whose Click handler closes and lets go of the control.
+    ASSERT_OK(source->Advise(&sink, &cookie));
+    sink.onEvent = [&] {
+        site->Close();
+        source.reset();
+        site.reset();
+        control.reset();
+    };
+    ClickOn(impl().Widget());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(sink.refs, 0u);
+}
+
+TEST_F(ChartFixture, AWindowTheHostDestroyedIsNeverTouched)
+{
+    void* window = nullptr;
+    ASSERT_OK(site->GetWindow(&window));
+    auto* form = new QWidget();
+    static_cast<QWidget*>(window)->setParent(form);
+    delete form;  // takes the control's widget with it
+    EXPECT_FAILS_WITH(control->DrawGraphics(), ErrorKind::AutomationError);
+    EXPECT_FAILS_WITH(site->SetBounds(0, 0, 10, 10), ErrorKind::AutomationError);
 }
 
 } // namespace
