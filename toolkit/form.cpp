@@ -125,7 +125,10 @@ void Form::Show()
             placeCentred();
     }
     m_window->show();
-    m_window->raise();
+    placeClientArea();
+    // The offscreen platform used by tests has no stacking order.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        m_window->raise();
     m_window->activateWindow();
 }
 
@@ -243,11 +246,22 @@ void Form::setClientSize(int widthTwips, int heightTwips)
 
 void Form::setClientPosition(int leftTwips, int topTwips)
 {
-    m_window->layout()->activate();
-    const QPoint clientOffset = m_client->mapTo(m_window.data(), QPoint(0, 0));
-    const QPoint frameOffset = m_window->geometry().topLeft() - m_window->frameGeometry().topLeft();
-    const QPoint client(twipsToPixelsX(leftTwips), twipsToPixelsY(topTwips));
-    m_window->move(client - clientOffset - frameOffset);
+    m_clientPosition = QPoint(twipsToPixelsX(leftTwips), twipsToPixelsY(topTwips));
+    placeClientArea();
+}
+
+void Form::placeClientArea()
+{
+    if (!m_clientPosition)
+        return;
+    // Where the client area lies inside the frame is only known once the
+    // window is laid out and shown; until then the position waits.
+    if (!m_window->isVisible())
+        return;
+    const QPoint clientOnScreen = m_client->mapToGlobal(QPoint(0, 0));
+    const QPoint frameOnScreen = m_window->frameGeometry().topLeft();
+    m_window->move(*m_clientPosition - (clientOnScreen - frameOnScreen));
+    m_clientPosition.reset();
 }
 
 namespace {

@@ -14,7 +14,9 @@
 // (below the menu bar).
 
 #include <QPointer>
+#include <QPoint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -93,7 +95,8 @@ public:
     void setFont(const Font& font);
 
     void setClientSize(int widthTwips, int heightTwips);
-    // Places the client area's top-left corner on the screen.
+    // Places the client area's top-left corner on the screen (when the
+    // window is shown, if it is not yet).
     void setClientPosition(int leftTwips, int topTwips);
 
     // Keyboard focus moves first through the controls with a TabIndex, in
@@ -125,6 +128,7 @@ private:
     void applyWindowFlags();
     void applyTabOrder();
     void placeCentred();
+    void placeClientArea();
     void detachForUnload();
     void clientResized();
     void backgroundClicked();
@@ -135,6 +139,7 @@ private:
     ClientArea* m_client = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QEventLoop* m_modalLoop = nullptr;
+    std::optional<QPoint> m_clientPosition;
     FormSlot* m_slot = nullptr;
     std::vector<std::unique_ptr<Control>> m_controls;
     std::vector<std::unique_ptr<MenuItem>> m_menuItems;

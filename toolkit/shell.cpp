@@ -35,7 +35,11 @@ LinkOpener& installedOpener()
 
 void capturePointer(QWidget* widget)
 {
-    if (widget && QWidget::mouseGrabber() != widget)
+    if (!widget)
+        return;
+    // Moves without a pressed button only reach widgets that track them.
+    widget->setMouseTracking(true);
+    if (QWidget::mouseGrabber() != widget)
         widget->grabMouse();
 }
 
