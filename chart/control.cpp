@@ -1,5 +1,6 @@
 #include "chart/control.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QResizeEvent>
@@ -30,6 +31,20 @@ private:
     const OrderedList<Curve>& m_curves;
 };
 
+namespace {
+
+// Qt ends the process when a widget is made without a widget application,
+// so a host without one gets an error instead.
+ChartWidget* NewChartWidget()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        runtime::raise(runtime::ErrorKind::CannotCreateObject,
+                       "Tarvic.Graphics needs a widget application (QApplication) in the host process");
+    return new ChartWidget();
+}
+
+} // namespace
+
 const automation::InterfaceDescription& GraphicsControl::Description()
 {
     return GraphicsDualDescription();
@@ -38,7 +53,7 @@ const automation::InterfaceDescription& GraphicsControl::Description()
 GraphicsControl::GraphicsControl()
     : m_Grid{runtime::VFalse, runtime::VFalse, 0, 0, 0, 0, 0, 0},
       m_Anchor(std::make_shared<GraphicsControl*>(this)),
-      m_Widget(new ChartWidget())
+      m_Widget(NewChartWidget())
 {
     // Parentless and hidden until the host embeds it (GetWindow).
     m_Widget->onResize = [this] { OnWidgetResized(); };
