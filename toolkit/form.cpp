@@ -16,6 +16,7 @@
 #include "toolkit/combo_box.h"
 #include "toolkit/form_registry.h"
 #include "toolkit/handler.h"
+#include "toolkit/hosted_control.h"
 #include "toolkit/label.h"
 #include "toolkit/line.h"
 #include "toolkit/menu_item.h"
@@ -108,6 +109,8 @@ Form::Form()
 Form::~Form()
 {
     detachForUnload();
+    // Hosted controls are closed while the window they stand in exists.
+    m_hosted.clear();
     m_controls.clear();
     m_menuItems.clear();
     m_timers.clear();
@@ -319,6 +322,17 @@ Timer& Form::addTimer(const std::string& name)
     return *m_timers.back();
 }
 
+HostedControl& Form::addControl(const std::string& name, const std::string& progId, int left, int top, int width,
+                                int height, const std::string& savedSettingsText)
+{
+    const automation::FontDescription ambient{m_font.name,      m_font.size,      m_font.bold,
+                                              m_font.italic,    m_font.underline, m_font.charset};
+    auto control = std::make_unique<HostedControl>(name, progId, ambient, m_client, savedSettingsText);
+    control->Move(left, top, width, height);
+    m_hosted.push_back(std::move(control));
+    return *m_hosted.back();
+}
+
 void Form::embed(QWidget* child, int left, int top, int width, int height)
 {
     if (!child)
@@ -400,6 +414,8 @@ void Form::detachForUnload()
     m_unloaded = true;
     for (const auto& timer : m_timers)
         timer->setEnabled(false);
+    for (const auto& control : m_hosted)
+        control->silence();
     if (m_modalLoop)
         m_modalLoop->quit();
     if (!m_window)

@@ -32,6 +32,7 @@ class QWidget;
 namespace toolkit {
 
 class ComboBox;
+class HostedControl;
 class Label;
 class Line;
 class MenuItem;
@@ -111,6 +112,13 @@ public:
     Line& addLine(const std::string& name, int x1, int y1, int x2, int y2);
     MenuItem& addMenuItem(const std::string& name, const std::string& caption);
     Timer& addTimer(const std::string& name);
+    // An automation control created from its registered class (ProgID),
+    // loaded from its saved settings in the property bag text form (or
+    // initialised for the first time when there are none), embedded beneath
+    // the designed controls and moved to its place. Failures are run-time
+    // errors and leave nothing behind.
+    HostedControl& addControl(const std::string& name, const std::string& progId, int left, int top, int width,
+                              int height, const std::string& savedSettingsText = {});
     // Places a widget of the caller's (a chart, say) in the client area. The
     // form takes it over and deletes it with itself. It lies beneath the
     // designed controls, so labels can be placed over it.
@@ -144,6 +152,7 @@ private:
     std::vector<std::unique_ptr<Control>> m_controls;
     std::vector<std::unique_ptr<MenuItem>> m_menuItems;
     std::vector<std::unique_ptr<Timer>> m_timers;
+    std::vector<std::unique_ptr<HostedControl>> m_hosted;
     BorderStyle m_borderStyle = BorderStyle::FixedSingle;
     bool m_showInTaskbar = true;
     bool m_centred = false;

@@ -57,6 +57,18 @@ protected:
     toolkit::FormInstance<FieldForm> form;
 };
 
+// QTest only knows keys for ASCII; other letters are sent with their text,
+// as a keyboard layout would.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 struct TypingCase {
     const char* typed;
     const char* shown;
@@ -66,7 +78,7 @@ class TypedThroughTheFilter : public KeyPressTest, public testing::WithParamInte
 
 TEST_P(TypedThroughTheFilter, ShowsWhatTheHandlerLetIn)
 {
-    QTest::keyClicks(fieldWidget(), QString::fromUtf8(GetParam().typed));
+    typeText(fieldWidget(), QString::fromUtf8(GetParam().typed));
     EXPECT_EQ(field().Text(), GetParam().shown);
 }
 

@@ -1,0 +1,79 @@
+#pragma once
+// An automation control placed on a form: created from its registered
+// class, given a site on the form, loaded from its saved settings (or
+// initialised for the first time), embedded in the client area and moved in
+// twips. The form is the control's event sink. Unloading the form closes and
+// releases the control.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "automation/hosting.h"
+#include "automation/unknown.h"
+#include "automation/variant.h"
+
+class QWidget;
+
+namespace toolkit {
+
+class Form;
+
+// Receives the control's events: the event's DISPID and its arguments.
+using ControlEventHandler = std::function<void(automation::DISPID event, std::vector<automation::Variant>& args)>;
+
+class HostedControl {
+public:
+    // Use Form::addControl.
+    HostedControl(std::string name, const std::string& progId, const automation::FontDescription& ambientFont,
+                  QWidget* clientArea, const std::string& savedSettingsText);
+    ~HostedControl();
+    HostedControl(const HostedControl&) = delete;
+    HostedControl& operator=(const HostedControl&) = delete;
+
+    const std::string& Name() const noexcept { return m_name; }
+
+    // The control's default interface, for calls by DISPID.
+    const automation::ComPtr<automation::IDispatch>& object() const noexcept { return m_dispatch; }
+
+    int Left() const noexcept { return m_left; }
+    int Top() const noexcept { return m_top; }
+    int Width() const noexcept { return m_width; }
+    int Height() const noexcept { return m_height; }
+    void Move(int left, int top, int width, int height);
+
+    // The control's settings in the property bag text form.
+    std::string SaveSettings() const;
+
+    // Events run through callHandler. Until a handler is set, events are
+    // not handled.
+    void onEvent(ControlEventHandler handler);
+    // After this no event reaches the handler (the form is unloading).
+    void silence() noexcept;
+
+    QWidget* widget() const noexcept { return m_widget; }
+
+private:
+    class Site;
+    class Sink;
+
+    // Unadvises, closes and releases; safe to call twice.
+    void close() noexcept;
+
+    std::string m_name;
+    automation::ComPtr<automation::IUnknown> m_object;
+    automation::ComPtr<automation::IControl> m_control;
+    automation::ComPtr<automation::IDispatch> m_dispatch;
+    automation::ComPtr<automation::IControlSite> m_site;
+    automation::ComPtr<automation::IDispatch> m_sink;
+    Sink* m_sinkImpl = nullptr;
+    std::uint32_t m_cookie = 0;
+    bool m_advised = false;
+    QWidget* m_widget = nullptr;
+    int m_left = 0;
+    int m_top = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+} // namespace toolkit
