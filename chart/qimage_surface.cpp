@@ -1,5 +1,8 @@
 #include "chart/qimage_surface.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPen>
@@ -33,6 +36,20 @@ QPointF ToQPointF(PointF point)
 {
     return {point.x, point.y};
 }
+
+// Qt's rule for which pixels an aliased line covers was checked against the
+// fill for lines of at least one pixel; shorter ones, and coordinates far
+// outside any image, stay with Qt's own line.
+bool IsFillableHorizontal(PointF from, PointF to)
+{
+    constexpr float kLimit = 1e6F;
+    return from.y == to.y && std::fabs(to.x - from.x) >= 1 && std::fabs(from.x) < kLimit &&
+           std::fabs(to.x) < kLimit && std::fabs(from.y) < kLimit;
+}
+
+// Enough for the texts of many axes; the caches start afresh beyond it so
+// that a client that keeps changing scales does not grow them without end.
+constexpr std::size_t kCachedTexts = 4096;
 
 } // namespace
 
@@ -80,7 +97,14 @@ float QImageSurface::height() const
 
 float QImageSurface::textWidth(std::string_view text) const
 {
-    return static_cast<float>(m_metrics.horizontalAdvance(ToQString(text)));
+    std::string key(text);
+    if (auto found = m_widths.find(key); found != m_widths.end())
+        return found->second;
+    if (m_widths.size() >= kCachedTexts)
+        m_widths.clear();
+    const auto width = static_cast<float>(m_metrics.horizontalAdvance(ToQString(text)));
+    m_widths.emplace(std::move(key), width);
+    return width;
 }
 
 float QImageSurface::textHeight(std::string_view) const
@@ -115,6 +139,16 @@ void QImageSurface::line(PointF from, PointF to, runtime::Colour colour)
     QPainter* p = painter();
     if (p == nullptr)
         return;
+    if (IsFillableHorizontal(from, to)) {
+        // Qt strokes an aliased horizontal line far slower than it fills a
+        // one-row rectangle; the fill covers the very pixels the line would:
+        // row floor(y), columns floor(left) to floor(right).
+        const auto row = static_cast<int>(std::floor(from.y));
+        const auto first = static_cast<int>(std::floor(std::min(from.x, to.x)));
+        const auto last = static_cast<int>(std::floor(std::max(from.x, to.x)));
+        p->fillRect(QRect(first, row, last - first + 1, 1), ToQColor(colour));
+        return;
+    }
     usePen(colour);
     p->drawLine(ToQPointF(from), ToQPointF(to));
 }
@@ -133,12 +167,14 @@ void QImageSurface::polyline(std::span<const PointF> points)
 
 void QImageSurface::rectangle(PointF corner1, PointF corner2, runtime::Colour colour)
 {
-    QPainter* p = painter();
-    if (p == nullptr)
-        return;
-    usePen(colour);
-    p->setBrush(Qt::NoBrush);
-    p->drawRect(QRectF(ToQPointF(corner1), ToQPointF(corner2)).normalized());
+    // Four lines cover the pixels of Qt's outline of the same corners and
+    // let the two long horizontal sides take the quick fill.
+    const PointF corner3{corner2.x, corner1.y};
+    const PointF corner4{corner1.x, corner2.y};
+    line(corner1, corner3, colour);
+    line(corner4, corner2, colour);
+    line(corner1, corner4, colour);
+    line(corner3, corner2, colour);
 }
 
 void QImageSurface::text(PointF position, std::string_view text)
@@ -149,9 +185,21 @@ void QImageSurface::text(PointF position, std::string_view text)
     if (p == nullptr)
         return;
     usePen(m_colour);
-    // Qt places text by its baseline; the surface's position is the top-left
-    // corner of the text's line.
-    p->drawText(QPointF(position.x, position.y + m_metrics.ascent()), ToQString(text));
+    p->drawStaticText(ToQPointF(position), preparedText(text));
+}
+
+const QStaticText& QImageSurface::preparedText(std::string_view text)
+{
+    std::string key(text);
+    if (auto found = m_texts.find(key); found != m_texts.end())
+        return found->second;
+    if (m_texts.size() >= kCachedTexts)
+        m_texts.clear();
+    QStaticText prepared(ToQString(text));
+    prepared.setTextFormat(Qt::PlainText);
+    prepared.setPerformanceHint(QStaticText::AggressiveCaching);
+    prepared.prepare(QTransform(), m_font);
+    return m_texts.emplace(std::move(key), std::move(prepared)).first->second;
 }
 
 QPainter* QImageSurface::painter()

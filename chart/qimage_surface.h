@@ -2,6 +2,8 @@
 // The control's persistent drawing surface: a QImage that keeps what was
 // drawn until the next clear; the widget repaints from it.
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QFont>
@@ -9,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
+#include <QStaticText>
 
 #include "chart/surface.h"
 
@@ -46,6 +49,9 @@ private:
     QPainter* painter();
     void usePen(runtime::Colour colour);
     void endPainting() const noexcept;
+    // Axes draw the same few texts on every redraw; shaping them anew each
+    // time costs more than drawing them.
+    const QStaticText& preparedText(std::string_view text);
 
     QImage m_image;
     QFont m_font;
@@ -55,6 +61,8 @@ private:
     runtime::Colour m_penColour = 0;
     mutable bool m_penValid = false;
     std::vector<QPointF> m_polylinePoints;
+    mutable std::unordered_map<std::string, float> m_widths;
+    std::unordered_map<std::string, QStaticText> m_texts;
 };
 
 // The system's window background colour, which clearing fills in.

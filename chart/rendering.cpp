@@ -1,5 +1,6 @@
 #include "chart/rendering.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -181,26 +182,27 @@ double RowDifference(double later, double earlier)
 // call.
 class SegmentRun {
 public:
-    SegmentRun(Surface& surface, std::size_t capacity) : m_surface(surface) { m_points.reserve(capacity); }
+    SegmentRun(Surface& surface, std::size_t capacity) : m_surface(surface), m_points(capacity + 1) {}
 
     void add(PointF from, PointF to)
     {
         // The previous segment of a run ends where this one starts.
-        if (m_points.empty())
-            m_points.push_back(from);
-        m_points.push_back(to);
+        if (m_count == 0)
+            m_points[m_count++] = from;
+        m_points[m_count++] = to;
     }
 
     void flush()
     {
-        if (m_points.size() >= 2)
-            m_surface.polyline(m_points);
-        m_points.clear();
+        if (m_count >= 2)
+            m_surface.polyline(std::span<const PointF>(m_points.data(), m_count));
+        m_count = 0;
     }
 
 private:
     Surface& m_surface;
     std::vector<PointF> m_points;
+    std::size_t m_count = 0;
 };
 
 void DrawCurves(Surface& surface, const ChartView& chart, FaultPolicy& policy)
@@ -256,14 +258,13 @@ void DrawCurve(Surface& surface, const PlotLayout& layout, runtime::Colour colou
     const double top = layout.m_MarginTop;
     const double bottom = top + layout.m_PlotHeight - 1;
     // A sample that is not a number is taken as above the top.
-    const auto clamp = [&](double row) { return !(row >= top) ? top : (row > bottom ? bottom : row); };
-    const auto at = [&](std::size_t index) { return points[index]; };
+    const auto clamp = [top, bottom](double row) { return !(row >= top) ? top : std::min(row, bottom); };
+    const double* a = points.data();
 
     SegmentRun run(surface, static_cast<std::size_t>(width));
     for (int j = 1; j < width; ++j) {
-        const auto uj = static_cast<std::size_t>(j);
-        const double y0 = at(uj - 1);
-        const double y1 = at(uj);
+        const double y0 = a[j - 1];
+        const double y1 = a[j];
         if ((y0 < top && y1 < top) || (y0 > bottom && y1 > bottom)) {
             run.flush();
             continue;
@@ -274,17 +275,15 @@ void DrawCurve(Surface& surface, const PlotLayout& layout, runtime::Colour colou
         // The first and last segments lack a neighbour on one side and are
         // always ordinary.
         if (j > 1 && j < width - 1) {
-            const double dp = RowDifference(y0, at(uj - 2));
+            const double dp = RowDifference(y0, a[j - 2]);
             const double dc = RowDifference(y1, y0);
-            const double dn = RowDifference(at(uj + 1), y1);
+            const double dn = RowDifference(a[j + 1], y1);
             const bool poleUpwards = dp > 0 && dc < -kPoleJumpRows && dn > 0;
             const bool poleDownwards = dp < 0 && dc > kPoleJumpRows && dn < 0;
             if (poleUpwards || poleDownwards) {
                 run.flush();
-                const double leftEnd = poleUpwards ? bottom : top;
-                const double rightEnd = poleUpwards ? top : bottom;
-                surface.line(from, At(column - 1, leftEnd));
-                surface.line(to, At(column, rightEnd));
+                surface.line(from, At(column - 1, poleUpwards ? bottom : top));
+                surface.line(to, At(column, poleUpwards ? top : bottom));
                 continue;
             }
         }

@@ -3,6 +3,7 @@
 // that draws each curve as one polyline (the limit).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -38,6 +39,15 @@ QColor ToQColor(runtime::Colour colour)
 double CurveValue(int curve, double x)
 {
     return std::sin(x + curve * std::numbers::pi / kCurves);
+}
+
+// The machine is shared while building: the fastest repetition is the
+// figure that load disturbs least.
+void Figures(benchmark::internal::Benchmark* bench)
+{
+    bench->Unit(benchmark::kMillisecond)->ComputeStatistics("min", [](const std::vector<double>& times) {
+        return *std::min_element(times.begin(), times.end());
+    });
 }
 
 class Curves final : public chart::CurveSource {
@@ -91,7 +101,29 @@ void DrawGraphicsOnQImage(benchmark::State& state)
         benchmark::DoNotOptimize(surface.image().constBits());
     }
 }
-BENCHMARK(DrawGraphicsOnQImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawGraphicsOnQImage)->Apply(Figures);
+
+// The parts of the cost: the curves alone (0), and everything but the
+// curves (1).
+void DrawGraphicsParts(benchmark::State& state)
+{
+    chart::QImageSurface surface;
+    surface.resize(kWidth, kHeight);
+    Chart content(surface);
+    if (state.range(0) == 0) {
+        content.xAxes.clear();
+        content.yAxes.clear();
+        content.grid.m_GridVisible = runtime::VFalse;
+        content.grid.m_FrameVisible = runtime::VFalse;
+    } else {
+        content.curves.points.clear();
+    }
+    for (auto _ : state) {
+        chart::DrawGraphics(surface, content.view());
+        benchmark::DoNotOptimize(surface.image().constBits());
+    }
+}
+BENCHMARK(DrawGraphicsParts)->Arg(0)->Arg(1)->Apply(Figures);
 
 template <typename DrawCurve>
 void PaintCurves(benchmark::State& state, DrawCurve drawCurve)
@@ -125,7 +157,7 @@ void PolylinePainterLimit(benchmark::State& state)
         painter.drawPolyline(points.data(), static_cast<int>(points.size()));
     });
 }
-BENCHMARK(PolylinePainterLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(PolylinePainterLimit)->Apply(Figures);
 
 void LinePerColumnPainter(benchmark::State& state)
 {
@@ -134,7 +166,7 @@ void LinePerColumnPainter(benchmark::State& state)
             painter.drawLine(points[j - 1], points[j]);
     });
 }
-BENCHMARK(LinePerColumnPainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(LinePerColumnPainter)->Apply(Figures);
 
 #ifdef VELMORA_HAVE_QCUSTOMPLOT
 void QCustomPlotReplot(benchmark::State& state)
@@ -178,7 +210,7 @@ void QCustomPlotReplot(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(QCustomPlotReplot)->Unit(benchmark::kMillisecond);
+BENCHMARK(QCustomPlotReplot)->Apply(Figures);
 #endif
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "chart/qimage_surface.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPalette>
@@ -125,6 +127,46 @@ TEST_F(QImageSurfaceTest, MeasuresTextsInOneFixedFont)
     EXPECT_EQ(surface.textWidth(""), 0);
     EXPECT_GT(surface.textHeight("0"), 5);
     EXPECT_EQ(surface.textHeight(""), surface.textHeight("0,25"));
+}
+
+// The surface fills horizontal lines and draws rectangles as four lines;
+// the pixels must stay those of Qt's own aliased lines and outlines.
+QImage QtDrawn(int width, int height, const std::function<void(QPainter&)>& draw)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Rgb(WindowBackgroundColour()));
+    QPainter painter(&image);
+    painter.setClipRect(image.rect());
+    QPen pen(QColor(0, 0, 0));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    draw(painter);
+    painter.end();
+    return image;
+}
+
+TEST(QImageSurface, CoversThePixelsOfQtsLinesAndOutlines)
+{
+    QImageSurface surface;
+    for (float x1 = -2; x1 < 3; x1 += 0.375F) {
+        for (float length = 1; length < 6; length += 0.625F) {
+            for (float y = -0.5F; y < 3; y += 0.3F) {
+                surface.resize(12, 4);
+                surface.line({x1, y}, {x1 + length, y}, 0);
+                const QImage expected = QtDrawn(12, 4, [&](QPainter& p) {
+                    p.drawLine(QPointF(x1, y), QPointF(x1 + length, y));
+                });
+                ASSERT_EQ(surface.image(), expected) << x1 << " + " << length << " at " << y;
+                surface.resize(12, 4);
+                surface.line({x1 + length, y}, {x1, y}, 0);
+                ASSERT_EQ(surface.image(), expected) << "right to left";
+            }
+        }
+    }
+    surface.resize(20, 20);
+    surface.rectangle({3, 2}, {15, 17}, 0);
+    EXPECT_EQ(surface.image(), QtDrawn(20, 20, [](QPainter& p) { p.drawRect(QRectF(3, 2, 12, 15)); }));
 }
 
 TEST(QImageSurface, DrawsNothingOnAnEmptyImage)
