@@ -4,7 +4,13 @@
 
 #include <string>
 
+#include "automation/unknown.h"
+#include "chart/tarvic_graphics.h"
 #include "toolkit/form.h"
+
+namespace toolkit {
+class HostedControl;
+}
 
 namespace calculator {
 
@@ -18,15 +24,24 @@ public:
     Form1();
 
     void Form_Load() override;
+    void Form_Resize() override;
 
     // Refreshes the plot from the main window's ku and phi.
     void gr();
     // The formula text of the last refresh.
     const std::string& formulaText() const noexcept { return m_formula; }
 
-private:
-    void setUpChart();
+    // The chart control, as the host's code reaches it.
+    automation::IDispatch* Graphics1() const;
 
+private:
+    // The chart's objects are fetched again for every call: the window keeps
+    // no reference to a curve or an axis.
+    automation::ComPtr<tarvic::AxisX> axisX(std::int16_t index) const;
+    automation::ComPtr<tarvic::AxisY> axisY(std::int16_t index) const;
+    automation::ComPtr<tarvic::Graphic> graphic(const std::string& name) const;
+
+    toolkit::HostedControl* m_graphics1 = nullptr;
     std::string m_formula;
 };
 

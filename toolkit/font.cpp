@@ -11,14 +11,15 @@ namespace toolkit {
 namespace {
 
 // Liberation Sans keeps the narrow sans faces' widths close enough for the
-// designed label sizes; DejaVu Sans has the wide Verdana proportions and
-// every Greek letter the symbol font stood for.
+// designed label sizes, and it has the Ω and ° the symbol font stood for; its
+// narrow digits let a five-character number fit the designed fields. DejaVu
+// Sans has the wide Verdana proportions.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 5> Substitutes{{
     {"MS Sans Serif", "Liberation Sans"},
     {"Tahoma", "Liberation Sans"},
     {"Arial", "Liberation Sans"},
     {"Verdana", "DejaVu Sans"},
-    {"Symbol", "DejaVu Sans"},
+    {"Symbol", "Liberation Sans"},
 }};
 
 bool sameName(std::string_view a, std::string_view b)

@@ -301,6 +301,11 @@ Label& Form::addLabel(const std::string& name, int left, int top, int width, int
     auto label = std::make_unique<Label>(name, m_client);
     label->Move(left, top, width, height);
     label->inheritFont(m_font);
+    // A label is drawn on the form itself, so the text fields and lists stand
+    // above it where the two overlap, whichever was placed first.
+    for (const auto& control : m_controls)
+        if (dynamic_cast<TextBox*>(control.get()) || dynamic_cast<ComboBox*>(control.get()))
+            control->widget()->raise();
     return adopt(m_controls, std::move(label));
 }
 

@@ -104,6 +104,9 @@ void callHandler(const std::function<void()>& handler) noexcept
 
 void fatal(const std::string& message)
 {
+    // Also on the standard error stream, for whoever started the program
+    // from a terminal or a script.
+    std::cerr << message << '\n';
     report(message);
     std::cout.flush();
     std::cerr.flush();
