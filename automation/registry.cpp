@@ -565,9 +565,49 @@ void Registry::unregisterServer(const TypeLibraryDescription& library)
     update([&](Entries& entries) { removeEntriesOf(entries, library); });
 }
 
+std::vector<fs::path> systemRegistryLocations()
+{
+    // A private registry (tests, or a user who chose one) stands alone.
+    if (const char* own = std::getenv("VELMORA_REGISTRY"); own && *own)
+        return {};
+    std::string dirs = "/usr/local/share:/usr/share";
+    if (const char* data = std::getenv("XDG_DATA_DIRS"); data && *data)
+        dirs = data;
+    std::vector<fs::path> locations;
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string dir = dirs.substr(start, end - start);
+        // Relative XDG folders are to be ignored.
+        if (!dir.empty() && dir.front() == '/')
+            locations.push_back(fs::path(dir) / "velmora" / "registry");
+        start = end + 1;
+    }
+    return locations;
+}
+
+namespace {
+
+// The user's own registrations come first; an installed library is found in
+// the system registries after them.
+template <class Find>
+auto findInRegistries(Find find)
+{
+    auto found = find(Registry::open());
+    for (const fs::path& location : systemRegistryLocations()) {
+        if (found)
+            break;
+        if (fs::exists(location / kDatabaseName))
+            found = find(Registry(location));
+    }
+    return found;
+}
+
+} // namespace
+
 ComPtr<IUnknown> createObject(const std::string& progId)
 {
-    const auto cls = Registry::open().findProgId(progId);
+    const auto cls = findInRegistries([&](const Registry& registry) { return registry.findProgId(progId); });
     if (!cls)
         runtime::raise(ErrorKind::CannotCreateObject,
                        "class " + quoted(progId) + " is not registered; " + kRegisterHint);
@@ -576,7 +616,7 @@ ComPtr<IUnknown> createObject(const std::string& progId)
 
 ComPtr<IUnknown> createObject(const Guid& clsid)
 {
-    const auto cls = Registry::open().findClass(clsid);
+    const auto cls = findInRegistries([&](const Registry& registry) { return registry.findClass(clsid); });
     if (!cls)
         runtime::raise(ErrorKind::CannotCreateObject,
                        "class " + clsid.toString() + " is not registered; " + kRegisterHint);

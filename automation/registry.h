@@ -72,6 +72,10 @@ struct RegisteredInterface {
 };
 
 std::filesystem::path registryLocation();
+// Registries of installed libraries, searched after the user's own:
+// velmora/registry under each folder of $XDG_DATA_DIRS (default
+// /usr/local/share:/usr/share). None when $VELMORA_REGISTRY is set.
+std::vector<std::filesystem::path> systemRegistryLocations();
 
 // Reading and writing the database. Writes replace whole entries; the
 // database stays readable if a writer is interrupted (write then rename).

@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -274,6 +276,59 @@ TEST(ServerLifetime, UnknownClassIsNotAvailable)
     EXPECT_EQ(getClassObject(test_thing::kLibid, IID_IClassFactory, &out), CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(out, nullptr);
     ::dlclose(handle);
+}
+
+} // namespace
+} // namespace automation
+
+namespace automation {
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(SystemRegistry, InstalledLibraryIsFoundAfterTheUsersOwnRegistry)
+{
+    const fs::path root = test_support::testRegistry() / "system-fallback";
+    const fs::path system = root / "share";
+    const fs::path userData = root / "user-data";
+    fs::create_directories(userData);
+    {
+        ScopedEnvironment own("VELMORA_REGISTRY", (system / "velmora" / "registry").c_str());
+        registerServerLibrary(test_support::kTestServer);
+    }
+    ScopedEnvironment own("VELMORA_REGISTRY", nullptr);
+    ScopedEnvironment data("XDG_DATA_HOME", userData.c_str());
+    ScopedEnvironment dirs("XDG_DATA_DIRS", ("relative/ignored:" + system.string()).c_str());
+    EXPECT_EQ(systemRegistryLocations(), std::vector<fs::path>{system / "velmora" / "registry"});
+    EXPECT_TRUE(createObject("Velmora.TestThing"));
+}
+
+TEST(SystemRegistry, PrivateRegistryStandsAlone)
+{
+    EXPECT_TRUE(systemRegistryLocations().empty());
 }
 
 } // namespace
