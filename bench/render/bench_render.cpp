@@ -169,6 +169,8 @@ void LinePerColumnPainter(benchmark::State& state)
 BENCHMARK(LinePerColumnPainter)->Apply(Figures);
 
 #ifdef VELMORA_HAVE_QCUSTOMPLOT
+// 0: toPainter into a QImage kept between runs; 1: toPixmap, which replots
+// into a new pixmap every time.
 void QCustomPlotReplot(benchmark::State& state)
 {
     chart::QImageSurface metrics;
@@ -203,6 +205,11 @@ void QCustomPlotReplot(benchmark::State& state)
     }
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     for (auto _ : state) {
+        if (state.range(0) == 1) {
+            const QPixmap pixmap = plot.toPixmap(kWidth, kHeight);
+            benchmark::DoNotOptimize(pixmap.cacheKey());
+            continue;
+        }
         QCPPainter painter(&image);
         painter.setClipRect(image.rect());
         plot.toPainter(&painter, kWidth, kHeight);
@@ -210,7 +217,7 @@ void QCustomPlotReplot(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(QCustomPlotReplot)->Apply(Figures);
+BENCHMARK(QCustomPlotReplot)->Arg(0)->Arg(1)->Apply(Figures);
 #endif
 
 } // namespace
