@@ -54,6 +54,8 @@ struct ValueCase {
     const char* formula;
     double expected;
 };
+// Test names show the formula.
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << '\'' << c.formula << '\''; }
 
 class FormulaValueAtTwo : public testing::TestWithParam<ValueCase> {};
 
@@ -208,6 +210,7 @@ struct FaultCase {
     const char* formula;
     ErrorKind kind;
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << '\'' << c.formula << '\''; }
 
 class FormulaFault : public testing::TestWithParam<FaultCase> {};
 
@@ -314,6 +317,7 @@ struct PostfixCase {
     const char* formula;
     const char* postfix;
 };
+void PrintTo(const PostfixCase& c, std::ostream* os) { *os << '\'' << c.formula << '\''; }
 
 class FormulaPostfix : public testing::TestWithParam<PostfixCase> {};
 

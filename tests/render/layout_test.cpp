@@ -136,6 +136,7 @@ struct LayoutCase {
     std::vector<AxisSettings> yAxes;
     PlotLayout expected;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class ComputeLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 

@@ -251,6 +251,7 @@ struct FaultCase {
     const char* layers;
     std::size_t blackLines;
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 GridSettings VisibleGrid(double left, double right, double dx, double dy)
 {

@@ -73,6 +73,7 @@ struct TypingCase {
     const char* typed;
     const char* shown;
 };
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 
 class TypedThroughTheFilter : public KeyPressTest, public testing::WithParamInterface<TypingCase> {};
 
