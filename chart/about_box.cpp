@@ -22,7 +22,7 @@ namespace {
 constexpr char kAuthor[] = "Velmora";
 constexpr char kAuthorMail[] = "velmora@example.org";
 constexpr char kWebAddress[] = "https://velmora.example.org";
-constexpr char kYear[] = "2025г.";
+constexpr char kYear[] = "2026г.";
 
 const toolkit::Font kTitleFont{"MS Sans Serif", 9.75, false, false, false, false, toolkit::CyrillicCharset};
 const automation::FontDescription kLinkFont{"MS Sans Serif", 8.25, false, false, true, toolkit::CyrillicCharset};
