@@ -1,0 +1,215 @@
+// One recalculation as the user feels it: Enter in the resistance field
+// with a new value, through the readers, the conversions, the voltage
+// window's refresh (formula, sampling, drawing) and the field updates, on
+// the real windows on Qt's offscreen platform. The stages are measured
+// apart as well, so that the share of each is known.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QTest>
+#include <QtGlobal>
+
+#include "automation/dispatch.h"
+#include "automation/hresult.h"
+#include "automation/registry.h"
+#include "automation/variant.h"
+#include "calculator/conversions.h"
+#include "calculator/main_window.h"
+#include "calculator/voltage_window.h"
+#include "chart/tarvic_graphics.h"
+#include "toolkit/application.h"
+#include "toolkit/combo_box.h"
+#include "toolkit/handler.h"
+#include "toolkit/text_box.h"
+
+namespace {
+
+using calculator::Field;
+using calculator::FormaWindow;
+using calculator::Form1Window;
+
+// Two loads that give different results in every field, so that each
+// recalculation changes what the fields and the plot show.
+constexpr std::array<const char*, 2> kResistances{"100", "75"};
+
+// The machine is shared while building: the fastest repetition is the
+// figure that load disturbs least.
+void Figures(benchmark::internal::Benchmark* bench)
+{
+    bench->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", [](const std::vector<double>& times) {
+        return *std::min_element(times.begin(), times.end());
+    });
+}
+
+// A message box during a run means the figures measure the wrong road.
+void failOnMessage(const std::string& prompt, int, const std::string&)
+{
+    std::cerr << "unexpected message box: " << prompt << '\n';
+    std::abort();
+}
+
+void pressEnter(Field field)
+{
+    QTest::keyClick(FormaWindow().textField(field).widget(), Qt::Key_Return);
+}
+
+// The whole chain behind Enter in Text1, as the key handler runs it.
+void EnterInText1(benchmark::State& state)
+{
+    std::size_t i = 0;
+    for (auto _ : state) {
+        FormaWindow().textField(Field::Text1).setText(kResistances[i++ % 2]);
+        pressEnter(Field::Text1);
+    }
+}
+BENCHMARK(EnterInText1)->Apply(Figures);
+
+// The same, and the windows repainted afterwards, up to what reaches the
+// screen.
+void EnterInText1AndRepaint(benchmark::State& state)
+{
+    std::size_t i = 0;
+    for (auto _ : state) {
+        FormaWindow().textField(Field::Text1).setText(kResistances[i++ % 2]);
+        pressEnter(Field::Text1);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(EnterInText1AndRepaint)->Apply(Figures);
+
+// The chain with the plot refresh left out: the real fields, a refresh that
+// does nothing.
+class FieldsWithoutPlot final : public calculator::FormaFields {
+public:
+    std::string text(Field field) const override { return FormaWindow().textField(field).Text(); }
+    void setText(Field field, const std::string& text) override { FormaWindow().textField(field).setText(text); }
+    std::int32_t selectedImpedance() const override
+    {
+        const toolkit::ComboBox& list = FormaWindow().impedanceList();
+        return list.ItemData(list.ListIndex());
+    }
+    void showMessage(const std::string& prompt) override { failOnMessage(prompt, 0, {}); }
+    void gr() override {}
+};
+
+void ChainWithoutPlot(benchmark::State& state)
+{
+    calculator::ParameterSet parameters = FormaWindow().parameters;
+    FieldsWithoutPlot fields;
+    calculator::Conversions conversions(parameters, fields);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        fields.setText(Field::Text1, kResistances[i++ % 2]);
+        conversions.fromrx();
+    }
+}
+BENCHMARK(ChainWithoutPlot)->Apply(Figures);
+
+// The results of the two loads, written as the chain writes them.
+void FieldUpdates(benchmark::State& state)
+{
+    const Field results[] = {Field::Text7, Field::Text5, Field::Text6, Field::Text4, Field::Text3};
+    std::array<std::vector<std::string>, 2> shown;
+    for (std::size_t load = 0; load < 2; ++load) {
+        FormaWindow().textField(Field::Text1).setText(kResistances[load]);
+        pressEnter(Field::Text1);
+        for (Field field : results)
+            shown[load].push_back(FormaWindow().textField(field).Text());
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::vector<std::string>& texts = shown[i++ % 2];
+        for (std::size_t f = 0; f < std::size(results); ++f)
+            FormaWindow().textField(results[f]).setText(texts[f]);
+    }
+}
+BENCHMARK(FieldUpdates)->Apply(Figures);
+
+// The voltage window's refresh: the formula put with its sampling, and the
+// drawing.
+void Refresh(benchmark::State& state)
+{
+    calculator::ParameterSet& parameters = FormaWindow().parameters;
+    const std::array<double, 2> reflections{1.0 / 3, 1.0 / 7};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        parameters.ku = reflections[i++ % 2];
+        Form1Window().gr();
+    }
+}
+BENCHMARK(Refresh)->Apply(Figures);
+
+// The formula put alone, through the Graphic interface of curve "G1",
+// fetched by DISPID as the refresh does it.
+void FormulaPut(benchmark::State& state)
+{
+    automation::IDispatch* chart = Form1Window().Graphics1();
+    const std::array<std::string, 2> formulas{calculator::voltageFormula(1.0 / 3, 0),
+                                              calculator::voltageFormula(1.0 / 7, 0)};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const automation::Variant curve =
+            automation::getProperty(chart, tarvic::graphics_dispid::Graphic, {automation::Variant("G1")});
+        automation::ComPtr<tarvic::Graphic> graphic =
+            automation::ComPtr<automation::IDispatch>(curve.dispatch()).as<tarvic::Graphic>(tarvic::IID_Graphic);
+        automation::throwIfFailed(graphic->put_Formula(formulas[i++ % 2]));
+    }
+}
+BENCHMARK(FormulaPut)->Apply(Figures);
+
+// The drawing alone, by DISPID.
+void DrawGraphics(benchmark::State& state)
+{
+    automation::IDispatch* chart = Form1Window().Graphics1();
+    for (auto _ : state)
+        automation::invokeMethod(chart, tarvic::graphics_dispid::DrawGraphics);
+}
+BENCHMARK(DrawGraphics)->Apply(Figures);
+
+std::filesystem::path makePrivateRegistry()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::cerr << "cannot create a temporary registry folder\n";
+        std::exit(2);
+    }
+    return pattern;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const std::filesystem::path registry = makePrivateRegistry();
+    setenv("VELMORA_REGISTRY", registry.c_str(), 1);
+    int status = 0;
+    {
+        toolkit::Application app(argc, argv);
+        automation::registerServerLibrary(GRAPHICS_LIBRARY);
+        toolkit::setMessageBoxHandler(failOnMessage);
+        FormaWindow.Load();
+        QApplication::processEvents();
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        FormaWindow.Unload();
+        QApplication::processEvents();
+        status = FormaWindow.Loaded() ? 1 : 0;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(registry, ignored);
+    return status;
+}
