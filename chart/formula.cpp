@@ -123,9 +123,24 @@ std::string Respace(std::string_view formula)
     return spaced;
 }
 
-bool isFunctionName(std::string_view word) noexcept
+// The function's name as a view of a static text, so that the recursive
+// grammar levels keep no strings of their own on the native stack; empty for
+// a word that names no function.
+std::string_view functionName(std::string_view word) noexcept
 {
-    return word == "sin" || word == "cos" || word == "tan" || word == "atn" || word == "exp" || word == "log";
+    for (std::string_view name : {"sin", "cos", "tan", "atn", "exp", "log"})
+        if (word == name)
+            return name;
+    return {};
+}
+
+// The operator word as a view of a static text (see functionName).
+std::string_view operatorText(std::string_view word) noexcept
+{
+    for (std::string_view op : {"+", "-", "*", "/", "%", "^"})
+        if (word == op)
+            return op;
+    return {};
 }
 
 bool isMultiplicative(std::string_view word) noexcept
@@ -190,7 +205,7 @@ void Parser::ParseExpression()
 {
     ParseTerm();
     while (m_Token == "+" || m_Token == "-") {
-        const std::string op = m_Token;
+        const std::string_view op = operatorText(m_Token);
         Advance();
         ParseTerm();
         Append(op);
@@ -201,7 +216,7 @@ void Parser::ParseTerm()
 {
     ParseFactor();
     while (isMultiplicative(m_Token)) {
-        const std::string op = m_Token;
+        const std::string_view op = operatorText(m_Token);
         Advance();
         ParseFactor();
         Append(op);
@@ -225,8 +240,7 @@ void Parser::ParseFactor()
             Append("-1");
             Append("*");
         }
-    } else if (isFunctionName(m_Token)) {
-        const std::string name = m_Token;
+    } else if (const std::string_view name = functionName(m_Token); !name.empty()) {
         Advance();
         ParseFactor();
         AppendSigned(negated, name);
