@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "automation/events.h"
 #include "automation/hresult.h"
 #include "automation/property_bag.h"
 #include "chart/control.h"
 #include "chart/web_label.h"
 #include "toolkit/handler.h"
+#include "toolkit/hosted_control.h"
 #include "toolkit/label.h"
 #include "toolkit/units.h"
 
@@ -62,113 +62,6 @@ automation::PropertyBag savedLink(const std::string& caption, const std::string&
 
 } // namespace
 
-// The box as the host of its chart.
-class Form1::ChartSite final : public automation::IControlSite {
-public:
-    explicit ChartSite(automation::FontDescription font) : m_font(std::move(font)) {}
-
-    automation::HRESULT QueryInterface(const automation::Guid& iid, void** object) override
-    {
-        if (!object)
-            return automation::E_POINTER;
-        if (iid == automation::IID_IUnknown || iid == automation::IID_IControlSite) {
-            *object = static_cast<automation::IControlSite*>(this);
-            AddRef();
-            return automation::S_OK;
-        }
-        *object = nullptr;
-        return automation::E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return m_refs.addRef(); }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t count = m_refs.release();
-        if (count == 0)
-            delete this;
-        return count;
-    }
-    automation::HRESULT GetAmbientDisplayName(std::string* name) override
-    {
-        if (!name)
-            return automation::E_POINTER;
-        *name = "Graphics1";
-        return automation::S_OK;
-    }
-    automation::HRESULT GetAmbientFont(automation::FontDescription* font) override
-    {
-        if (!font)
-            return automation::E_POINTER;
-        *font = m_font;
-        return automation::S_OK;
-    }
-    // The box is never designed at run time, so there is nothing to save.
-    automation::HRESULT OnPropertyChanged(const std::string&) override { return automation::S_OK; }
-
-private:
-    automation::FontDescription m_font;
-    automation::RefCounted m_refs;
-};
-
-// Hears the chart's events for the box.
-class Form1::ChartEvents final : public automation::IDispatch {
-public:
-    explicit ChartEvents(Form1& box) : m_box(&box) {}
-
-    void detach() noexcept { m_box = nullptr; }
-
-    automation::HRESULT QueryInterface(const automation::Guid& iid, void** object) override
-    {
-        if (!object)
-            return automation::E_POINTER;
-        if (iid == automation::IID_IUnknown || iid == automation::IID_IDispatch ||
-            iid == tarvic::IID_GraphicsEvents) {
-            *object = static_cast<automation::IDispatch*>(this);
-            AddRef();
-            return automation::S_OK;
-        }
-        *object = nullptr;
-        return automation::E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return m_refs.addRef(); }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t count = m_refs.release();
-        if (count == 0)
-            delete this;
-        return count;
-    }
-    automation::HRESULT GetTypeInfoCount(std::uint32_t* count) override
-    {
-        if (!count)
-            return automation::E_POINTER;
-        *count = 0;
-        return automation::S_OK;
-    }
-    automation::HRESULT GetTypeInfo(std::uint32_t, automation::LCID, const automation::InterfaceDescription**) override
-    {
-        return automation::E_NOTIMPL;
-    }
-    automation::HRESULT GetIDsOfNames(const automation::Guid&, const std::string*, std::uint32_t, automation::LCID,
-                                      automation::DISPID*) override
-    {
-        return automation::E_NOTIMPL;
-    }
-    automation::HRESULT Invoke(automation::DISPID member, const automation::Guid&, automation::LCID, std::uint16_t,
-                               automation::DispParams&, automation::Variant*, automation::ExcepInfo*,
-                               std::uint32_t*) override
-    {
-        if (member == tarvic::events_dispid::Click && m_box) {
-            Form1* box = m_box;
-            toolkit::callHandler([box] { box->Graphics1_Click(); });
-        }
-        return automation::S_OK;
-    }
-
-private:
-    Form1* m_box;
-    automation::RefCounted m_refs;
-};
-
 toolkit::FormInstance<Form1>& AboutBox()
 {
     static toolkit::FormInstance<Form1> instance;
@@ -196,39 +89,21 @@ Form1::Form1()
     PlaceWebLabels();
 }
 
-Form1::~Form1()
-{
-    // The form may be discarded without being unloaded (at shutdown).
-    if (m_Graphics1Events)
-        m_Graphics1Events->detach();
-    if (m_Graphics1Host)
-        (void)m_Graphics1Host->Close();
-}
+Form1::~Form1() = default;
 
 void Form1::PlaceGraphics1()
 {
-    m_Graphics1 = automation::ComPtr<tarvic::GraphicsDual>(new GraphicsControl());
-    m_Graphics1Host = m_Graphics1.as<automation::IControl>(automation::IID_IControl);
-    const automation::ComPtr<automation::IControlSite> site(new ChartSite(fontDescription(font())));
-    automation::throwIfFailed(m_Graphics1Host->SetClientSite(site.get()));
-
-    automation::PropertyBag saved;
-    saved.set("autodraw", automation::Variant::boolean(false));
-    automation::throwIfFailed(m_Graphics1Host->Load(saved));
-
-    void* window = nullptr;
-    automation::throwIfFailed(m_Graphics1Host->GetWindow(&window));
-    m_Graphics1Window = static_cast<QWidget*>(window);
-    constexpr int left = 0, top = 0, width = 4695, height = 3135;
-    embed(m_Graphics1Window, left, top, width, height);
-    automation::throwIfFailed(m_Graphics1Host->SetBounds(toolkit::twipsToPixelsX(left), toolkit::twipsToPixelsY(top),
-                                                         toolkit::twipsToPixelsX(width),
-                                                         toolkit::twipsToPixelsY(height)));
-
-    m_Graphics1Events = automation::ComPtr<ChartEvents>(new ChartEvents(*this));
-    const auto source = m_Graphics1.as<automation::IEventSource>(automation::IID_IEventSource);
-    std::uint32_t cookie = 0;
-    automation::throwIfFailed(source->Advise(m_Graphics1Events.get(), &cookie));
+    // The library's own control class, hosted like any other control; the
+    // box's window description keeps only its automatic redraw switched off.
+    const automation::ComPtr<tarvic::GraphicsDual> chart(new GraphicsControl());
+    toolkit::HostedControl& hosted = addControl("Graphics1", chart.as<automation::IUnknown>(automation::IID_IUnknown),
+                                                0, 0, 4695, 3135, "autodraw = bool:false\n");
+    hosted.onEvent([this](automation::DISPID event, std::vector<automation::Variant>&) {
+        if (event == tarvic::events_dispid::Click)
+            Graphics1_Click();
+    });
+    m_Graphics1 = chart;
+    m_Graphics1Window = hosted.widget();
 }
 
 void Form1::PlaceLabels()
@@ -275,15 +150,6 @@ void Form1::Form_Load()
     automation::throwIfFailed(m_Graphics1->get_AxisY(automation::Variant(std::int16_t{1}), axisY.put()));
     automation::throwIfFailed(axisY->put_Label("y"));
     automation::throwIfFailed(m_Graphics1->DrawGraphics());
-}
-
-void Form1::Form_Unload()
-{
-    m_Graphics1Events->detach();
-    automation::throwIfFailed(m_Graphics1Host->Close());
-    // The references go with the form, which the toolkit destroys from the
-    // event loop: the chart's widget may still be handling the click that
-    // unloads the box.
 }
 
 void Form1::Graphics1_Click()

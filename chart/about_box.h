@@ -22,7 +22,6 @@ public:
     ~Form1() override;
 
     void Form_Load() override;
-    void Form_Unload() override;
 
     // For tests: the box's chart and its labels.
     tarvic::GraphicsDual& Graphics1() const { return *m_Graphics1; }
@@ -32,17 +31,12 @@ public:
     toolkit::Label& Label1() const { return *m_Label1; }
 
 private:
-    class ChartSite;
-    class ChartEvents;
-
     void PlaceGraphics1();
     void PlaceLabels();
     void PlaceWebLabels();
     void Graphics1_Click();
 
     automation::ComPtr<tarvic::GraphicsDual> m_Graphics1;
-    automation::ComPtr<automation::IControl> m_Graphics1Host;
-    automation::ComPtr<ChartEvents> m_Graphics1Events;
     QWidget* m_Graphics1Window = nullptr;
     toolkit::Label* m_Label1 = nullptr;
     WebLabel* m_WebLabel1 = nullptr;

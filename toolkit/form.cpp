@@ -327,15 +327,31 @@ Timer& Form::addTimer(const std::string& name)
     return *m_timers.back();
 }
 
-HostedControl& Form::addControl(const std::string& name, const std::string& progId, int left, int top, int width,
-                                int height, const std::string& savedSettingsText)
+automation::FontDescription Form::ambientFont() const
 {
-    const automation::FontDescription ambient{m_font.name,      m_font.size,      m_font.bold,
-                                              m_font.italic,    m_font.underline, m_font.charset};
-    auto control = std::make_unique<HostedControl>(name, progId, ambient, m_client, savedSettingsText);
+    return {m_font.name, m_font.size, m_font.bold, m_font.italic, m_font.underline, m_font.charset};
+}
+
+HostedControl& Form::placeHosted(std::unique_ptr<HostedControl> control, int left, int top, int width, int height)
+{
     control->Move(left, top, width, height);
     m_hosted.push_back(std::move(control));
     return *m_hosted.back();
+}
+
+HostedControl& Form::addControl(const std::string& name, const std::string& progId, int left, int top, int width,
+                                int height, const std::string& savedSettingsText)
+{
+    return placeHosted(std::make_unique<HostedControl>(name, progId, ambientFont(), m_client, savedSettingsText),
+                       left, top, width, height);
+}
+
+HostedControl& Form::addControl(const std::string& name, automation::ComPtr<automation::IUnknown> object, int left,
+                                int top, int width, int height, const std::string& savedSettingsText)
+{
+    return placeHosted(
+        std::make_unique<HostedControl>(name, std::move(object), ambientFont(), m_client, savedSettingsText), left,
+        top, width, height);
 }
 
 void Form::embed(QWidget* child, int left, int top, int width, int height)

@@ -21,6 +21,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "automation/hosting.h"
+#include "automation/unknown.h"
 #include "toolkit/colour.h"
 #include "toolkit/font.h"
 #include "toolkit/text_box.h"
@@ -119,6 +121,9 @@ public:
     // errors and leave nothing behind.
     HostedControl& addControl(const std::string& name, const std::string& progId, int left, int top, int width,
                               int height, const std::string& savedSettingsText = {});
+    // Hosts a control the caller created itself.
+    HostedControl& addControl(const std::string& name, automation::ComPtr<automation::IUnknown> object, int left,
+                              int top, int width, int height, const std::string& savedSettingsText = {});
     // Places a widget of the caller's (a chart, say) in the client area. The
     // form takes it over and deletes it with itself. It lies beneath the
     // designed controls, so labels can be placed over it.
@@ -133,6 +138,8 @@ private:
     friend class FormWindow;
     friend class ClientArea;
 
+    automation::FontDescription ambientFont() const;
+    HostedControl& placeHosted(std::unique_ptr<HostedControl> control, int left, int top, int width, int height);
     void applyWindowFlags();
     void applyTabOrder();
     void placeCentred();

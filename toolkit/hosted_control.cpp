@@ -146,10 +146,27 @@ HostedControl::HostedControl(std::string name, const std::string& progId,
                              const automation::FontDescription& ambientFont, QWidget* clientArea,
                              const std::string& savedSettingsText)
     : m_name(std::move(name))
+    , m_object(automation::createObject(progId))
 {
-    m_object = automation::createObject(progId);
-    m_control = requireInterface<automation::IControl>(m_object, automation::IID_IControl, progId, "control");
-    m_dispatch = requireInterface<automation::IDispatch>(m_object, automation::IID_IDispatch, progId, "dispatch");
+    attach(progId, ambientFont, clientArea, savedSettingsText);
+}
+
+HostedControl::HostedControl(std::string name, ComPtr<automation::IUnknown> object,
+                             const automation::FontDescription& ambientFont, QWidget* clientArea,
+                             const std::string& savedSettingsText)
+    : m_name(std::move(name))
+    , m_object(std::move(object))
+{
+    if (!m_object)
+        runtime::raise(runtime::ErrorKind::InvalidArgument, "no control to place as " + m_name);
+    attach(m_name, ambientFont, clientArea, savedSettingsText);
+}
+
+void HostedControl::attach(const std::string& what, const automation::FontDescription& ambientFont,
+                           QWidget* clientArea, const std::string& savedSettingsText)
+{
+    m_control = requireInterface<automation::IControl>(m_object, automation::IID_IControl, what, "control");
+    m_dispatch = requireInterface<automation::IDispatch>(m_object, automation::IID_IDispatch, what, "dispatch");
     // Parse first: a damaged settings text must fail before the control is touched.
     const std::optional<automation::PropertyBag> saved =
         savedSettingsText.empty() ? std::nullopt
@@ -164,7 +181,7 @@ HostedControl::HostedControl(std::string name, const std::string& progId,
         automation::throwIfFailed(m_control->GetWindow(&native));
         m_widget = static_cast<QWidget*>(native);
         if (!m_widget)
-            runtime::raise(runtime::ErrorKind::InvalidArgument, progId + " has no window");
+            runtime::raise(runtime::ErrorKind::InvalidArgument, what + " has no window");
         m_widget->setParent(clientArea);
         // Beneath the designed controls, so that labels can lie on it.
         m_widget->lower();

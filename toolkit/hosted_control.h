@@ -24,9 +24,14 @@ using ControlEventHandler = std::function<void(automation::DISPID event, std::ve
 
 class HostedControl {
 public:
-    // Use Form::addControl.
+    // Use Form::addControl. The first form creates the control from its
+    // registered class; the second hosts one its caller created (a library
+    // placing a control of its own on one of its forms).
     HostedControl(std::string name, const std::string& progId, const automation::FontDescription& ambientFont,
                   QWidget* clientArea, const std::string& savedSettingsText);
+    HostedControl(std::string name, automation::ComPtr<automation::IUnknown> object,
+                  const automation::FontDescription& ambientFont, QWidget* clientArea,
+                  const std::string& savedSettingsText);
     ~HostedControl();
     HostedControl(const HostedControl&) = delete;
     HostedControl& operator=(const HostedControl&) = delete;
@@ -57,6 +62,8 @@ private:
     class Site;
     class Sink;
 
+    void attach(const std::string& what, const automation::FontDescription& ambientFont, QWidget* clientArea,
+                const std::string& savedSettingsText);
     // Unadvises, closes and releases; safe to call twice.
     void close() noexcept;
 
