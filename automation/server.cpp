@@ -16,36 +16,13 @@ constexpr const char* kRegistrationSource = "registration";
 
 // The class factory of one server class. It counts as a live object of its
 // library, since a client that holds it will call into the library's code.
-class ModuleClassFactory final : public IClassFactory {
+class ModuleClassFactory final : public UnknownObject<IClassFactory, IID_IClassFactory> {
 public:
     ModuleClassFactory(ServerModule& module, const ServerClass& cls) : m_module(module), m_class(cls)
     {
         m_module.m_objects.lock();
     }
-    ModuleClassFactory(const ModuleClassFactory&) = delete;
-    ModuleClassFactory& operator=(const ModuleClassFactory&) = delete;
-    ~ModuleClassFactory() { m_module.m_objects.unlock(); }
-
-    HRESULT QueryInterface(const Guid& iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return m_refs.addRef(); }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t count = m_refs.release();
-        if (count == 0)
-            delete this;
-        return count;
-    }
+    ~ModuleClassFactory() override { m_module.m_objects.unlock(); }
 
     HRESULT CreateInstance(IUnknown* outer, const Guid& iid, void** object) override
     {
@@ -79,7 +56,6 @@ public:
 private:
     ServerModule& m_module;
     ServerClass m_class;
-    RefCounted m_refs;
 };
 
 ServerModule::ServerModule(const TypeLibraryDescription& library, std::vector<ServerClass> classes,

@@ -138,6 +138,43 @@ private:
     std::uint32_t m_count = 0;
 };
 
+// The IUnknown half of a class that implements one interface I: it answers
+// QueryInterface for IID_IUnknown and each of iids (I and the bases it may be
+// asked for), counts references and deletes itself at zero.
+//   class Site final : public UnknownObject<IControlSite, IID_IControlSite> { ... };
+template <class I, const Guid&... iids>
+class UnknownObject : public I {
+public:
+    UnknownObject() = default;
+    UnknownObject(const UnknownObject&) = delete;
+    UnknownObject& operator=(const UnknownObject&) = delete;
+    virtual ~UnknownObject() = default;
+
+    HRESULT QueryInterface(const Guid& iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (iid == IID_IUnknown || ((iid == iids) || ...)) {
+            *object = static_cast<I*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return m_refs.addRef(); }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t count = m_refs.release();
+        if (count == 0)
+            delete this;
+        return count;
+    }
+
+private:
+    RefCounted m_refs;
+};
+
 // Live objects of a server library, for DllCanUnloadNow: a server class
 // counts its instances with ServerLock in its constructor and destructor.
 class ServerObjectCounter {

@@ -17,34 +17,13 @@ using automation::Guid;
 using automation::HRESULT;
 
 // What the control asks of the form it stands on.
-class HostedControl::Site final : public automation::IControlSite {
+class HostedControl::Site final
+    : public automation::UnknownObject<automation::IControlSite, automation::IID_IControlSite> {
 public:
     Site(std::string name, automation::FontDescription font)
         : m_name(std::move(name))
         , m_font(std::move(font))
     {
-    }
-    virtual ~Site() = default;
-
-    HRESULT QueryInterface(const Guid& iid, void** object) override
-    {
-        if (!object)
-            return automation::E_POINTER;
-        if (iid == automation::IID_IUnknown || iid == automation::IID_IControlSite) {
-            *object = static_cast<automation::IControlSite*>(this);
-            AddRef();
-            return automation::S_OK;
-        }
-        *object = nullptr;
-        return automation::E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return m_count.addRef(); }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = m_count.release();
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT GetAmbientDisplayName(std::string* name) override
@@ -65,36 +44,13 @@ public:
     HRESULT OnPropertyChanged(const std::string&) override { return automation::S_OK; }
 
 private:
-    automation::RefCounted m_count;
     std::string m_name;
     automation::FontDescription m_font;
 };
 
 // The form's side of the control's events.
-class HostedControl::Sink final : public automation::IDispatch {
+class HostedControl::Sink final : public automation::UnknownObject<automation::IDispatch, automation::IID_IDispatch> {
 public:
-    virtual ~Sink() = default;
-
-    HRESULT QueryInterface(const Guid& iid, void** object) override
-    {
-        if (!object)
-            return automation::E_POINTER;
-        if (iid == automation::IID_IUnknown || iid == automation::IID_IDispatch) {
-            *object = static_cast<automation::IDispatch*>(this);
-            AddRef();
-            return automation::S_OK;
-        }
-        *object = nullptr;
-        return automation::E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return m_count.addRef(); }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = m_count.release();
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT GetTypeInfoCount(std::uint32_t* count) override
     {
@@ -123,9 +79,6 @@ public:
     }
 
     ControlEventHandler handler;
-
-private:
-    automation::RefCounted m_count;
 };
 
 namespace {
