@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
@@ -38,6 +39,15 @@ public:
     runtime::Colour drawColor() const override;
     void line(PointF from, PointF to) override;
     void line(PointF from, PointF to, runtime::Colour colour) override;
+    // Each segment covers the pixels Qt's aliased cosmetic pen paints for
+    // that segment drawn alone with drawLine: end points snapped to 1/64 of a
+    // pixel (truncated toward zero), both end pixels painted (square caps).
+    // Qt's own drawPolyline leaves the caps out at the joints and so paints
+    // some pixels next to a vertex differently; the chart's curves are
+    // drawn to the lone-segment rule, which the run interface promises.
+    // Segments with both ends inside the image are written straight into
+    // it; those that leave the image take Qt's clipping, and segments with
+    // a coordinate that is not finite draw nothing.
     void polyline(std::span<const PointF> points) override;
     void rectangle(PointF corner1, PointF corner2, runtime::Colour colour) override;
     void text(PointF position, std::string_view text) override;
@@ -49,6 +59,14 @@ private:
     QPainter* painter();
     void usePen(runtime::Colour colour);
     void endPainting() const noexcept;
+    // The image's pixels for writing, once no painter holds the image; a
+    // picture handed out before keeps its own copy.
+    QRgb* pixelsForWriting();
+    // A vertical or horizontal line (after snapping) or a single point:
+    // filled directly, or through the open painter as one rectangle.
+    // False when the line is neither.
+    bool fillStraightLine(PointF from, PointF to, runtime::Colour colour);
+    void drawSegment(QRgb* pixels, PointF from, PointF to, QRgb colour) const;
     // Axes draw the same few texts on every redraw; shaping them anew each
     // time costs more than drawing them.
     const QStaticText& preparedText(std::string_view text);
@@ -60,7 +78,7 @@ private:
     mutable QPainter m_painter;
     runtime::Colour m_penColour = 0;
     mutable bool m_penValid = false;
-    std::vector<QPointF> m_polylinePoints;
+    std::vector<QLineF> m_clippedSegments;
     mutable std::unordered_map<std::string, float> m_widths;
     std::unordered_map<std::string, QStaticText> m_texts;
 };
