@@ -107,6 +107,22 @@ def red_rows(screen, window):
     return rows
 
 
+def wait_for(read, accept, timeout=8.0):
+    """Polls read() until accept(value) holds or the time is up; returns the
+    last value. Slow machines and sanitizer builds get there later, not
+    differently."""
+    end = time.time() + timeout
+    value = read()
+    while not accept(value) and time.time() < end:
+        time.sleep(0.05)
+        value = read()
+    return value
+
+
+def spread(rows):
+    return max(rows) - min(rows) if rows else -1
+
+
 def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
 
@@ -133,10 +149,9 @@ def main():
         check(main_window is not None, "the main window did not appear")
         voltage = screen.find(VOLTAGE_TITLE)
         check(voltage is not None, "the voltage window did not appear")
-        time.sleep(0.5)
+        flat = wait_for(lambda: red_rows(screen, voltage), bool)
         save_screenshot(main_window, os.path.join(out_dir, "main.png"))
         save_screenshot(voltage, os.path.join(out_dir, "voltage-start.png"))
-        flat = red_rows(screen, voltage)
         check(flat, "no red curve at start-up")
         check(max(flat) - min(flat) <= 2, f"start-up curve is not flat: rows {min(flat)}..{max(flat)}")
 
@@ -145,23 +160,22 @@ def main():
         xdotool("key", "--clearmodifiers", "End", "BackSpace", "BackSpace")
         xdotool("type", "--delay", "30", "100")
         xdotool("key", "Return")
-        time.sleep(0.7)
         voltage = screen.find(VOLTAGE_TITLE)
+        wave = wait_for(lambda: red_rows(screen, voltage), lambda rows: spread(rows) > 10)
         save_screenshot(voltage, os.path.join(out_dir, "voltage-100-ohm.png"))
         save_screenshot(main_window, os.path.join(out_dir, "main-100-ohm.png"))
-        wave = red_rows(screen, voltage)
         check(wave, "no red curve after the recalculation")
-        spread = max(wave) - min(wave)
-        check(spread > 10, f"the curve did not start to oscillate (rows {min(wave)}..{max(wave)})")
+        wave_spread = spread(wave)
+        check(wave_spread > 10, f"the curve did not start to oscillate (rows {min(wave)}..{max(wave)})")
 
         # Closing the voltage window: it comes back within a timer tick.
         screen.close(voltage)
-        time.sleep(0.3)
-        again = screen.find(VOLTAGE_TITLE, timeout=3)
+        wait_for(lambda: [w for t, w in screen.windows() if t == VOLTAGE_TITLE and w.id == voltage.id],
+                 lambda same: not same, timeout=3)
+        again = screen.find(VOLTAGE_TITLE, timeout=5)
         check(again is not None, "the voltage window did not come back")
-        time.sleep(0.5)
-        back = red_rows(screen, again)
-        check(back and max(back) - min(back) == spread, "the voltage window came back without the current curve")
+        back = wait_for(lambda: red_rows(screen, again), lambda rows: spread(rows) == wave_spread)
+        check(spread(back) == wave_spread, "the voltage window came back without the current curve")
 
         # Leave through the exit item, the first item of the menu bar.
         xdotool("mousemove", "--window", str(main_window.id), "20", "10")
@@ -183,11 +197,11 @@ def main():
     env["VELMORA_REGISTRY"] = tempfile.mkdtemp(prefix="velmora-e2e-empty-")
     failing = subprocess.Popen([os.path.join(bin_dir, "velmora")], env=env,
                                stderr=subprocess.PIPE, text=True)
-    time.sleep(1.0)
-    for t, w in screen.windows():
-        if t not in (MAIN_TITLE, VOLTAGE_TITLE):
-            xdotool("windowfocus", "--sync", str(w.id))
-            xdotool("key", "Return")
+    # The message box stands alone on the screen; Enter presses its OK.
+    boxes = wait_for(lambda: [w for t, w in screen.windows() if t not in (MAIN_TITLE, VOLTAGE_TITLE)], bool)
+    for w in boxes:
+        xdotool("windowfocus", "--sync", str(w.id))
+        xdotool("key", "Return")
     try:
         _, err = failing.communicate(timeout=10)
     except subprocess.TimeoutExpired:
