@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextOption>
 
 #include "runtime/error.h"
@@ -94,6 +95,9 @@ public:
         setWordWrapMode(QTextOption::WordWrap);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The designed sizes leave a text box a pixel of room around its
+        // text; the editor's own wider margin would cost a line of it.
+        document()->setDocumentMargin(1);
     }
 
     Alignment alignment = Alignment::Left;
