@@ -197,13 +197,18 @@ def main():
     env["VELMORA_REGISTRY"] = tempfile.mkdtemp(prefix="velmora-e2e-empty-")
     failing = subprocess.Popen([os.path.join(bin_dir, "velmora")], env=env,
                                stderr=subprocess.PIPE, text=True)
-    # The message box stands alone on the screen; Enter presses its OK.
-    boxes = wait_for(lambda: [w for t, w in screen.windows() if t not in (MAIN_TITLE, VOLTAGE_TITLE)], bool)
-    for w in boxes:
-        xdotool("windowfocus", "--sync", str(w.id))
-        xdotool("key", "Return")
+    # The message box stands alone on the screen; Enter presses its OK. It
+    # may take the focus only once it is fully up, so press until it is gone.
+    end = time.time() + 15
+    while failing.poll() is None and time.time() < end:
+        for t, w in screen.windows():
+            if t not in (MAIN_TITLE, VOLTAGE_TITLE):
+                subprocess.run(["xdotool", "windowfocus", "--sync", str(w.id)], check=False,
+                               stderr=subprocess.DEVNULL)
+                subprocess.run(["xdotool", "key", "Return"], check=False, stderr=subprocess.DEVNULL)
+        time.sleep(0.2)
     try:
-        _, err = failing.communicate(timeout=10)
+        _, err = failing.communicate(timeout=5)
     except subprocess.TimeoutExpired:
         failing.kill()
         raise Failure("velmora hung when the chart library was not registered")

@@ -9,6 +9,7 @@
 #include "toolkit/combo_box.h"
 #include "toolkit/handler.h"
 #include "toolkit/form.h"
+#include "recorders.h"
 #include "toolkit/text_box.h"
 
 namespace {
@@ -139,6 +140,7 @@ TEST_F(KeyPressTest, TypingOverASelectionAtTheLimitReplacesIt)
 
 TEST_F(KeyPressTest, HandlerThatFailsCancelsTheCharacterAndIsReported)
 {
+    const DesktopLanguage english(QLocale::English);
     std::vector<std::string> reported;
     auto previous = toolkit::setMessageBoxHandler(
         [&](const std::string& prompt, int, const std::string&) { reported.push_back(prompt); });

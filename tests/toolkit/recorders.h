@@ -3,6 +3,8 @@
 // browser, for as long as the recorder lives.
 
 #include <string>
+
+#include <QLocale>
 #include <vector>
 
 #include "toolkit/handler.h"
@@ -31,4 +33,16 @@ public:
 
 private:
     toolkit::MessageBoxHandler m_previous;
+};
+
+// The desktop's language for one test: error reports follow it.
+class DesktopLanguage {
+public:
+    explicit DesktopLanguage(QLocale::Language language) : m_old(QLocale()) { QLocale::setDefault(QLocale(language)); }
+    ~DesktopLanguage() { QLocale::setDefault(m_old); }
+    DesktopLanguage(const DesktopLanguage&) = delete;
+    DesktopLanguage& operator=(const DesktopLanguage&) = delete;
+
+private:
+    QLocale m_old;
 };

@@ -36,6 +36,7 @@ TEST(MessageBox, RecorderReceivesPromptStyleAndTitle)
 
 TEST(HandlerBoundary, ErrorsEscapingAHandlerAreReportedAndTheProgramGoesOn)
 {
+    const DesktopLanguage english(QLocale::English);
     MessageRecorder recorder;
     toolkit::callHandler([] { runtime::raise(runtime::ErrorKind::DivisionByZero, "in gr"); });
     toolkit::callHandler([] { throw std::length_error("too long"); });
@@ -47,6 +48,17 @@ TEST(HandlerBoundary, ErrorsEscapingAHandlerAreReportedAndTheProgramGoesOn)
     EXPECT_EQ(recorder.shown[0].style, toolkit::vbCritical);
     EXPECT_NE(recorder.shown[1].prompt.find("too long"), std::string::npos);
     EXPECT_TRUE(ranAfterwards);
+}
+
+TEST(HandlerBoundary, ARussianDesktopReadsTheErrorInRussian)
+{
+    const DesktopLanguage russian(QLocale::Russian);
+    MessageRecorder recorder;
+    toolkit::callHandler([] { runtime::raise(runtime::ErrorKind::Overflow); });
+    toolkit::callHandler([] { runtime::raise(runtime::ErrorKind::DivisionByZero, "in gr"); });
+    ASSERT_EQ(recorder.shown.size(), 2u);
+    EXPECT_EQ(recorder.shown[0].prompt, "Ошибка выполнения '6':\r\n\r\nПереполнение");
+    EXPECT_EQ(recorder.shown[1].prompt, "Ошибка выполнения '11':\r\n\r\nДеление на ноль: in gr");
 }
 
 class MenuForm : public toolkit::Form {
