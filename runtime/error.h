@@ -4,6 +4,7 @@
 // error information at interface boundaries and reported to the user at the
 // outermost event handler. Nothing in between catches it.
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,27 +12,35 @@
 
 namespace runtime {
 
-// The numeric codes are stable: they travel inside HRESULTs and error
-// information between the chart library and its hosts.
+// The kinds' stable codes (they travel inside HRESULTs and error information
+// between the chart library and its hosts) and their messages stand in one
+// table in error.cpp.
 enum class ErrorKind : int {
-    InvalidArgument = 5,
-    Overflow = 6,
-    OutOfRange = 9,
-    DivisionByZero = 11,
-    TypeMismatch = 13,
-    FileNotFound = 53,
-    CannotCreateObject = 429,
-    ObjectDoesNotSupport = 438,
-    AutomationError = 440,
-    ArgumentNotOptional = 449,
-    WrongArgumentCount = 450,
-    DuplicateKey = 457,
-    PositionOutOfRange = 35600,
-    NoSuchElement = 35601,
+    InvalidArgument,
+    Overflow,
+    OutOfRange,
+    DivisionByZero,
+    TypeMismatch,
+    FileNotFound,
+    CannotCreateObject,
+    ObjectDoesNotSupport,
+    AutomationError,
+    ArgumentNotOptional,
+    WrongArgumentCount,
+    DuplicateKey,
+    PositionOutOfRange,
+    NoSuchElement,
 };
+inline constexpr std::size_t kErrorKindCount = static_cast<std::size_t>(ErrorKind::NoSuchElement) + 1;
+
+// RuntimeError::what() is English, the language of the developer log and of
+// other hosts; the program's own error boxes pick the user's language.
+enum class MessageLanguage { English, Russian };
 
 int errorCode(ErrorKind kind) noexcept;
-std::string_view errorMessage(ErrorKind kind) noexcept;
+std::string_view errorMessage(ErrorKind kind, MessageLanguage language = MessageLanguage::English) noexcept;
+// The message followed by ": detail" when there is a detail.
+std::string errorText(ErrorKind kind, const std::string& detail, MessageLanguage language);
 std::optional<ErrorKind> errorKindFromCode(int code) noexcept;
 
 class RuntimeError : public std::runtime_error {

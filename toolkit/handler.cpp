@@ -84,44 +84,6 @@ MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler)
 
 namespace {
 
-// The run-time's messages in the language of a Russian desktop, so that a
-// Russian program's error boxes read as the rest of it does.
-const char* russianMessage(runtime::ErrorKind kind) noexcept
-{
-    using runtime::ErrorKind;
-    switch (kind) {
-    case ErrorKind::InvalidArgument:
-        return "Недопустимый вызов процедуры или аргумент";
-    case ErrorKind::Overflow:
-        return "Переполнение";
-    case ErrorKind::OutOfRange:
-        return "Индекс вне допустимого диапазона";
-    case ErrorKind::DivisionByZero:
-        return "Деление на ноль";
-    case ErrorKind::TypeMismatch:
-        return "Несоответствие типа";
-    case ErrorKind::FileNotFound:
-        return "Файл не найден";
-    case ErrorKind::CannotCreateObject:
-        return "Не удается создать объект";
-    case ErrorKind::ObjectDoesNotSupport:
-        return "Объект не поддерживает это свойство или метод";
-    case ErrorKind::AutomationError:
-        return "Ошибка автоматизации";
-    case ErrorKind::ArgumentNotOptional:
-        return "Аргумент не является необязательным";
-    case ErrorKind::WrongArgumentCount:
-        return "Неверное число аргументов или недопустимое присвоение свойства";
-    case ErrorKind::DuplicateKey:
-        return "Этот ключ уже связан с элементом коллекции";
-    case ErrorKind::PositionOutOfRange:
-        return "Позиция вне допустимого диапазона";
-    case ErrorKind::NoSuchElement:
-        return "Элемент не найден";
-    }
-    return "Ошибка";
-}
-
 bool russianDesktop()
 {
     return QLocale().language() == QLocale::Russian;
@@ -136,9 +98,8 @@ std::string errorReportText(const std::exception& error)
     const auto* runtimeError = dynamic_cast<const runtime::RuntimeError*>(&error);
     if (!runtimeError)
         return heading + ":\r\n\r\n" + error.what();
-    std::string message = russian ? russianMessage(runtimeError->kind()) : runtimeError->what();
-    if (russian && !runtimeError->detail().empty())
-        message += ": " + runtimeError->detail();
+    const auto language = russian ? runtime::MessageLanguage::Russian : runtime::MessageLanguage::English;
+    const std::string message = runtime::errorText(runtimeError->kind(), runtimeError->detail(), language);
     return heading + " '" + std::to_string(runtimeError->code()) + "':\r\n\r\n" + message;
 }
 

@@ -36,6 +36,18 @@ TEST(ErrorKinds, CodesMessagesAndTheWayBack)
     EXPECT_EQ(errorKindFromCode(7), std::nullopt);
 }
 
+TEST(ErrorKinds, EveryKindHasItsCodeAndBothMessages)
+{
+    for (std::size_t ordinal = 0; ordinal < kErrorKindCount; ++ordinal) {
+        const auto kind = static_cast<ErrorKind>(ordinal);
+        SCOPED_TRACE(errorMessage(kind));
+        EXPECT_EQ(errorKindFromCode(errorCode(kind)), kind);
+        EXPECT_NE(errorMessage(kind), "Unknown run-time error");
+        EXPECT_NE(errorMessage(kind, MessageLanguage::Russian), "Ошибка");
+    }
+    EXPECT_EQ(errorText(ErrorKind::DivisionByZero, "in gr", MessageLanguage::Russian), "Деление на ноль: in gr");
+}
+
 TEST(RuntimeError, WhatIsTheMessageWithTheDetailAfterIt)
 {
     const RuntimeError plain(ErrorKind::Overflow);
