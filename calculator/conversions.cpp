@@ -3,6 +3,8 @@
 #include "calculator/display_rules.h"
 #include "runtime/checked_math.h"
 
+#include <cmath>
+
 namespace calculator {
 
 namespace m = runtime::checked;
@@ -12,6 +14,61 @@ namespace {
 double squared(double v)
 {
     return m::mul(v, v);
+}
+
+struct Load {
+    double rn;
+    double xn;
+};
+
+// Z = Z0 (1 + G) / (1 - G) with G = ku e^(j phi), split into its real and
+// imaginary parts over the common |1 - G|^2 = d. Used only where the route
+// through |Z| and tan(phi) breaks down.
+Load exactLoad(double ku, double phi, double ro, double d)
+{
+    return {m::div(m::mul(ro, 1 - squared(ku)), d), m::div(m::mul(ro, 2 * ku * m::sin(phi)), d)};
+}
+
+// Whole multiples of the program's 90 degrees come back from the phase in
+// radians to within a few units in the last place.
+bool isOddMultipleOfNinetyDegrees(double phi, double pi1)
+{
+    const double quarters = phi * 180 / pi1 / 90;
+    const double nearest = std::nearbyint(quarters);
+    return std::fabs(quarters - nearest) <= 1e-12 * std::fmax(1.0, std::fabs(nearest))
+           && std::fmod(std::fabs(nearest), 2.0) == 1.0;
+}
+
+// The load from the magnitude and phase of the reflection: |Z| first, then
+// the reactance through tan(phi), then the resistance through the root of
+// |Z|^2 - X^2. That route fails in three places, where the exact split of Z
+// takes over: at an odd multiple of 90 degrees (tan(phi) of about 1e14 times
+// a difference that is only rounding), at a magnitude of 1 (R is 0 exactly,
+// and its root is often taken of a slightly negative number), and wherever
+// else rounding leaves a negative number under a root.
+Load loadFromReflection(double ku, double phi, double ro, double pi1)
+{
+    const double kk = squared(ku);
+    const double c = m::cos(phi);
+    const double d = kk + (1 - 2 * ku * c);
+    if (d <= 0) {
+        // G = 1 (d is zero, or below it only through rounding): an open
+        // circuit, shown through the infinite impedance magnitude.
+        const double zz = squared(kInfinity);
+        const double xn = m::div(m::mul(m::tan(phi), zz - squared(ro)), 2 * ro);
+        return {m::sqrt(m::sub(zz, squared(xn))), xn};
+    }
+    if (ku == 1 || isOddMultipleOfNinetyDegrees(phi, pi1))
+        return exactLoad(ku, phi, ro, d);
+    const double zRatio = m::div(kk + (2 * ku * c + 1), d);
+    if (zRatio < 0)
+        return exactLoad(ku, phi, ro, d);
+    const double zz = squared(m::mul(m::sqrt(zRatio), ro));
+    const double xn = m::div(m::mul(m::tan(phi), zz - squared(ro)), 2 * ro);
+    const double rr = m::sub(zz, squared(xn));
+    if (rr < 0)
+        return exactLoad(ku, phi, ro, d);
+    return {m::sqrt(rr), xn};
 }
 
 } // namespace
@@ -145,24 +202,9 @@ void Conversions::calcrx()
     m_p.ro = readro();
     m_fields.gr();
 
-    const double ku = m_p.ku;
-    const double ro = m_p.ro;
-    const double kk = squared(ku);
-    const double d = kk + (1 - 2 * ku * m::cos(m_p.phi));
-    if (d > 0) {
-        // Z = Z0 (1 + G) / (1 - G) with G = ku e^(j phi), split into its real
-        // and imaginary parts over the common |1 - G|^2 = d. Unlike going
-        // through |Z| and tan(phi), this stays exact at +-90 degrees and
-        // never takes the root of a negative number at ku = 1.
-        m_p.rn = m::div(m::mul(ro, 1 - kk), d);
-        m_p.xn = m::div(m::mul(ro, 2 * ku * m::sin(m_p.phi)), d);
-    } else {
-        // G = 1 (d is zero, or below it only through rounding): an open
-        // circuit, shown through the infinite impedance magnitude.
-        const double zz = squared(kInfinity);
-        m_p.xn = m::div(m::mul(m::tan(m_p.phi), zz - squared(ro)), 2 * ro);
-        m_p.rn = m::sqrt(m::sub(zz, squared(m_p.xn)));
-    }
+    const Load load = loadFromReflection(m_p.ku, m_p.phi, m_p.ro, m_p.pi1);
+    m_p.xn = load.xn;
+    m_p.rn = load.rn;
     m_fields.setText(Field::Text1, rxText(m_p.rn));
     m_fields.setText(Field::Text2, rxText(m_p.xn));
 }

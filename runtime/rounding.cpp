@@ -49,15 +49,9 @@ double round(double v, int n)
     // add an error, or turn a huge value into an infinity.
     if (!(std::fabs(scaled) < firstUnroundable))
         return v;
-    double whole = nearestEven(scaled);
-    // The product itself was rounded: a value just below or above a half
-    // (2.675 is 2.67499999999999982...) may have become the exact half. The
-    // exact remainder of the product decides which way such a value lies.
-    if (std::fabs(scaled - whole) == 0.5) {
-        const double remainder = std::fma(v, scale, -scaled);
-        if (remainder != 0.0)
-            whole = remainder > 0.0 ? std::ceil(scaled) : std::floor(scaled);
-    }
+    // The product as a double is what is rounded: 0.45^2 * 1000 comes out as
+    // exactly 202.5 and goes to 202, although the exact product lies above.
+    const double whole = nearestEven(scaled);
     const double rounded = whole / scale;
     // A negative value that rounds to zero must not come back as -0.
     return rounded == 0.0 ? 0.0 : rounded;

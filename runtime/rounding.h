@@ -6,12 +6,13 @@
 
 namespace runtime {
 
-// v scaled by 10^n, rounded to the nearest integer (an exact half goes to the
-// even neighbour), scaled back. A decimal tie such as 2.675 rounds as the
-// double lies (2.67499999999999982... gives 2.67), judged on the exact
-// product, not on the product rounded to a double. n may be 0..15, any other
-// n is the invalid-argument error. Never returns -0; values too large to
-// have decimals at that scale, infinities and NaN come back unchanged.
+// v multiplied by 10^n in ordinary double arithmetic, that product rounded to
+// the nearest integer (an exact half goes to the even neighbour), divided by
+// 10^n. A decimal tie rounds as the product lies: 1.005 * 100 is
+// 100.49999999999999 and gives 1, while 2.675 * 100 is exactly 267.5 and
+// gives 2.68. n may be 0..15, any other n is the invalid-argument error.
+// Never returns -0; values too large to have decimals at that scale,
+// infinities and NaN come back unchanged.
 double round(double v, int n);
 
 // Nearest integer, ties to even; the overflow error outside the type's range

@@ -104,6 +104,50 @@ TEST_F(ChainTest, EveryChainWritesItsFieldsAsShown)
     }
 }
 
+struct ShownCase {
+    Chain chain;
+    std::int32_t impedance;
+    Texts inputs;
+    Field field;
+    const char* shown;
+};
+
+// Results whose last digit is decided by how the scaled double lies, and a
+// load whose written formula lands on an exact half.
+TEST_F(ChainTest, ResultsRoundAsTheScaledDoubleLies)
+{
+    using enum Field;
+    const ShownCase cases[] = {
+        // 0.45^2 * 1000 is exactly 202.5 in doubles.
+        {Chain::fromku, 50, {{Text7, "0"}, {Text5, "0,45"}}, Text6, "0,202"},
+        // 1/2000 * 1000 is exactly 0.5.
+        {Chain::fromks, 50, {{Text3, "2000"}, {Text7, "0"}}, Text4, "0"},
+        {Chain::fromks, 50, {{Text3, "400"}, {Text7, "0"}}, Text4, "0,002"},
+        {Chain::fromks, 50, {{Text3, "80"}, {Text7, "0"}}, Text4, "0,012"},
+        {Chain::fromrx, 100, {{Text2, "0"}, {Text1, "8000"}}, Text4, "0,012"},
+        {Chain::fromrx, 300, {{Text2, "0"}, {Text1, "15700"}}, Text5, "0,962"},
+        {Chain::fromrx, 100, {{Text2, "0"}, {Text1, "10135"}}, Text3, "101,4"},
+        {Chain::fromrx, 100, {{Text2, "0"}, {Text1, "13005"}}, Text3, "130"},
+        {Chain::fromrx, 100, {{Text2, "0"}, {Text1, "25255"}}, Text3, "252,6"},
+        {Chain::fromrx, 300, {{Text2, "0"}, {Text1, "95115"}}, Text3, "317"},
+        // |Z| is 393.75 through the written formula; the exact split of Z
+        // would give 393.7499999... and show 393,7.
+        {Chain::fromku, 75, {{Text5, "0,68"}, {Text7, "0"}}, Text1, "393,8"},
+    };
+    for (const ShownCase& c : cases) {
+        FakeForma fake;
+        fake.impedance = c.impedance;
+        for (const auto& [field, text] : c.inputs)
+            fake.texts[field] = text;
+        ParameterSet params;
+        params.pi1 = kProgramPi;
+        Conversions(params, fake).run(c.chain);
+        EXPECT_EQ(fake.texts[c.field], c.shown)
+            << fieldName(c.inputs.rbegin()->first) << " " << c.inputs.rbegin()->second << " at "
+            << c.impedance << " ohm";
+    }
+}
+
 TEST_F(ChainTest, FromrxRefreshesThePlotBeforeWritingAnyResult)
 {
     put({{Field::Text1, "100"}, {Field::Text2, "0"}});

@@ -16,16 +16,20 @@ struct RoundCase {
     double expected;
 };
 
-TEST(Round, TiesGoToTheEvenNeighbourAndDecimalTiesAsTheDoubleLies)
+TEST(Round, TiesGoToTheEvenNeighbourAndDecimalTiesAsTheScaledDoubleLies)
 {
     const RoundCase cases[] = {
         {12.5, 0, 12.0},   {13.5, 0, 14.0},   {2.5, 0, 2.0},      {3.5, 0, 4.0},
         {-2.5, 0, -2.0},   {1234.5, 0, 1234.0}, {0.125, 2, 0.12},  {0.375, 2, 0.38},
-        // 2.675 is stored as 2.67499999999999982236431605997495353221893310546875.
-        {2.675, 2, 2.67},  {1.1071, 2, 1.11}, {-0.7854, 2, -0.79}, {0.3333, 2, 0.33},
+        {1.1071, 2, 1.11}, {-0.7854, 2, -0.79}, {0.3333, 2, 0.33},
         {12.3456, 2, 12.35}, {1234.56, 1, 1234.6}, {0.33333, 3, 0.333}, {12345.6, 0, 12346.0},
-        {-2.675, 2, -2.67}, {1.005, 2, 1.0},  {0.0005, 3, 0.001},  {-0.0005, 3, -0.001},
-        {0.5e-15, 15, 1e-15}, {123456789.125, 2, 123456789.12},
+        // The product v * 10^n as a double decides, not the exact value of v:
+        // 2.675 lies below the tie but 2.675 * 100 is exactly 267.5; 0.0005
+        // lies above it but 0.0005 * 1000 is exactly 0.5; 1.005 * 100 is
+        // 100.49999999999999.
+        {2.675, 2, 2.68},  {-2.675, 2, -2.68}, {1.005, 2, 1.0},
+        {0.0005, 3, 0.0},  {-0.0005, 3, 0.0},  {0.0015, 3, 0.002}, {0.45 * 0.45, 3, 0.202},
+        {0.5e-15, 15, 0.0}, {123456789.125, 2, 123456789.12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " to " << c.decimals);
