@@ -1,6 +1,5 @@
 #include "automation/property_bag.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -39,6 +38,27 @@ void checkKey(std::string_view key)
                      || key.find_first_of("=\n\r") != std::string_view::npos;
     if (bad)
         runtime::raise(ErrorKind::InvalidArgument, "not a property key: \"" + std::string(key) + "\"");
+}
+
+// The index key: keys match as namesEqual compares them, ASCII letters
+// without regard to case.
+std::string folded(std::string_view key)
+{
+    std::string out(key);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The next line of text and the rest after its end (LF, CR LF or a lone CR).
+std::pair<std::string_view, std::string_view> splitLine(std::string_view text)
+{
+    const auto end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos)
+        return {text, {}};
+    const std::size_t endLength = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    return {text.substr(0, end), text.substr(end + endLength)};
 }
 
 std::string doubleText(double v)
@@ -112,7 +132,7 @@ std::optional<Variant> parseValue(std::string_view type, std::string_view value)
 
 Variant PropertyBag::read(std::string_view key, VarType type, const Variant& def) const
 {
-    const std::optional<Variant> stored = find(key);
+    const Variant* stored = lookUp(key);
     if (!stored)
         return def.coerce(type);
     try {
@@ -128,22 +148,40 @@ Variant PropertyBag::read(std::string_view key, VarType type, const Variant& def
 
 bool PropertyBag::contains(std::string_view key) const
 {
-    return find(key).has_value();
+    return lookUp(key) != nullptr;
 }
 
 std::optional<Variant> PropertyBag::find(std::string_view key) const
 {
-    for (const auto& [name, value] : m_entries)
-        if (namesEqual(name, key))
-            return value;
+    if (const Variant* stored = lookUp(key))
+        return *stored;
     return std::nullopt;
+}
+
+const Variant* PropertyBag::lookUp(std::string_view key) const
+{
+    const auto found = m_positions.find(folded(key));
+    return found == m_positions.end() ? nullptr : &m_entries[found->second].second;
+}
+
+void PropertyBag::eraseEntry(std::string_view key)
+{
+    const auto found = m_positions.find(folded(key));
+    if (found == m_positions.end())
+        return;
+    const std::size_t position = found->second;
+    m_positions.erase(found);
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& [name, later] : m_positions)
+        if (later > position)
+            --later;
 }
 
 void PropertyBag::write(std::string_view key, const Variant& value, const Variant& def)
 {
     checkKey(key);
     if (valuesEqual(value, def)) {
-        std::erase_if(m_entries, [&](const auto& entry) { return namesEqual(entry.first, key); });
+        eraseEntry(key);
         return;
     }
     set(key, value.deref());
@@ -156,11 +194,10 @@ void PropertyBag::set(std::string_view key, Variant value)
     if (!storable(stored.type()))
         runtime::raise(ErrorKind::InvalidArgument, "property \"" + std::string(key) + "\" cannot hold a value of type "
                                                        + varTypeName(stored.type()));
-    for (auto& [name, existing] : m_entries) {
-        if (namesEqual(name, key)) {
-            existing = std::move(stored);
-            return;
-        }
+    const auto [position, added] = m_positions.try_emplace(folded(key), m_entries.size());
+    if (!added) {
+        m_entries[position->second].second = std::move(stored);
+        return;
     }
     m_entries.emplace_back(std::string(key), std::move(stored));
 }
@@ -182,12 +219,9 @@ PropertyBag PropertyBag::fromText(std::string_view text)
     PropertyBag bag;
     std::size_t lineNumber = 0;
     while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const auto [line, rest] = splitLine(text);
+        text = rest;
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         const std::string_view content = trimmed(line);
         if (content.empty() || content.front() == '#')
             continue;

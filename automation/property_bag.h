@@ -14,14 +14,17 @@
 // that reads back as the same double (locale-independent, "inf", "-inf" and
 // "nan" included); booleans as true / false; texts with \\, \n, \r and \t
 // escaped, everything after the colon up to the line end being the text.
-// Blank lines and lines starting with '#' are ignored. Keys are not empty
+// Lines end in LF, CR LF or a lone CR. Blank lines and lines starting with
+// '#' are ignored. Keys are not empty
 // and hold no '=', line break or leading or trailing blank, and do not start
 // with '#' or repeat; set() refuses such keys and values of any other type
 // (invalid argument).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,12 +50,18 @@ public:
     bool empty() const noexcept { return m_entries.empty(); }
 
     std::string toText() const;
-    // Parses the text form; a malformed line is an invalid-argument error
-    // naming the line.
+    // Parses the text form in time linear in its length; a malformed line
+    // is an invalid-argument error naming the line.
     static PropertyBag fromText(std::string_view text);
 
 private:
+    const Variant* lookUp(std::string_view key) const;
+    void eraseEntry(std::string_view key);
+
     std::vector<std::pair<std::string, Variant>> m_entries;  // in order of first write
+    // Case-folded key -> position in m_entries, so that a bag of many keys
+    // is still read and built in linear time.
+    std::unordered_map<std::string, std::size_t> m_positions;
 };
 
 } // namespace automation

@@ -53,6 +53,25 @@ TEST(PropertyBag, UnconvertibleValueIsATypeMismatchAtThatKey)
     }
 }
 
+TEST(PropertyBag, RemovingAKeyKeepsTheOthersInOrderAndReachable)
+{
+    PropertyBag bag;
+    for (const char* key : {"a", "b", "c", "d"})
+        bag.set(key, std::int32_t{1});
+    bag.write("B", std::int32_t{0}, std::int32_t{0});  // back at its default: removed
+    bag.set("D", std::int32_t{4});
+    bag.set("c", std::int32_t{3});
+    bag.set("e", std::int32_t{5});
+    ASSERT_EQ(bag.entries().size(), 4u);
+    const char* order[] = {"a", "c", "d", "e"};
+    const std::int32_t values[] = {1, 3, 4, 5};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(bag.entries()[i].first, order[i]);
+        EXPECT_EQ(bag.entries()[i].second, Variant(values[i])) << order[i];
+    }
+    EXPECT_FALSE(bag.contains("b"));
+}
+
 TEST(PropertyBag, SetReplacesInPlaceAndRefusesWhatTheTextCannotHold)
 {
     PropertyBag bag;
@@ -103,6 +122,15 @@ TEST(PropertyBagText, ReadsTheDocumentedForm)
                             "Label = str:  two words \n");
 }
 
+TEST(PropertyBagText, ALoneCarriageReturnEndsALine)
+{
+    const PropertyBag bag = PropertyBag::fromText("AutoDraw = bool:false\rgriddY = r8:2\r\rGriddx = r8:0.5");
+    ASSERT_EQ(bag.entries().size(), 3u);
+    EXPECT_EQ(bag.entries()[1].first, "griddY");
+    EXPECT_EQ(bag.read("Griddy", VarType::R8, std::int16_t{1}), Variant(2.0));
+    EXPECT_EQ(bag.read("Griddx", VarType::R8, std::int16_t{1}), Variant(0.5));
+}
+
 TEST(PropertyBagText, MalformedLineIsNamed)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -115,6 +143,11 @@ TEST(PropertyBagText, MalformedLineIsNamed)
         {"a = str:bad \\q escape\n", "line 1"},
         {"x = i2:1\n\nX = i2:2\n", "line 3"},  // the same key twice
         {" = i2:1\n", "line 1"},
+        // Whatever the line ends, the count follows them.
+        {"a = i2:1\rgriddY = r8:x\r", "line 2"},
+        {"a = i2:1\r\rb = i2:1\rB = i2:2", "line 4"},
+        {"a = i2:1\r\nb = i2:2\rc i2:3\n", "line 3"},
+        {"a = i2:1\n\r\n\rb", "line 4"},
     };
     for (const auto& [text, line] : cases) {
         try {
