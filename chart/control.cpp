@@ -15,6 +15,7 @@
 #include "chart/type_library.h"
 #include "runtime/checked_math.h"
 #include "runtime/error.h"
+#include "toolkit/units.h"
 
 namespace chart {
 
@@ -43,6 +44,21 @@ ChartWidget* NewChartWidget()
     return new ChartWidget();
 }
 
+// The extent of a control placed on a host, in twips.
+constexpr int kDefaultWidthTwips = 6015;
+constexpr int kDefaultHeightTwips = 5115;
+
+// A host that never sizes the control still draws on, and gets pictures
+// of, a control of the default extent. Geometry and layout stay as they
+// are until the first layout.
+void GiveDefaultExtent(ChartWidget& widget)
+{
+    const int width = toolkit::twipsToPixelsX(kDefaultWidthTwips);
+    const int height = toolkit::twipsToPixelsY(kDefaultHeightTwips);
+    widget.resize(width, height);
+    widget.surface().resize(width, height);
+}
+
 } // namespace
 
 const automation::InterfaceDescription& GraphicsControl::Description()
@@ -58,6 +74,7 @@ GraphicsControl::GraphicsControl()
     // Parentless and hidden until the host embeds it (GetWindow).
     m_Widget->onResize = [this] { OnWidgetResized(); };
     m_Widget->onClick = [this] { OnWidgetClicked(); };
+    GiveDefaultExtent(*m_Widget);
 }
 
 GraphicsControl::~GraphicsControl()

@@ -47,7 +47,7 @@ private:
     // True when the handler cancelled every character the key types.
     bool cancelledByHandler(const QKeyEvent& event)
     {
-        const std::vector<char32_t> typed = keys::typedCharacters(event);
+        const std::vector<char32_t> typed = keys::typedCharacters(event, keys::TextTaker::List);
         if (typed.empty() || !handler)
             return false;
         bool anyPassed = false;

@@ -7,17 +7,31 @@
 
 namespace toolkit::keys {
 
-std::vector<char32_t> typedCharacters(const QKeyEvent& event)
+namespace {
+
+// Qt's own fields refuse text only under Ctrl and Ctrl+Shift; Ctrl+Alt is
+// AltGr on some keyboards and types.
+bool isFieldShortcut(const QKeyEvent& event)
 {
-    constexpr auto shortcutModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (event.modifiers() & shortcutModifiers)
+    const Qt::KeyboardModifiers m = event.modifiers();
+    return m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+} // namespace
+
+std::vector<char32_t> typedCharacters(const QKeyEvent& event, TextTaker taker)
+{
+    constexpr auto commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (taker == TextTaker::Field && isFieldShortcut(event))
         return {};
+    // Backspace and Enter with a command modifier are the control's commands.
+    const bool plain = !(event.modifiers() & commandModifiers);
     switch (event.key()) {
     case Qt::Key_Backspace:
-        return {U'\b'};
+        return plain ? std::vector<char32_t>{U'\b'} : std::vector<char32_t>{};
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return {U'\r'};
+        return plain ? std::vector<char32_t>{U'\r'} : std::vector<char32_t>{};
     case Qt::Key_Delete:
         return {};
     default:

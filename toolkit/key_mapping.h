@@ -13,11 +13,17 @@ class QKeyEvent;
 
 namespace toolkit::keys {
 
+// Who would take the printable text of a key press: a text field inserts it
+// unless Ctrl (with or without Shift) makes the key a shortcut; a list
+// searches its entries for it whatever the modifiers.
+enum class TextTaker { Field, List };
+
 // The characters a key press types, as Unicode code points; Backspace is 8
-// and Enter 13. Empty for keys that type nothing the key event covers
-// (arrows, Tab, Delete, shortcuts with Ctrl or Alt): the control handles
-// those itself.
-std::vector<char32_t> typedCharacters(const QKeyEvent& event);
+// and Enter 13. Alt and Meta do not stop a character that the control would
+// take. Empty for keys that type nothing the key event covers (arrows, Tab,
+// Delete, Ctrl shortcuts, Alt or Meta with a key that has no text): the
+// control handles those itself.
+std::vector<char32_t> typedCharacters(const QKeyEvent& event, TextTaker taker);
 
 // The key code a character arrives with in the handler.
 std::int16_t codeOf(char32_t character) noexcept;

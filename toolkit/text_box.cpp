@@ -45,7 +45,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        const std::vector<char32_t> typed = keys::typedCharacters(*event);
+        const std::vector<char32_t> typed = keys::typedCharacters(*event, keys::TextTaker::Field);
         if (typed.empty()) {
             QLineEdit::keyPressEvent(event);
             return;

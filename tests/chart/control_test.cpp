@@ -1,11 +1,17 @@
 // The default interface: settings, the three lists and their errors, the
 // adding methods, the grid copies and the AutoDraw rule.
 
+#include <cmath>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include "fixture.h"
 
@@ -176,29 +182,56 @@ TEST_F(ChartFixture, SetGridScaleAsFirstAxisCopiesFieldByFieldAndStopsAtTheMissi
 TEST_F(ChartFixture, SettingsDrawOnlyWhileAutoDrawIsTrue)
 {
     Size(200, 150);
-    const std::vector<std::pair<const char*, std::function<HRESULT()>>> puts = {
-        {"FrameVisible", [&] { return control->put_FrameVisible(runtime::VTrue); }},
-        {"GridVisible", [&] { return control->put_GridVisible(runtime::VTrue); }},
-        {"GridScaleLeft", [&] { return control->put_GridScaleLeft(-5); }},
-        {"Griddy", [&] { return control->put_Griddy(2); }},
-        {"GridScale", [&] { return control->GridScale(-1, -1, 1, 1, 0.5, 0.5); }},
-        {"DeleteGraphic", [&] {
-             control->AddGraphic("");
-             return control->DeleteGraphic(Variant(std::int16_t{1}));
-         }},
+    // Enough axes for both rounds of deletions below.
+    ASSERT_OK(control->AddAxisX(-4, 4, 2, Variant::missing()));
+    ASSERT_OK(control->AddAxisY(-3, 3, 1, Variant::missing()));
+    ASSERT_OK(control->AddAxisY(-3, 3, 1, Variant::missing()));
+    ASSERT_OK(control->AddAxisY(-3, 3, 1, Variant::missing()));
+    ASSERT_OK(control->AddGraphic("kept"));
+    ASSERT_OK(control->AddGraphic("G1"));
+    struct Row {
+        const char* what;
+        std::function<HRESULT()> call;
+        std::optional<ErrorKind> fails;
+        int layouts;  // always
+        int draws;    // while AutoDraw is True
     };
-    for (const auto& [what, put] : puts) {
-        const auto before = impl().DrawCount();
-        EXPECT_OK(put());
-        EXPECT_EQ(impl().DrawCount(), before + 1) << what;
-    }
+    const std::vector<Row> rows = {
+        {"FrameVisible", [&] { return control->put_FrameVisible(runtime::VTrue); }, {}, 0, 1},
+        {"GridVisible", [&] { return control->put_GridVisible(runtime::VTrue); }, {}, 0, 1},
+        {"GridScaleLeft", [&] { return control->put_GridScaleLeft(-5); }, {}, 0, 1},
+        {"GridScaleTop", [&] { return control->put_GridScaleTop(5); }, {}, 0, 1},
+        {"GridScaleRight", [&] { return control->put_GridScaleRight(5); }, {}, 0, 1},
+        {"GridScaleBottom", [&] { return control->put_GridScaleBottom(-5); }, {}, 0, 1},
+        {"Griddx", [&] { return control->put_Griddx(2); }, {}, 0, 1},
+        {"Griddy", [&] { return control->put_Griddy(2); }, {}, 0, 1},
+        {"GridScale", [&] { return control->GridScale(-1, -1, 1, 1, 0.5, 0.5); }, {}, 0, 1},
+        {"SetGridScaleAsFirstAxis", [&] { return control->SetGridScaleAsFirstAxis(); }, {}, 0, 1},
+        {"AddGraphic", [&] { return control->AddGraphic(""); }, {}, 0, 0},
+        {"DeleteGraphic", [&] { return control->DeleteGraphic(Variant(std::int16_t{3})); }, {}, 0, 1},
+        {"DeleteAxisY", [&] { return control->DeleteAxisY(2); }, {}, 1, 1},
+        {"DeleteGraphic of no curve",
+         [&] { return control->DeleteGraphic(Variant("G9")); }, ErrorKind::NoSuchElement, 0, 0},
+        {"DeleteAxisX past the end", [&] { return control->DeleteAxisX(2); }, ErrorKind::PositionOutOfRange, 0, 0},
+        {"DeleteAxisY at 0", [&] { return control->DeleteAxisY(0); }, ErrorKind::PositionOutOfRange, 0, 0},
+    };
+    const auto run = [&](bool autoDraw) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (autoDraw ? " with AutoDraw" : " without AutoDraw"));
+            const auto layouts = impl().LayoutCount();
+            const auto draws = impl().DrawCount();
+            EXPECT_EQ(KindOf(row.call()), row.fails);
+            EXPECT_EQ(impl().LayoutCount(), layouts + static_cast<unsigned>(row.layouts));
+            EXPECT_EQ(impl().DrawCount(), draws + (autoDraw ? static_cast<unsigned>(row.draws) : 0u));
+        }
+    };
+    run(true);
+    EXPECT_EQ(Get(&GraphicsDual::get_AxisYCount, *control), 2);
+    EXPECT_EQ(Get(&GraphicsDual::get_GraphicsCount, *control), 2);
 
     ASSERT_OK(control->put_AutoDraw(runtime::VFalse));
+    run(false);
     const auto stored = impl().DrawCount();
-    for (const auto& [what, put] : puts) {
-        EXPECT_OK(put());
-        EXPECT_EQ(impl().DrawCount(), stored) << what;
-    }
     ASSERT_OK(control->put_AutoDraw(runtime::VTrue));
     EXPECT_EQ(impl().DrawCount(), stored);
     ASSERT_OK(control->DrawGraphics());
@@ -232,6 +265,49 @@ TEST_F(ChartFixture, ResizingLaysOutAndDrawsEvenWhileHidden)
     EXPECT_OK(picture->get_Width(&width));
     EXPECT_EQ(width, 201);
     picture->Release();
+}
+
+std::pair<std::int32_t, std::int32_t> ImageSize(tarvic::GraphicsDual& control)
+{
+    automation::IPictureDisp* picture = nullptr;
+    EXPECT_OK(control.get_Image(&picture));
+    if (!picture)
+        return {-1, -1};
+    std::int32_t width = -1;
+    std::int32_t height = -1;
+    EXPECT_OK(picture->get_Width(&width));
+    EXPECT_OK(picture->get_Height(&height));
+    picture->Release();
+    return {width, height};
+}
+
+TEST_F(ChartFixture, ANewControlHasTheDefaultExtentUntilTheHostSizesIt)
+{
+    // 6015 x 5115 twips at the screen's logical resolution (401 x 341 pixels
+    // at 96 dpi).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const auto pixels = [](int twips, double dpi) {
+        return static_cast<std::int32_t>(std::lround(twips * dpi / 1440));
+    };
+    const std::pair expected{pixels(6015, screen->logicalDotsPerInchX()),
+                             pixels(5115, screen->logicalDotsPerInchY())};
+    EXPECT_EQ(ImageSize(*control), expected);
+    EXPECT_EQ(layout().m_PlotWidth, 0) << "no layout before the first sizing or axis";
+
+    // A host that only adds axes and a curve lays out over that extent.
+    ASSERT_OK(control->AddAxisX(-10, 10, 5, Variant::missing()));
+    ASSERT_OK(control->AddAxisY(-10, 10, 5, Variant::missing()));
+    ASSERT_OK(control->AddGraphic("G1"));
+    ASSERT_OK(Curve(Variant("G1"))->put_Formula("x"));
+    EXPECT_EQ(layout().m_MarginLeft + layout().m_PlotWidth + layout().m_MarginRight, expected.first);
+    EXPECT_EQ(layout().m_MarginTop + layout().m_PlotHeight + layout().m_MarginBottom, expected.second);
+    EXPECT_EQ(Points(Curve(Variant("G1"))).GetPoints().size(), static_cast<std::size_t>(layout().m_PlotWidth));
+    EXPECT_OK(control->DrawGraphics());
+    EXPECT_EQ(ImageSize(*control), expected);
+
+    Size(120, 90);
+    EXPECT_EQ(ImageSize(*control), (std::pair<std::int32_t, std::int32_t>{120, 90}));
 }
 
 TEST_F(ChartFixture, AFaultyAxisDuringAResizeKeepsThePreviousLayout)

@@ -2,6 +2,8 @@
 // sampling produces and what a failed sampling keeps.
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "fixture.h"
@@ -171,6 +173,75 @@ TEST_F(CurveFixture, AnEmptyFormulaIsSampledAsZero)
     const std::vector<double> points = PointsNow();
     ASSERT_EQ(points.size(), 201u);
     EXPECT_DOUBLE_EQ(points[100], 55);  // y = 0 in the middle row of 111
+}
+
+// Each row lays the control out once; every curve with a formula must come
+// out of it sampled anew over the new plot area, whether or not its width
+// changed. A marker put into the points beforehand shows a missed curve.
+TEST_F(CurveFixture, EveryLayoutResamplesEveryCurveWithAFormula)
+{
+    LayOutPlotOf101Rows();
+    ASSERT_OK(control->AddGraphic("G2"));
+    ASSERT_OK(control->AddGraphic("no formula"));
+    ASSERT_OK(curve->put_Formula("x"));
+    ASSERT_OK(Curve(Variant("G2"))->put_Formula("-x"));
+    ASSERT_OK(control->AddAxisX(0, 10, 2, Variant::missing()));
+    ASSERT_OK(control->AddAxisY(0, 4, 1, Variant::missing()));
+    const std::vector<std::pair<const char*, std::function<HRESULT()>>> rows = {
+        {"resize", [&] { return site->SetBounds(0, 0, 320, 140); }},
+        {"AddAxisX", [&] { return control->AddAxisX(0, 5, 1, Variant::missing()); }},
+        {"AddAxisY", [&] { return control->AddAxisY(0, 5, 1, Variant::missing()); }},
+        {"axis Label", [&] { return YAxis(1)->put_Label("U"); }},
+        {"DeleteAxisX", [&] { return control->DeleteAxisX(2); }},
+        {"DeleteAxisY", [&] { return control->DeleteAxisY(3); }},
+    };
+    const double marker = -12345;
+    const auto marked = [&](const Variant& key) -> chart::Curve& {
+        return const_cast<chart::Curve&>(Points(Curve(key)));
+    };
+    for (const auto& [what, call] : rows) {
+        SCOPED_TRACE(what);
+        for (const char* name : {"G1", "G2"})
+            marked(Variant(name)).SetPoints(0, &marker);
+        const auto layouts = impl().LayoutCount();
+        const auto draws = impl().DrawCount();
+        ASSERT_OK(call());
+        EXPECT_EQ(impl().LayoutCount(), layouts + 1);
+        EXPECT_EQ(impl().DrawCount(), draws + 1);
+        for (const char* name : {"G1", "G2"}) {
+            const auto points = Points(Curve(Variant(name))).GetPoints();
+            EXPECT_EQ(points.size(), static_cast<std::size_t>(layout().m_PlotWidth)) << name;
+            EXPECT_NE(points.front(), marker) << name;
+        }
+        EXPECT_FALSE(Points(Curve(Variant("no formula"))).HasPoints());
+    }
+}
+
+TEST_F(CurveFixture, ADeletedCurveTheHostHoldsStillSamplesAndRedraws)
+{
+    LayOutPlotOf101Rows();
+    ASSERT_OK(curve->put_Formula("x"));
+    ASSERT_OK(control->DeleteGraphic(Variant("G1")));
+    const std::vector<std::pair<const char*, std::function<HRESULT()>>> puts = {
+        {"Formula", [&] { return curve->put_Formula("2*x"); }},
+        {"ScaleTop", [&] { return curve->put_ScaleTop(20); }},
+        {"GraphicScale", [&] { return curve->GraphicScale(-5, -5, 5, 5); }},
+    };
+    for (const auto& [what, put] : puts) {
+        SCOPED_TRACE(what);
+        const std::vector<double> before = PointsNow();
+        const auto layouts = impl().LayoutCount();
+        const auto draws = impl().DrawCount();
+        ASSERT_OK(put());
+        EXPECT_NE(PointsNow(), before);
+        EXPECT_EQ(PointsNow().size(), static_cast<std::size_t>(layout().m_PlotWidth));
+        EXPECT_EQ(impl().LayoutCount(), layouts);
+        EXPECT_EQ(impl().DrawCount(), draws + 1);
+    }
+    const auto draws = impl().DrawCount();
+    ASSERT_OK(curve->put_Color(255));
+    EXPECT_EQ(impl().DrawCount(), draws + 1);
+    EXPECT_EQ(Get(&tarvic::GraphicsDual::get_GraphicsCount, *control), 0);
 }
 
 TEST_F(CurveFixture, ACurveOutlivingItsControlFailsCleanly)

@@ -90,6 +90,33 @@ INSTANTIATE_TEST_SUITE_P(Characters, TypedThroughTheFilter,
                                          TypingCase{"-3+", "-3+"},        // signs anywhere
                                          TypingCase{"7Жш9", "79"}));      // Cyrillic rejected
 
+TEST_F(KeyPressTest, CharactersTypedWithAltOrMetaGoThroughTheHandler)
+{
+    for (const Qt::KeyboardModifier held : {Qt::AltModifier, Qt::MetaModifier}) {
+        SCOPED_TRACE(held == Qt::AltModifier ? "Alt" : "Meta");
+        field().setText("10");
+        field().setMaxLength(5);
+        QTest::keyClick(fieldWidget(), Qt::Key_End);
+        for (const char c : std::string("ab. e12"))
+            QTest::keyClick(fieldWidget(), c, held);
+        EXPECT_EQ(field().Text(), "10,12");
+    }
+}
+
+TEST_F(KeyPressTest, CtrlShortcutsAndAltCommandsStayWithTheField)
+{
+    std::vector<std::int16_t> seen;
+    field().onKeyPress([&](std::int16_t& code) { seen.push_back(code); });
+    field().setText("12 34");
+    QTest::keyClick(fieldWidget(), Qt::Key_End);
+    QTest::keyClick(fieldWidget(), Qt::Key_Backspace, Qt::ControlModifier);  // deletes a word
+    QTest::keyClick(fieldWidget(), Qt::Key_A, Qt::ControlModifier);          // selects all
+    QTest::keyClick(fieldWidget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(fieldWidget(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(seen, std::vector<std::int16_t>{});
+    EXPECT_EQ(field().Text(), "12 ");
+}
+
 TEST_F(KeyPressTest, BackspaceAndEnterGoThroughTheHandlerAndThenActAsUsual)
 {
     std::vector<std::int16_t> seen;
@@ -162,9 +189,13 @@ TEST_F(KeyPressTest, ListIgnoresCharactersItsHandlerCancels)
         code = 0;
     });
     list.SetFocus();
-    // Without the handler, '7' and '1' would jump to "75 Ω" and "100 Ω".
+    // Without the handler, '7' and '1' would jump to "75 Ω" and "100 Ω",
+    // also with Alt or Ctrl held.
     QTest::keyClicks(list.widget(), "71");
-    EXPECT_EQ(calls, 2);
+    QTest::keyClick(list.widget(), '7', Qt::AltModifier);
+    QTest::keyClick(list.widget(), '1', Qt::ControlModifier);
+    QTest::keyClick(list.widget(), '7', Qt::MetaModifier);
+    EXPECT_EQ(calls, 5);
     EXPECT_EQ(list.ListIndex(), 0);
     EXPECT_EQ(list.Text(), "50 Ω");
 }
