@@ -18,20 +18,6 @@ bool storable(VarType type) noexcept
            || type == VarType::BStr;
 }
 
-bool isBlank(char c) noexcept
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 void checkKey(std::string_view key)
 {
     const bool bad = key.empty() || key.front() == '#' || isBlank(key.front()) || isBlank(key.back())
@@ -83,16 +69,6 @@ std::string valueText(const Variant& v)
     default:
         return "str:" + escapeText(v.bstr());
     }
-}
-
-template <class Number>
-std::optional<Number> numberIn(std::string_view text)
-{
-    Number value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
 }
 
 // from_chars reads "inf" and "nan" but no leading '+'; the text form never

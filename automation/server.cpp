@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "automation/registry.h"
+#include "automation/registry_file.h"
+#include "automation/server_loader.h"
 
 namespace automation {
 
@@ -94,7 +95,13 @@ HRESULT ServerModule::registerServer(const void* addressInLibrary)
         if (::dladdr(addressInLibrary, &info) == 0 || !info.dli_fname || !*info.dli_fname)
             runtime::raise(runtime::ErrorKind::FileNotFound,
                            "cannot tell which file the server library " + std::string(m_library.name) + " is");
-        Registry::open().registerServer(m_library, std::filesystem::path(info.dli_fname));
+        if (const DropInRequest* dropIn = activeDropInRequest()) {
+            RegistryEntries entries;
+            addServerEntries(entries, m_library, dropIn->installedServer);
+            replaceRegistryFile(dropIn->file, registryText(entries));
+            return;
+        }
+        Registry::open().registerServer(m_library, std::filesystem::path(info.dli_fname).lexically_normal());
     });
 }
 

@@ -27,6 +27,15 @@ std::string escapeText(std::string_view text)
     return out;
 }
 
+std::string_view trimmed(std::string_view text) noexcept
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 std::optional<std::string> unescapeText(std::string_view text)
 {
     std::string out;

@@ -1,0 +1,155 @@
+#include "automation/server_loader.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <vector>
+
+namespace automation {
+
+namespace fs = std::filesystem;
+using runtime::ErrorKind;
+
+namespace {
+
+std::string quoted(const fs::path& path)
+{
+    return "\"" + path.string() + "\"";
+}
+
+template <class Fn>
+Fn symbolOf(void* handle, const char* name)
+{
+    void* address = ::dlsym(handle, name);
+    Fn fn = nullptr;
+    static_assert(sizeof fn == sizeof address);
+    std::memcpy(&fn, &address, sizeof fn);  // POSIX guarantees the conversion; memcpy states it portably
+    return fn;
+}
+
+std::string lastLoadError()
+{
+    const char* text = ::dlerror();
+    return text ? text : "unknown error";
+}
+
+std::vector<LoadedServer>& loadedServers()
+{
+    static std::vector<LoadedServer> servers;
+    return servers;
+}
+
+void requireFile(const fs::path& path, const std::string& what)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        runtime::raise(ErrorKind::FileNotFound, what);
+}
+
+void* openLibrary(const fs::path& path)
+{
+    if (!path.is_absolute())  // dlopen would search the loader's path for it
+        runtime::raise(ErrorKind::FileNotFound, quoted(path) + " is not an absolute path");
+    ::dlerror();
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        runtime::raise(ErrorKind::CannotCreateObject, "cannot load " + quoted(path) + ": " + lastLoadError());
+    return handle;
+}
+
+// The tool's argument, which may be relative to the working folder.
+fs::path absoluteLibraryPath(const fs::path& library)
+{
+    std::error_code error;
+    fs::path path = fs::absolute(library, error);
+    if (error || library.empty())
+        runtime::raise(ErrorKind::FileNotFound, quoted(library) + " does not exist");
+    return path.lexically_normal();
+}
+
+// Runs one server entry point of the library (registration).
+void callEntryPoint(const fs::path& library, const char* entryPoint)
+{
+    const fs::path path = absoluteLibraryPath(library);
+    requireFile(path, quoted(path) + " does not exist");
+    void* handle = openLibrary(path);
+    const auto fn = symbolOf<DllRegisterServerFn>(handle, entryPoint);
+    if (!fn) {
+        ::dlclose(handle);
+        runtime::raise(ErrorKind::CannotCreateObject,
+                       quoted(path) + " is not a server library: it does not export " + entryPoint);
+    }
+    const HRESULT hr = fn();
+    // Registering creates no object, so the library's code is no longer
+    // needed (loadServer holds its own reference when it uses it).
+    ::dlclose(handle);
+    throwIfFailed(hr);
+}
+
+const DropInRequest*& dropInRequest() noexcept
+{
+    static const DropInRequest* request = nullptr;
+    return request;
+}
+
+} // namespace
+
+LoadedServer loadServer(const fs::path& path, const std::string& forWhat)
+{
+    for (const LoadedServer& server : loadedServers())
+        if (server.path == path)
+            return server;
+    requireFile(path, "the server library " + quoted(path) + " of " + forWhat + " does not exist");
+    void* handle = openLibrary(path);
+    const auto getClassObject = symbolOf<DllGetClassObjectFn>(handle, "DllGetClassObject");
+    const auto canUnloadNow = symbolOf<DllCanUnloadNowFn>(handle, "DllCanUnloadNow");
+    if (!getClassObject || !canUnloadNow) {
+        ::dlclose(handle);  // none of its code can be in use yet
+        runtime::raise(ErrorKind::CannotCreateObject,
+                       quoted(path) + " is not a server library: it does not export "
+                                      "DllGetClassObject and DllCanUnloadNow");
+    }
+    loadedServers().push_back({path, handle, getClassObject, canUnloadNow});
+    return loadedServers().back();
+}
+
+void freeUnusedLibraries()
+{
+    std::erase_if(loadedServers(), [](const LoadedServer& server) {
+        if (server.canUnloadNow() != S_OK)
+            return false;
+        ::dlclose(server.handle);
+        return true;
+    });
+}
+
+void registerServerLibrary(const fs::path& library)
+{
+    callEntryPoint(library, "DllRegisterServer");
+}
+
+void unregisterServerLibrary(const fs::path& library)
+{
+    callEntryPoint(library, "DllUnregisterServer");
+}
+
+void writeServerDropIn(const fs::path& library, const fs::path& dropIn, const fs::path& installedServer)
+{
+    const std::string server = installedServer.string();
+    if (!installedServer.is_absolute() && !server.starts_with(kOriginPrefix))
+        runtime::raise(ErrorKind::InvalidArgument, "the installed server path " + quoted(installedServer)
+                                                       + " is neither absolute nor starts with $ORIGIN/");
+    const DropInRequest request{dropIn, installedServer};
+    struct Restore {
+        ~Restore() { dropInRequest() = nullptr; }
+    } restore;
+    dropInRequest() = &request;
+    callEntryPoint(library, "DllRegisterServer");
+}
+
+const DropInRequest* activeDropInRequest() noexcept
+{
+    return dropInRequest();
+}
+
+} // namespace automation
