@@ -1,9 +1,11 @@
 #pragma once
 // The formula evaluator of the chart control: a formula text in x is compiled
-// once into a postfix program, and each postfix step then runs over the whole
-// vector of samples.
+// once into a postfix program (formula_compiler.h), and each postfix step then
+// runs over the whole vector of samples (formula_runner.h). This is the
+// module-level entry over the two.
 
-#include <string>
+#include "chart/formula_compiler.h"
+
 #include <string_view>
 #include <vector>
 
@@ -19,9 +21,5 @@ extern std::vector<double> g_YValues;
 // Evaluates formula over g_XValues into g_YValues. On a fault g_YValues holds
 // zeros and the runtime::RuntimeError propagates to the caller.
 void EvaluateFormula(std::string_view formula);
-
-// The postfix text the compiler builds for formula, every item followed by
-// one blank: "2*SIN(x)" gives "2 x sin * ".
-std::string CompileFormula(std::string_view formula);
 
 } // namespace chart

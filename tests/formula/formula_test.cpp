@@ -1,4 +1,5 @@
 #include "chart/formula.h"
+#include "chart/formula_runner.h"
 
 #include "runtime/checked_math.h"
 #include "runtime/error.h"
@@ -308,6 +309,51 @@ TEST(FormulaFaults, NestingWithinTheBoundStillWorks)
     for (int i = 0; i < 1500; ++i)
         expected = std::sin(expected);
     EXPECT_DOUBLE_EQ(evaluateAt(repeated("sin ", 1500) + "x", 2.0), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The runner over vectors of its own
+
+std::vector<chart::Step> programOf(const std::string& formula)
+{
+    std::vector<chart::Step> program;
+    chart::DecodeProgram(CompileFormula(formula), program);
+    return program;
+}
+
+// Two workspaces in use at once keep their results apart, and neither
+// touches the module-level vectors.
+TEST(FormulaRunner, WorkspacesAreIndependentOfEachOtherAndOfTheModule)
+{
+    g_XValues = {9.0};
+    g_YValues = {9.0};
+    const std::vector<double> x1 = {1.0, 2.0, 3.0};
+    const std::vector<double> x2 = {-1.0, 4.0};
+    chart::FormulaWorkspace first;
+    chart::FormulaWorkspace second;
+    std::vector<double> y1;
+    std::vector<double> y2;
+    chart::RunProgram(programOf("x*x+1"), x1, y1, first);
+    chart::RunProgram(programOf("2*x-(x+1)"), x2, y2, second);
+    chart::RunProgram(programOf("x/2"), x1, y1, first);
+    EXPECT_EQ(y1, (std::vector<double>{0.5, 1.0, 1.5}));
+    EXPECT_EQ(y2, (std::vector<double>{-2.0, 3.0}));
+    EXPECT_EQ(g_XValues, std::vector<double>{9.0});
+    EXPECT_EQ(g_YValues, std::vector<double>{9.0});
+}
+
+TEST(FormulaRunner, FaultLeavesTheResultVectorAsItWas)
+{
+    const std::vector<double> x = {1.0, 0.0};
+    std::vector<double> y = {5.0};
+    chart::FormulaWorkspace workspace;
+    try {
+        chart::RunProgram(programOf("x+log(x)"), x, y, workspace);
+        ADD_FAILURE() << "no fault";
+    } catch (const runtime::RuntimeError& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::InvalidArgument);
+    }
+    EXPECT_EQ(y, std::vector<double>{5.0});
 }
 
 // ---------------------------------------------------------------------------
