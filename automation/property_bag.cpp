@@ -65,7 +65,7 @@ std::string valueText(const Variant& v)
     case VarType::R8:
         return "r8:" + doubleText(v.r8());
     case VarType::Bool:
-        return v.boolValue() != 0 ? "bool:true" : "bool:false";
+        return v.boolValue() != runtime::VFalse ? "bool:true" : "bool:false";
     default:
         return "str:" + escapeText(v.bstr());
     }

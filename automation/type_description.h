@@ -3,6 +3,7 @@
 // (dispatch.h) serves GetIDsOfNames and Invoke from the description, and the
 // class registry records classes and interfaces from it.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -32,6 +33,10 @@ struct ParamDescription {
 // the member's HRESULT (the member has set error information on failure).
 using MemberThunk = HRESULT (*)(void* self, std::span<Variant> args, Variant* result);
 
+// A member without a function-table entry: one served by a sink, or not a
+// virtual function.
+inline constexpr std::size_t kNoFunctionTableEntry = static_cast<std::size_t>(-1);
+
 struct MemberDescription {
     std::string_view name;
     DISPID dispid;
@@ -39,7 +44,23 @@ struct MemberDescription {
     std::vector<ParamDescription> params;  // for a put: the index parameters, then the value
     VarType result = VarType::Empty;       // type of a get's value or a function's result
     MemberThunk thunk = nullptr;
+    // Where the thunk's member function sits in the interface's function
+    // table; a dual interface's N-th member sits at entry 7 + N.
+    std::size_t functionTableEntry = kNoFunctionTableEntry;
 };
+
+// A parameter's name as a description gives it; its type comes from the
+// member function (dispatch.h).
+struct ParamName {
+    constexpr ParamName(const char* text) : name(text) {}
+    constexpr ParamName(std::string_view text, bool isOptional = false) : name(text), optional(isOptional) {}
+    std::string_view name;
+    bool optional = false;
+};
+constexpr ParamName optional(std::string_view name)
+{
+    return ParamName(name, true);
+}
 
 enum InterfaceFlags : std::uint32_t {
     IFACE_DUAL = 1,

@@ -37,7 +37,7 @@ double numberOf(const Variant& v)
     case VarType::R8:
         return v.r8();
     case VarType::Bool:
-        return v.boolValue();
+        return runtime::bitsOf(v.boolValue());
     default:
         mismatch(v.type(), VarType::R8);
     }
@@ -141,7 +141,7 @@ Variant coerceValue(const Variant& v, VarType to, int depth)
         if (from == VarType::Empty)
             return Variant(std::string());
         if (from == VarType::Bool)
-            return Variant(v.boolValue() != 0 ? "True" : "False");
+            return Variant(v.boolValue() != runtime::VFalse ? "True" : "False");
         return Variant(runtime::plainNumberText(numberOf(v)));
     default:
         mismatch(from, to);
@@ -206,7 +206,7 @@ runtime::VBool Variant::boolValue() const
     const Variant& v = deref();
     if (v.m_type != VarType::Bool)
         mismatch(v.m_type, VarType::Bool);
-    return std::get<std::int16_t>(v.m_value);
+    return runtime::VBool{std::get<std::int16_t>(v.m_value)};
 }
 
 const std::string& Variant::bstr() const

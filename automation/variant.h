@@ -37,8 +37,8 @@ public:
     Variant(ComPtr<IDispatch> v) : m_type(VarType::Dispatch), m_value(std::move(v)) {}
     Variant(bool) = delete;  // use Variant::boolean to say which boolean is meant
 
-    static Variant boolean(bool v) { Variant r; r.m_type = VarType::Bool; r.m_value = runtime::toVBool(v); return r; }
-    static Variant fromVBool(runtime::VBool v) { Variant r; r.m_type = VarType::Bool; r.m_value = v; return r; }
+    static Variant boolean(bool v) { return fromVBool(runtime::toVBool(v)); }
+    static Variant fromVBool(runtime::VBool v) { Variant r; r.m_type = VarType::Bool; r.m_value = runtime::bitsOf(v); return r; }
     // The "missing optional argument" marker a caller passes for an omitted
     // parameter.
     static Variant missing() { Variant r; r.m_type = VarType::Error; r.m_value = DISP_E_PARAMNOTFOUND; return r; }

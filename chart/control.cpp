@@ -156,22 +156,24 @@ Curve& GraphicsControl::FindGraphic(const automation::Variant& GraphicName) cons
     return *m_Graphics.at(PositionOf(GraphicName));
 }
 
-std::vector<AxisSettings> GraphicsControl::XAxisSettings() const
+template <class A>
+std::vector<AxisSettings> GraphicsControl::SettingsOf(const OrderedList<A>& axes)
 {
     std::vector<AxisSettings> settings;
-    settings.reserve(m_AxesX.size());
-    for (std::size_t i = 0; i < m_AxesX.size(); ++i)
-        settings.push_back(m_AxesX[i]->Settings());
+    settings.reserve(axes.size());
+    for (std::size_t i = 0; i < axes.size(); ++i)
+        settings.push_back(axes[i]->Settings());
     return settings;
+}
+
+std::vector<AxisSettings> GraphicsControl::XAxisSettings() const
+{
+    return SettingsOf(m_AxesX);
 }
 
 std::vector<AxisSettings> GraphicsControl::YAxisSettings() const
 {
-    std::vector<AxisSettings> settings;
-    settings.reserve(m_AxesY.size());
-    for (std::size_t i = 0; i < m_AxesY.size(); ++i)
-        settings.push_back(m_AxesY[i]->Settings());
-    return settings;
+    return SettingsOf(m_AxesY);
 }
 
 void GraphicsControl::OrphanChildren() noexcept
@@ -450,20 +452,21 @@ automation::HRESULT GraphicsControl::put_AutoDraw(runtime::VBool value)
 
 // --- lists ---------------------------------------------------------------------
 
+template <class A>
+void GraphicsControl::DeleteAxis(OrderedList<A>& axes, std::int16_t Index)
+{
+    axes.removeAt(Index);
+    RelayoutAndRedraw();
+}
+
 automation::HRESULT GraphicsControl::DeleteAxisX(std::int16_t Index)
 {
-    return Member([&] {
-        m_AxesX.removeAt(Index);
-        RelayoutAndRedraw();
-    });
+    return Member([&] { DeleteAxis(m_AxesX, Index); });
 }
 
 automation::HRESULT GraphicsControl::DeleteAxisY(std::int16_t Index)
 {
-    return Member([&] {
-        m_AxesY.removeAt(Index);
-        RelayoutAndRedraw();
-    });
+    return Member([&] { DeleteAxis(m_AxesY, Index); });
 }
 
 automation::HRESULT GraphicsControl::get_GraphicsCount(std::int16_t* value)
@@ -522,45 +525,32 @@ automation::HRESULT GraphicsControl::AddGraphic(const std::string& GraphicName)
     });
 }
 
+template <class A>
+void GraphicsControl::AddAxis(OrderedList<A>& axes, double low, double high, double step,
+                              const automation::Variant& GraphicName)
+{
+    automation::ComPtr<A> axis(new A());
+    // An empty text is present too and is looked up like any name.
+    const ValueRange range = GraphicName.deref().isMissing() ? ValueRange{low, high}
+                                                               : CurveRange(FindGraphic(GraphicName), A::kDirection);
+    axis->SetLow(range.low);
+    axis->SetHigh(range.high);
+    axis->SetStep(step);
+    axis->SetOwner(OwnerLink(m_Anchor));
+    axes.append(axis);
+    RelayoutAndRedraw();
+}
+
 automation::HRESULT GraphicsControl::AddAxisX(double ScaleLeft, double ScaleRight, double dx,
                                               const automation::Variant& GraphicName)
 {
-    return Member([&] {
-        automation::ComPtr<XAxis> axis(new XAxis());
-        // An empty text is present too and is looked up like any name.
-        if (GraphicName.deref().isMissing()) {
-            axis->SetScaleLeft(ScaleLeft);
-            axis->SetScaleRight(ScaleRight);
-        } else {
-            const Curve& curve = FindGraphic(GraphicName);
-            axis->SetScaleLeft(curve.ScaleLeft());
-            axis->SetScaleRight(curve.ScaleRight());
-        }
-        axis->Setdx(dx);
-        axis->SetOwner(OwnerLink(m_Anchor));
-        m_AxesX.append(axis);
-        RelayoutAndRedraw();
-    });
+    return Member([&] { AddAxis(m_AxesX, ScaleLeft, ScaleRight, dx, GraphicName); });
 }
 
 automation::HRESULT GraphicsControl::AddAxisY(double ScaleBottom, double ScaleTop, double dy,
                                               const automation::Variant& GraphicName)
 {
-    return Member([&] {
-        automation::ComPtr<YAxis> axis(new YAxis());
-        if (GraphicName.deref().isMissing()) {
-            axis->SetScaleTop(ScaleTop);
-            axis->SetScaleBottom(ScaleBottom);
-        } else {
-            const Curve& curve = FindGraphic(GraphicName);
-            axis->SetScaleTop(curve.ScaleTop());
-            axis->SetScaleBottom(curve.ScaleBottom());
-        }
-        axis->Setdy(dy);
-        axis->SetOwner(OwnerLink(m_Anchor));
-        m_AxesY.append(axis);
-        RelayoutAndRedraw();
-    });
+    return Member([&] { AddAxis(m_AxesY, ScaleBottom, ScaleTop, dy, GraphicName); });
 }
 
 // --- the rest of the default interface --------------------------------------------

@@ -129,8 +129,14 @@ private:
     void DrawIfAutoDraw();
     void NotifyChanged(const char* propertyName);
     void PutNotifyingSetting(double& field, double value, const char* propertyName);
+    template <class A>
+    static std::vector<AxisSettings> SettingsOf(const OrderedList<A>& axes);
     std::vector<AxisSettings> XAxisSettings() const;
     std::vector<AxisSettings> YAxisSettings() const;
+    template <class A>
+    void AddAxis(OrderedList<A>& axes, double low, double high, double step, const automation::Variant& GraphicName);
+    template <class A>
+    void DeleteAxis(OrderedList<A>& axes, std::int16_t Index);
     // Cuts every curve and axis off this control; they fail cleanly from
     // now on if a host still holds them.
     void OrphanChildren() noexcept;

@@ -9,35 +9,12 @@
 namespace chart {
 namespace {
 
-using automation::MemberDescription;
-using automation::MemberKind;
-using automation::ParamDescription;
-using automation::thunk;
-using automation::VarType;
+using automation::method;
+using automation::optional;
+using automation::propertyGet;
+using automation::propertyPut;
 
 constexpr std::uint32_t kDualFlags = automation::IFACE_DUAL | automation::IFACE_NONEXTENSIBLE;
-
-MemberDescription Get(std::string_view name, automation::DISPID id, VarType type, automation::MemberThunk call,
-                      std::vector<ParamDescription> params = {})
-{
-    return {name, id, MemberKind::PropertyGet, std::move(params), type, call};
-}
-
-MemberDescription Put(std::string_view name, automation::DISPID id, VarType type, automation::MemberThunk call)
-{
-    return {name, id, MemberKind::PropertyPut, {{"value", type}}, VarType::Empty, call};
-}
-
-MemberDescription Method(std::string_view name, automation::DISPID id, std::vector<ParamDescription> params,
-                         automation::MemberThunk call)
-{
-    return {name, id, MemberKind::Method, std::move(params), VarType::Empty, call};
-}
-
-ParamDescription VariantByRef(std::string_view name, bool optional = false)
-{
-    return {name, VarType::Variant, true, optional};
-}
 
 } // namespace
 
@@ -50,51 +27,41 @@ const automation::InterfaceDescription& GraphicsDualDescription()
         tarvic::IID_GraphicsDual,
         kDualFlags | automation::IFACE_HIDDEN,
         {
-            Get("FrameVisible", id::FrameVisible, VarType::Bool, thunk<&I::get_FrameVisible>()),
-            Put("FrameVisible", id::FrameVisible, VarType::Bool, thunk<&I::put_FrameVisible>()),
-            Get("GridVisible", id::GridVisible, VarType::Bool, thunk<&I::get_GridVisible>()),
-            Put("GridVisible", id::GridVisible, VarType::Bool, thunk<&I::put_GridVisible>()),
-            Get("GridScaleLeft", id::GridScaleLeft, VarType::R8, thunk<&I::get_GridScaleLeft>()),
-            Put("GridScaleLeft", id::GridScaleLeft, VarType::R8, thunk<&I::put_GridScaleLeft>()),
-            Get("GridScaleTop", id::GridScaleTop, VarType::R8, thunk<&I::get_GridScaleTop>()),
-            Put("GridScaleTop", id::GridScaleTop, VarType::R8, thunk<&I::put_GridScaleTop>()),
-            Get("GridScaleRight", id::GridScaleRight, VarType::R8, thunk<&I::get_GridScaleRight>()),
-            Put("GridScaleRight", id::GridScaleRight, VarType::R8, thunk<&I::put_GridScaleRight>()),
-            Get("GridScaleBottom", id::GridScaleBottom, VarType::R8, thunk<&I::get_GridScaleBottom>()),
-            Put("GridScaleBottom", id::GridScaleBottom, VarType::R8, thunk<&I::put_GridScaleBottom>()),
-            Get("Griddx", id::Griddx, VarType::R8, thunk<&I::get_Griddx>()),
-            Put("Griddx", id::Griddx, VarType::R8, thunk<&I::put_Griddx>()),
-            Get("Griddy", id::Griddy, VarType::R8, thunk<&I::get_Griddy>()),
-            Put("Griddy", id::Griddy, VarType::R8, thunk<&I::put_Griddy>()),
-            Method("GridScale", id::GridScale,
-                   {{"xLeft", VarType::R8}, {"yBottom", VarType::R8}, {"xRight", VarType::R8},
-                    {"yTop", VarType::R8}, {"dx", VarType::R8}, {"dy", VarType::R8}},
-                   thunk<&I::GridScale>()),
-            Method("SetGridScaleAsFirstAxis", id::SetGridScaleAsFirstAxis, {}, thunk<&I::SetGridScaleAsFirstAxis>()),
-            Get("AutoDraw", id::AutoDraw, VarType::Bool, thunk<&I::get_AutoDraw>()),
-            Put("AutoDraw", id::AutoDraw, VarType::Bool, thunk<&I::put_AutoDraw>()),
-            Method("DeleteAxisX", id::DeleteAxisX, {{"Index", VarType::I2}}, thunk<&I::DeleteAxisX>()),
-            Method("DeleteAxisY", id::DeleteAxisY, {{"Index", VarType::I2}}, thunk<&I::DeleteAxisY>()),
-            Get("GraphicsCount", id::GraphicsCount, VarType::I2, thunk<&I::get_GraphicsCount>()),
-            Get("AxisXCount", id::AxisXCount, VarType::I2, thunk<&I::get_AxisXCount>()),
-            Get("AxisYCount", id::AxisYCount, VarType::I2, thunk<&I::get_AxisYCount>()),
-            Method("DeleteGraphic", id::DeleteGraphic, {VariantByRef("GraphicName")}, thunk<&I::DeleteGraphic>()),
-            Get("Graphic", id::Graphic, VarType::Dispatch, thunk<&I::get_Graphic>(), {VariantByRef("GraphicName")}),
-            Get("AxisX", id::AxisX, VarType::Dispatch, thunk<&I::get_AxisX>(), {VariantByRef("Index")}),
-            Get("AxisY", id::AxisY, VarType::Dispatch, thunk<&I::get_AxisY>(), {VariantByRef("Index")}),
-            Method("AddGraphic", id::AddGraphic, {{"GraphicName", VarType::BStr, true, true}},
-                   thunk<&I::AddGraphic>()),
-            Method("AddAxisX", id::AddAxisX,
-                   {{"ScaleLeft", VarType::R8}, {"ScaleRight", VarType::R8}, {"dx", VarType::R8},
-                    VariantByRef("GraphicName", true)},
-                   thunk<&I::AddAxisX>()),
-            Method("AddAxisY", id::AddAxisY,
-                   {{"ScaleBottom", VarType::R8}, {"ScaleTop", VarType::R8}, {"dy", VarType::R8},
-                    VariantByRef("GraphicName", true)},
-                   thunk<&I::AddAxisY>()),
-            Method("About", id::About, {}, thunk<&I::About>()),
-            Get("Image", id::Image, VarType::Dispatch, thunk<&I::get_Image>()),
-            Method("DrawGraphics", id::DrawGraphics, {}, thunk<&I::DrawGraphics>()),
+            propertyGet<&I::get_FrameVisible>("FrameVisible", id::FrameVisible),
+            propertyPut<&I::put_FrameVisible>("FrameVisible", id::FrameVisible),
+            propertyGet<&I::get_GridVisible>("GridVisible", id::GridVisible),
+            propertyPut<&I::put_GridVisible>("GridVisible", id::GridVisible),
+            propertyGet<&I::get_GridScaleLeft>("GridScaleLeft", id::GridScaleLeft),
+            propertyPut<&I::put_GridScaleLeft>("GridScaleLeft", id::GridScaleLeft),
+            propertyGet<&I::get_GridScaleTop>("GridScaleTop", id::GridScaleTop),
+            propertyPut<&I::put_GridScaleTop>("GridScaleTop", id::GridScaleTop),
+            propertyGet<&I::get_GridScaleRight>("GridScaleRight", id::GridScaleRight),
+            propertyPut<&I::put_GridScaleRight>("GridScaleRight", id::GridScaleRight),
+            propertyGet<&I::get_GridScaleBottom>("GridScaleBottom", id::GridScaleBottom),
+            propertyPut<&I::put_GridScaleBottom>("GridScaleBottom", id::GridScaleBottom),
+            propertyGet<&I::get_Griddx>("Griddx", id::Griddx),
+            propertyPut<&I::put_Griddx>("Griddx", id::Griddx),
+            propertyGet<&I::get_Griddy>("Griddy", id::Griddy),
+            propertyPut<&I::put_Griddy>("Griddy", id::Griddy),
+            method<&I::GridScale>("GridScale", id::GridScale, {"xLeft", "yBottom", "xRight", "yTop", "dx", "dy"}),
+            method<&I::SetGridScaleAsFirstAxis>("SetGridScaleAsFirstAxis", id::SetGridScaleAsFirstAxis),
+            propertyGet<&I::get_AutoDraw>("AutoDraw", id::AutoDraw),
+            propertyPut<&I::put_AutoDraw>("AutoDraw", id::AutoDraw),
+            method<&I::DeleteAxisX>("DeleteAxisX", id::DeleteAxisX, {"Index"}),
+            method<&I::DeleteAxisY>("DeleteAxisY", id::DeleteAxisY, {"Index"}),
+            propertyGet<&I::get_GraphicsCount>("GraphicsCount", id::GraphicsCount),
+            propertyGet<&I::get_AxisXCount>("AxisXCount", id::AxisXCount),
+            propertyGet<&I::get_AxisYCount>("AxisYCount", id::AxisYCount),
+            method<&I::DeleteGraphic>("DeleteGraphic", id::DeleteGraphic, {"GraphicName"}),
+            propertyGet<&I::get_Graphic>("Graphic", id::Graphic, {"GraphicName"}),
+            propertyGet<&I::get_AxisX>("AxisX", id::AxisX, {"Index"}),
+            propertyGet<&I::get_AxisY>("AxisY", id::AxisY, {"Index"}),
+            method<&I::AddGraphic>("AddGraphic", id::AddGraphic, {optional("GraphicName")}),
+            method<&I::AddAxisX>("AddAxisX", id::AddAxisX, {"ScaleLeft", "ScaleRight", "dx", optional("GraphicName")}),
+            method<&I::AddAxisY>("AddAxisY", id::AddAxisY, {"ScaleBottom", "ScaleTop", "dy", optional("GraphicName")}),
+            method<&I::About>("About", id::About),
+            propertyGet<&I::get_Image>("Image", id::Image),
+            method<&I::DrawGraphics>("DrawGraphics", id::DrawGraphics),
         }};
     return description;
 }
@@ -106,7 +73,7 @@ const automation::InterfaceDescription& GraphicsEventsDescription()
         "__Graphics",
         tarvic::IID_GraphicsEvents,
         automation::IFACE_DISPATCH_ONLY | automation::IFACE_HIDDEN | automation::IFACE_SOURCE,
-        {Method("Click", tarvic::events_dispid::Click, {}, nullptr)}};
+        {automation::sinkMethod("Click", tarvic::events_dispid::Click)}};
     return description;
 }
 
@@ -119,72 +86,91 @@ const automation::InterfaceDescription& GraphicDescription()
         tarvic::IID_Graphic,
         kDualFlags,
         {
-            Get("ScaleLeft", id::ScaleLeft, VarType::R8, thunk<&I::get_ScaleLeft>()),
-            Put("ScaleLeft", id::ScaleLeft, VarType::R8, thunk<&I::put_ScaleLeft>()),
-            Get("ScaleTop", id::ScaleTop, VarType::R8, thunk<&I::get_ScaleTop>()),
-            Put("ScaleTop", id::ScaleTop, VarType::R8, thunk<&I::put_ScaleTop>()),
-            Method("GraphicScale", id::GraphicScale,
-                   {{"xLeft", VarType::R8}, {"yBottom", VarType::R8}, {"xRight", VarType::R8}, {"yTop", VarType::R8}},
-                   thunk<&I::GraphicScale>()),
-            Get("ScaleRight", id::ScaleRight, VarType::R8, thunk<&I::get_ScaleRight>()),
-            Put("ScaleRight", id::ScaleRight, VarType::R8, thunk<&I::put_ScaleRight>()),
-            Get("ScaleBottom", id::ScaleBottom, VarType::R8, thunk<&I::get_ScaleBottom>()),
-            Put("ScaleBottom", id::ScaleBottom, VarType::R8, thunk<&I::put_ScaleBottom>()),
-            Get("Color", id::Color, VarType::I4, thunk<&I::get_Color>()),
-            Put("Color", id::Color, VarType::I4, thunk<&I::put_Color>()),
-            Get("Formula", id::Formula, VarType::BStr, thunk<&I::get_Formula>()),
-            Put("Formula", id::Formula, VarType::BStr, thunk<&I::put_Formula>()),
+            propertyGet<&I::get_ScaleLeft>("ScaleLeft", id::ScaleLeft),
+            propertyPut<&I::put_ScaleLeft>("ScaleLeft", id::ScaleLeft),
+            propertyGet<&I::get_ScaleTop>("ScaleTop", id::ScaleTop),
+            propertyPut<&I::put_ScaleTop>("ScaleTop", id::ScaleTop),
+            method<&I::GraphicScale>("GraphicScale", id::GraphicScale, {"xLeft", "yBottom", "xRight", "yTop"}),
+            propertyGet<&I::get_ScaleRight>("ScaleRight", id::ScaleRight),
+            propertyPut<&I::put_ScaleRight>("ScaleRight", id::ScaleRight),
+            propertyGet<&I::get_ScaleBottom>("ScaleBottom", id::ScaleBottom),
+            propertyPut<&I::put_ScaleBottom>("ScaleBottom", id::ScaleBottom),
+            propertyGet<&I::get_Color>("Color", id::Color),
+            propertyPut<&I::put_Color>("Color", id::Color),
+            propertyGet<&I::get_Formula>("Formula", id::Formula),
+            propertyPut<&I::put_Formula>("Formula", id::Formula),
         }};
     return description;
 }
 
-const automation::InterfaceDescription& AxisXDescription()
-{
+namespace {
+
+// The two axis interfaces publish the same members in the same places; only
+// the names of the step and of the scale's two ends, and the member
+// functions behind them, differ.
+struct HorizontalAxisMembers {
     using I = tarvic::AxisX;
+    static constexpr std::string_view kName = "AxisX";
+    static constexpr automation::Guid kIid = tarvic::IID_AxisX;
+    static constexpr std::string_view kStep = "dx", kFirstEnd = "ScaleLeft", kSecondEnd = "ScaleRight";
+    static constexpr auto getStep = &I::get_dx, putStep = &I::put_dx;
+    static constexpr auto getFirstEnd = &I::get_ScaleLeft, putFirstEnd = &I::put_ScaleLeft;
+    static constexpr auto getSecondEnd = &I::get_ScaleRight, putSecondEnd = &I::put_ScaleRight;
+};
+
+struct VerticalAxisMembers {
+    using I = tarvic::AxisY;
+    static constexpr std::string_view kName = "AxisY";
+    static constexpr automation::Guid kIid = tarvic::IID_AxisY;
+    static constexpr std::string_view kStep = "dy", kFirstEnd = "ScaleTop", kSecondEnd = "ScaleBottom";
+    static constexpr auto getStep = &I::get_dy, putStep = &I::put_dy;
+    static constexpr auto getFirstEnd = &I::get_ScaleTop, putFirstEnd = &I::put_ScaleTop;
+    static constexpr auto getSecondEnd = &I::get_ScaleBottom, putSecondEnd = &I::put_ScaleBottom;
+};
+
+template <class M>
+automation::InterfaceDescription AxisDescription()
+{
+    using I = typename M::I;
+    // Both interfaces give a member the same DISPID in the same place.
     namespace id = tarvic::axisx_dispid;
-    static const automation::InterfaceDescription description{
-        "AxisX",
-        tarvic::IID_AxisX,
+    return {
+        M::kName,
+        M::kIid,
         kDualFlags,
         {
-            Get("Label", id::Label, VarType::BStr, thunk<&I::get_Label>()),
-            Put("Label", id::Label, VarType::BStr, thunk<&I::put_Label>()),
-            Get("TextFormat", id::TextFormat, VarType::BStr, thunk<&I::get_TextFormat>()),
-            Put("TextFormat", id::TextFormat, VarType::BStr, thunk<&I::put_TextFormat>()),
-            Get("dx", id::dx, VarType::R8, thunk<&I::get_dx>()),
-            Put("dx", id::dx, VarType::R8, thunk<&I::put_dx>()),
-            Method("SetScaleAsGraphic", id::SetScaleAsGraphic, {VariantByRef("GraphicName")},
-                   thunk<&I::SetScaleAsGraphic>()),
-            Get("ScaleLeft", id::ScaleLeft, VarType::R8, thunk<&I::get_ScaleLeft>()),
-            Put("ScaleLeft", id::ScaleLeft, VarType::R8, thunk<&I::put_ScaleLeft>()),
-            Get("ScaleRight", id::ScaleRight, VarType::R8, thunk<&I::get_ScaleRight>()),
-            Put("ScaleRight", id::ScaleRight, VarType::R8, thunk<&I::put_ScaleRight>()),
+            propertyGet<&I::get_Label>("Label", id::Label),
+            propertyPut<&I::put_Label>("Label", id::Label),
+            propertyGet<&I::get_TextFormat>("TextFormat", id::TextFormat),
+            propertyPut<&I::put_TextFormat>("TextFormat", id::TextFormat),
+            propertyGet<M::getStep>(M::kStep, id::dx),
+            propertyPut<M::putStep>(M::kStep, id::dx),
+            method<&I::SetScaleAsGraphic>("SetScaleAsGraphic", id::SetScaleAsGraphic, {"GraphicName"}),
+            propertyGet<M::getFirstEnd>(M::kFirstEnd, id::ScaleLeft),
+            propertyPut<M::putFirstEnd>(M::kFirstEnd, id::ScaleLeft),
+            propertyGet<M::getSecondEnd>(M::kSecondEnd, id::ScaleRight),
+            propertyPut<M::putSecondEnd>(M::kSecondEnd, id::ScaleRight),
         }};
+}
+
+static_assert(tarvic::axisy_dispid::Label == tarvic::axisx_dispid::Label
+              && tarvic::axisy_dispid::TextFormat == tarvic::axisx_dispid::TextFormat
+              && tarvic::axisy_dispid::dy == tarvic::axisx_dispid::dx
+              && tarvic::axisy_dispid::SetScaleAsGraphic == tarvic::axisx_dispid::SetScaleAsGraphic
+              && tarvic::axisy_dispid::ScaleTop == tarvic::axisx_dispid::ScaleLeft
+              && tarvic::axisy_dispid::ScaleBottom == tarvic::axisx_dispid::ScaleRight);
+
+} // namespace
+
+const automation::InterfaceDescription& AxisXDescription()
+{
+    static const automation::InterfaceDescription description = AxisDescription<HorizontalAxisMembers>();
     return description;
 }
 
 const automation::InterfaceDescription& AxisYDescription()
 {
-    using I = tarvic::AxisY;
-    namespace id = tarvic::axisy_dispid;
-    static const automation::InterfaceDescription description{
-        "AxisY",
-        tarvic::IID_AxisY,
-        kDualFlags,
-        {
-            Get("Label", id::Label, VarType::BStr, thunk<&I::get_Label>()),
-            Put("Label", id::Label, VarType::BStr, thunk<&I::put_Label>()),
-            Get("TextFormat", id::TextFormat, VarType::BStr, thunk<&I::get_TextFormat>()),
-            Put("TextFormat", id::TextFormat, VarType::BStr, thunk<&I::put_TextFormat>()),
-            Get("dy", id::dy, VarType::R8, thunk<&I::get_dy>()),
-            Put("dy", id::dy, VarType::R8, thunk<&I::put_dy>()),
-            Method("SetScaleAsGraphic", id::SetScaleAsGraphic, {VariantByRef("GraphicName")},
-                   thunk<&I::SetScaleAsGraphic>()),
-            Get("ScaleTop", id::ScaleTop, VarType::R8, thunk<&I::get_ScaleTop>()),
-            Put("ScaleTop", id::ScaleTop, VarType::R8, thunk<&I::put_ScaleTop>()),
-            Get("ScaleBottom", id::ScaleBottom, VarType::R8, thunk<&I::get_ScaleBottom>()),
-            Put("ScaleBottom", id::ScaleBottom, VarType::R8, thunk<&I::put_ScaleBottom>()),
-        }};
+    static const automation::InterfaceDescription description = AxisDescription<VerticalAxisMembers>();
     return description;
 }
 

@@ -6,10 +6,13 @@
 
 namespace runtime {
 
-// 16-bit automation boolean: True is -1, False is 0.
-using VBool = std::int16_t;
-inline constexpr VBool VTrue = -1;
-inline constexpr VBool VFalse = 0;
+// 16-bit automation boolean: True is -1, False is 0; a caller of the
+// function table may pass any other 16-bit value. A type of its own, so that
+// a member's signature tells a boolean from a 16-bit integer.
+enum class VBool : std::int16_t {};
+inline constexpr VBool VTrue{-1};
+inline constexpr VBool VFalse{0};
+constexpr std::int16_t bitsOf(VBool b) noexcept { return static_cast<std::int16_t>(b); }
 constexpr VBool toVBool(bool b) noexcept { return b ? VTrue : VFalse; }
 // Every check of a stored flag compares it with True.
 constexpr bool isTrue(VBool b) noexcept { return b == VTrue; }

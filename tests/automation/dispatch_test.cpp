@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/automation/function_table.h"
 #include "tests/automation/test_thing_fixture.h"
 
 namespace automation {
@@ -10,7 +9,6 @@ namespace {
 
 using namespace test_thing;
 using runtime::ErrorKind;
-using test_support::functionTableEntry;
 using test_support::TestThingTest;
 
 const Variant kTrue = Variant::boolean(true);
@@ -20,18 +18,41 @@ const Variant kFalse = Variant::boolean(false);
 // four functions in type-library order, a property's get before its put.
 TEST(DualInterface, FunctionTableFollowsMemberOrder)
 {
-    EXPECT_EQ(functionTableEntry(&IUnknown::QueryInterface), 0u);
-    EXPECT_EQ(functionTableEntry(&IDispatch::Invoke), 6u);
-    EXPECT_EQ(functionTableEntry(&ITestThing::Scale), 7u);
-    EXPECT_EQ(functionTableEntry(&ITestThing::get_Label), 8u);
-    EXPECT_EQ(functionTableEntry(&ITestThing::put_Label), 9u);
-    EXPECT_EQ(functionTableEntry(&ITestThing::Describe), 10u);
-    EXPECT_EQ(functionTableEntry(&ITestThing::Options), 11u);
-    EXPECT_EQ(functionTableEntry(&ITestThing::get_Child), 12u);
-    EXPECT_EQ(functionTableEntry(&ITestThing::Fail), 13u);
-    EXPECT_EQ(functionTableEntry(&ITestThing::Fire), 14u);
-    EXPECT_EQ(functionTableEntry(&ITestThing::get_Value), 15u);
-    EXPECT_EQ(functionTableEntry(&ITestThing::put_Value), 16u);
+    EXPECT_EQ(functionTableEntryOf(&IUnknown::QueryInterface), 0u);
+    EXPECT_EQ(functionTableEntryOf(&IDispatch::Invoke), 6u);
+}
+
+TEST_F(TestThingTest, DescriptionTakesTypesAndTableEntriesFromTheMemberFunctions)
+{
+    const InterfaceDescription* description = nullptr;
+    ASSERT_EQ(dispatch->GetTypeInfo(0, 0, &description), S_OK);
+    const auto& members = description->members;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        EXPECT_EQ(members[i].functionTableEntry, 7 + i) << members[i].name;
+
+    const MemberDescription& scale = members[0];
+    ASSERT_EQ(scale.params.size(), 4u);
+    EXPECT_EQ(scale.params[0].type, VarType::R8);
+    EXPECT_EQ(scale.params[1].type, VarType::I2);
+    EXPECT_EQ(scale.params[2].type, VarType::I4);
+    EXPECT_EQ(scale.params[3].type, VarType::Bool);
+    EXPECT_EQ(scale.params[3].name, "negate");
+    EXPECT_EQ(scale.result, VarType::R8);
+
+    const MemberDescription& options = members[4];
+    ASSERT_EQ(options.params.size(), 2u);
+    EXPECT_EQ(options.params[0].type, VarType::Variant);
+    EXPECT_TRUE(options.params[0].byRef);
+    EXPECT_TRUE(options.params[0].optional);
+    EXPECT_EQ(options.params[1].type, VarType::BStr);
+    EXPECT_FALSE(options.params[1].byRef);
+    EXPECT_TRUE(options.params[1].optional);
+    EXPECT_EQ(options.result, VarType::BStr);
+
+    EXPECT_EQ(members[2].kind, MemberKind::PropertyPut);
+    EXPECT_EQ(members[2].params.at(0).name, "label");
+    EXPECT_EQ(members[5].result, VarType::Dispatch);
+    EXPECT_EQ(members[7].result, VarType::Empty);
 }
 
 TEST_F(TestThingTest, TableAndDispatchReachTheSameMembers)

@@ -20,7 +20,7 @@ extern const InterfaceDescription kTestThingDescription;
 
 const InterfaceDescription kTestEventsDescription{
     "__TestThing", kIidTestEvents, IFACE_DISPATCH_ONLY | IFACE_SOURCE,
-    {{"Ping", kPingEvent, MemberKind::Method, {}, VarType::Empty, nullptr}}};
+    {sinkMethod("Ping", kPingEvent)}};
 
 class TestThing final : public ITestThing, public IEventSource {
 public:
@@ -80,7 +80,7 @@ public:
                               excepInfo, argError);
     }
 
-    HRESULT Scale(double value, std::int16_t factor, std::int32_t offset, std::int16_t negate, double* result) override
+    HRESULT Scale(double value, std::int16_t factor, std::int32_t offset, runtime::VBool negate, double* result) override
     {
         return callBoundary(kSource, [&] {
             const double scaled = value * factor + offset;
@@ -156,24 +156,16 @@ const InterfaceDescription kTestThingDescription{
     kIidTestThing,
     IFACE_DUAL | IFACE_NONEXTENSIBLE,
     {
-        {"Scale", kScale, MemberKind::Method,
-         {{"value", VarType::R8}, {"factor", VarType::I2}, {"offset", VarType::I4}, {"negate", VarType::Bool}},
-         VarType::R8, thunk<&ITestThing::Scale>()},
-        {"Label", kLabel, MemberKind::PropertyGet, {}, VarType::BStr, thunk<&ITestThing::get_Label>()},
-        {"Label", kLabel, MemberKind::PropertyPut, {{"label", VarType::BStr}}, VarType::Empty,
-         thunk<&ITestThing::put_Label>()},
-        {"Describe", kDescribe, MemberKind::Method, {{"item", VarType::Variant, true}}, VarType::BStr,
-         thunk<&ITestThing::Describe>()},
-        {"Options", kOptions, MemberKind::Method,
-         {{"item", VarType::Variant, true, true}, {"name", VarType::BStr, true, true}}, VarType::BStr,
-         thunk<&ITestThing::Options>()},
-        {"Child", kChild, MemberKind::PropertyGet, {{"name", VarType::Variant, true}}, VarType::Dispatch,
-         thunk<&ITestThing::get_Child>()},
-        {"Fail", kFail, MemberKind::Method, {{"code", VarType::I4}}, VarType::Empty, thunk<&ITestThing::Fail>()},
-        {"Fire", kFire, MemberKind::Method, {}, VarType::Empty, thunk<&ITestThing::Fire>()},
-        {"Value", kValue, MemberKind::PropertyGet, {}, VarType::R8, thunk<&ITestThing::get_Value>()},
-        {"Value", kValue, MemberKind::PropertyPut, {{"value", VarType::R8}}, VarType::Empty,
-         thunk<&ITestThing::put_Value>()},
+        method<&ITestThing::Scale>("Scale", kScale, {"value", "factor", "offset", "negate"}),
+        propertyGet<&ITestThing::get_Label>("Label", kLabel),
+        propertyPut<&ITestThing::put_Label>("Label", kLabel, "label"),
+        method<&ITestThing::Describe>("Describe", kDescribe, {"item"}),
+        method<&ITestThing::Options>("Options", kOptions, {optional("item"), optional("name")}),
+        propertyGet<&ITestThing::get_Child>("Child", kChild, {"name"}),
+        method<&ITestThing::Fail>("Fail", kFail, {"code"}),
+        method<&ITestThing::Fire>("Fire", kFire),
+        propertyGet<&ITestThing::get_Value>("Value", kValue),
+        propertyPut<&ITestThing::put_Value>("Value", kValue),
     },
 };
 

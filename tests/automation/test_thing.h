@@ -38,7 +38,7 @@ constexpr DISPID kPingEvent = 1;
 class ITestThing : public IDispatch {
 public:
     // value * factor + offset, negated when negate is True.
-    virtual HRESULT Scale(double value, std::int16_t factor, std::int32_t offset, std::int16_t negate,
+    virtual HRESULT Scale(double value, std::int16_t factor, std::int32_t offset, runtime::VBool negate,
                           double* result) = 0;
     virtual HRESULT get_Label(std::string* label) = 0;
     virtual HRESULT put_Label(const std::string& label) = 0;

@@ -11,84 +11,78 @@
 #include "chart/resources.h"
 #include "chart/tarvic_graphics.h"
 #include "chart/type_library.h"
-#include "tests/automation/function_table.h"
+#include "tests/chart/fixture.h"
 
 namespace chart_test {
 namespace {
 
-using automation::test_support::functionTableEntry;
 
-TEST(FunctionTable, GraphicMembersFollowTheTypeLibraryOrder)
+// The N-th member of a dual interface's description is its function
+// table's entry 7 + N, after IUnknown's three and IDispatch's four.
+TEST(FunctionTable, DualInterfacesFollowTheirDescriptions)
 {
-    using I = tarvic::Graphic;
-    EXPECT_EQ(functionTableEntry(&I::get_ScaleLeft), 7u);
-    EXPECT_EQ(functionTableEntry(&I::put_ScaleLeft), 8u);
-    EXPECT_EQ(functionTableEntry(&I::get_ScaleTop), 9u);
-    EXPECT_EQ(functionTableEntry(&I::put_ScaleTop), 10u);
-    EXPECT_EQ(functionTableEntry(&I::GraphicScale), 11u);
-    EXPECT_EQ(functionTableEntry(&I::get_ScaleRight), 12u);
-    EXPECT_EQ(functionTableEntry(&I::put_ScaleRight), 13u);
-    EXPECT_EQ(functionTableEntry(&I::get_ScaleBottom), 14u);
-    EXPECT_EQ(functionTableEntry(&I::put_ScaleBottom), 15u);
-    EXPECT_EQ(functionTableEntry(&I::get_Color), 16u);
-    EXPECT_EQ(functionTableEntry(&I::put_Color), 17u);
-    EXPECT_EQ(functionTableEntry(&I::get_Formula), 18u);
-    EXPECT_EQ(functionTableEntry(&I::put_Formula), 19u);
+    for (const auto* description : {&chart::GraphicsDualDescription(), &chart::GraphicDescription(),
+                                    &chart::AxisXDescription(), &chart::AxisYDescription()}) {
+        const auto& members = description->members;
+        for (std::size_t i = 0; i < members.size(); ++i)
+            EXPECT_EQ(members[i].functionTableEntry, 7 + i) << description->name << "." << members[i].name;
+    }
+    EXPECT_EQ(chart::GraphicsDualDescription().members.back().functionTableEntry, 41u);
 }
 
-TEST(FunctionTable, AxisMembersFollowTheTypeLibraryOrder)
-{
-    using X = tarvic::AxisX;
-    using Y = tarvic::AxisY;
-    EXPECT_EQ(functionTableEntry(&X::get_Label), 7u);
-    EXPECT_EQ(functionTableEntry(&X::put_Label), 8u);
-    EXPECT_EQ(functionTableEntry(&X::get_TextFormat), 9u);
-    EXPECT_EQ(functionTableEntry(&X::put_TextFormat), 10u);
-    EXPECT_EQ(functionTableEntry(&X::get_dx), 11u);
-    EXPECT_EQ(functionTableEntry(&X::put_dx), 12u);
-    EXPECT_EQ(functionTableEntry(&X::SetScaleAsGraphic), 13u);
-    EXPECT_EQ(functionTableEntry(&X::get_ScaleLeft), 14u);
-    EXPECT_EQ(functionTableEntry(&X::put_ScaleLeft), 15u);
-    EXPECT_EQ(functionTableEntry(&X::get_ScaleRight), 16u);
-    EXPECT_EQ(functionTableEntry(&X::put_ScaleRight), 17u);
+// Every property get through Invoke returns the Variant type its
+// description declares; the published booleans are declared Boolean.
+class PropertyTypes : public ChartFixture {};
 
-    EXPECT_EQ(functionTableEntry(&Y::get_Label), 7u);
-    EXPECT_EQ(functionTableEntry(&Y::put_Label), 8u);
-    EXPECT_EQ(functionTableEntry(&Y::get_TextFormat), 9u);
-    EXPECT_EQ(functionTableEntry(&Y::put_TextFormat), 10u);
-    EXPECT_EQ(functionTableEntry(&Y::get_dy), 11u);
-    EXPECT_EQ(functionTableEntry(&Y::put_dy), 12u);
-    EXPECT_EQ(functionTableEntry(&Y::SetScaleAsGraphic), 13u);
-    EXPECT_EQ(functionTableEntry(&Y::get_ScaleTop), 14u);
-    EXPECT_EQ(functionTableEntry(&Y::put_ScaleTop), 15u);
-    EXPECT_EQ(functionTableEntry(&Y::get_ScaleBottom), 16u);
-    EXPECT_EQ(functionTableEntry(&Y::put_ScaleBottom), 17u);
+TEST_F(PropertyTypes, EveryGetReturnsItsDeclaredType)
+{
+    Size(300, 200);
+    ASSERT_OK(control->AddGraphic("G1"));
+    ASSERT_OK(control->AddAxisX(0, 1, 1, Variant::missing()));
+    ASSERT_OK(control->AddAxisY(0, 1, 1, Variant::missing()));
+    const std::vector<std::pair<const automation::InterfaceDescription*, automation::IDispatch*>> objects = {
+        {&chart::GraphicsDualDescription(), control.get()},
+        {&chart::GraphicDescription(), Curve("G1").get()},
+        {&chart::AxisXDescription(), XAxis(1).get()},
+        {&chart::AxisYDescription(), YAxis(1).get()},
+    };
+    for (const auto& [description, object] : objects) {
+        for (const auto& member : description->members) {
+            if (member.kind != automation::MemberKind::PropertyGet)
+                continue;
+            // An indexed get reaches the first curve or axis.
+            const std::vector<Variant> index(member.params.size(), Variant(std::int16_t{1}));
+            automation::DispParams params{index};
+            Variant result;
+            automation::ExcepInfo excepInfo;
+            std::uint32_t argError = 0;
+            ASSERT_EQ(object->Invoke(member.dispid, automation::kNullGuid, 0, automation::DISPATCH_PROPERTYGET,
+                                     params, &result, &excepInfo, &argError),
+                      automation::S_OK)
+                << description->name << "." << member.name;
+            EXPECT_EQ(result.type(), member.result) << description->name << "." << member.name;
+        }
+    }
+
+    for (const auto& member : chart::GraphicsDualDescription().members) {
+        if (member.name != "FrameVisible" && member.name != "GridVisible" && member.name != "AutoDraw")
+            continue;
+        const automation::VarType declared =
+            member.kind == automation::MemberKind::PropertyGet ? member.result : member.params.at(0).type;
+        EXPECT_EQ(declared, automation::VarType::Bool) << member.name;
+    }
 }
 
-TEST(FunctionTable, DefaultInterfaceMembersFollowTheTypeLibraryOrder)
+TEST_F(PropertyTypes, BooleansAcceptAnIntegerOrABooleanAndReturnABoolean)
 {
-    using I = tarvic::GraphicsDual;
-    EXPECT_EQ(functionTableEntry(&I::get_FrameVisible), 7u);
-    EXPECT_EQ(functionTableEntry(&I::put_GridVisible), 10u);
-    EXPECT_EQ(functionTableEntry(&I::put_Griddy), 22u);
-    EXPECT_EQ(functionTableEntry(&I::GridScale), 23u);
-    EXPECT_EQ(functionTableEntry(&I::SetGridScaleAsFirstAxis), 24u);
-    EXPECT_EQ(functionTableEntry(&I::get_AutoDraw), 25u);
-    EXPECT_EQ(functionTableEntry(&I::put_AutoDraw), 26u);
-    EXPECT_EQ(functionTableEntry(&I::DeleteAxisX), 27u);
-    EXPECT_EQ(functionTableEntry(&I::DeleteAxisY), 28u);
-    EXPECT_EQ(functionTableEntry(&I::get_GraphicsCount), 29u);
-    EXPECT_EQ(functionTableEntry(&I::get_AxisYCount), 31u);
-    EXPECT_EQ(functionTableEntry(&I::DeleteGraphic), 32u);
-    EXPECT_EQ(functionTableEntry(&I::get_Graphic), 33u);
-    EXPECT_EQ(functionTableEntry(&I::get_AxisX), 34u);
-    EXPECT_EQ(functionTableEntry(&I::get_AxisY), 35u);
-    EXPECT_EQ(functionTableEntry(&I::AddGraphic), 36u);
-    EXPECT_EQ(functionTableEntry(&I::AddAxisX), 37u);
-    EXPECT_EQ(functionTableEntry(&I::AddAxisY), 38u);
-    EXPECT_EQ(functionTableEntry(&I::About), 39u);
-    EXPECT_EQ(functionTableEntry(&I::get_Image), 40u);
-    EXPECT_EQ(functionTableEntry(&I::DrawGraphics), 41u);
+    namespace id = tarvic::graphics_dispid;
+    for (const automation::DISPID dispid : {id::FrameVisible, id::GridVisible, id::AutoDraw}) {
+        automation::putProperty(control.get(), dispid, Variant(std::int16_t{-1}));
+        EXPECT_EQ(automation::getProperty(control.get(), dispid), Variant::boolean(true)) << dispid;
+        automation::putProperty(control.get(), dispid, Variant::boolean(false));
+        EXPECT_EQ(automation::getProperty(control.get(), dispid), Variant::boolean(false)) << dispid;
+        EXPECT_EQ(automation::getProperty(control.get(), dispid).toBStr(), "False") << dispid;
+    }
 }
 
 struct PublishedMember {
