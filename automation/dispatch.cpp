@@ -183,7 +183,7 @@ HRESULT dispatchInvoke(const InterfaceDescription& description, void* self, DISP
     } catch (const runtime::RuntimeError& error) {
         return memberException(reportError(std::string(description.name).c_str(), error), excepInfo);
     } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+        return memberException(reportOutOfMemory(description.name), excepInfo);
     } catch (const std::exception& error) {
         return memberException(reportUnexpected(std::string(description.name).c_str(), error.what()), excepInfo);
     }

@@ -34,6 +34,8 @@ std::optional<runtime::ErrorKind> kindOfDispatchFailure(HRESULT hr)
         return ErrorKind::TypeMismatch;
     case DISP_E_OVERFLOW:
         return ErrorKind::Overflow;
+    case E_OUTOFMEMORY:
+        return ErrorKind::OutOfMemory;
     case DISP_E_MEMBERNOTFOUND:
     case DISP_E_UNKNOWNNAME:
     case E_NOINTERFACE:
@@ -98,6 +100,16 @@ HRESULT reportError(const char* source, const runtime::RuntimeError& error) noex
         t_errorInfo = ErrorInfo{};
     }
     return hr;
+}
+
+HRESULT reportOutOfMemory(std::string_view source) noexcept
+{
+    try {
+        return reportError(std::string(source).c_str(), runtime::RuntimeError(runtime::ErrorKind::OutOfMemory));
+    } catch (...) {
+        t_errorInfo = ErrorInfo{};
+        return hresult(kControlFacility | static_cast<std::uint32_t>(runtime::errorCode(runtime::ErrorKind::OutOfMemory)));
+    }
 }
 
 HRESULT reportUnexpected(const char* source, const char* what) noexcept

@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/error.h"
 
@@ -62,6 +63,10 @@ ErrorInfo takeErrorInfo();
 
 // Records error as the thread's error information and returns its HRESULT.
 HRESULT reportError(const char* source, const runtime::RuntimeError& error) noexcept;
+// For memory that ran out outside a picture or list the component sized
+// itself (std::bad_alloc): the out-of-memory kind, with error information
+// when there is still room for it.
+HRESULT reportOutOfMemory(std::string_view source) noexcept;
 // For an exception that is not a run-time error (a defect): reported as
 // E_UNEXPECTED with its text, so that it still never crosses a boundary.
 HRESULT reportUnexpected(const char* source, const char* what) noexcept;
@@ -78,7 +83,7 @@ HRESULT callBoundary(const char* source, Body&& body) noexcept
     } catch (const runtime::RuntimeError& error) {
         return reportError(source, error);
     } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+        return reportOutOfMemory(source ? source : "");
     } catch (const std::exception& error) {
         return reportUnexpected(source, error.what());
     }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "chart/qimage_surface.h"
+#include "runtime/error.h"
 
 namespace chart {
 
@@ -18,6 +19,9 @@ public:
     QImageSurface& surface() noexcept { return m_surface; }
     // Called after the surface has taken the new size.
     std::function<void()> onResize;
+    // Called instead when the picture of the new size finds no room; the
+    // surface keeps its previous picture.
+    std::function<void(const runtime::RuntimeError&)> onPictureFault;
     std::function<void()> onClick;
 
 protected:

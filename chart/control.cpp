@@ -1,5 +1,7 @@
 #include "chart/control.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -59,6 +61,18 @@ void GiveDefaultExtent(ChartWidget& widget)
     widget.surface().resize(width, height);
 }
 
+// Sets a flag for the length of a scope, also when the scope ends in an error.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) noexcept : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 } // namespace
 
 const automation::InterfaceDescription& GraphicsControl::Description()
@@ -73,6 +87,7 @@ GraphicsControl::GraphicsControl()
 {
     // Parentless and hidden until the host embeds it (GetWindow).
     m_Widget->onResize = [this] { OnWidgetResized(); };
+    m_Widget->onPictureFault = [this](const runtime::RuntimeError& error) { OnPictureFault(error); };
     m_Widget->onClick = [this] { OnWidgetClicked(); };
     GiveDefaultExtent(*m_Widget);
 }
@@ -82,6 +97,7 @@ GraphicsControl::~GraphicsControl()
     OrphanChildren();
     if (m_Widget) {
         m_Widget->onResize = nullptr;
+        m_Widget->onPictureFault = nullptr;
         m_Widget->onClick = nullptr;
         delete m_Widget.data();
     }
@@ -250,6 +266,10 @@ void GraphicsControl::DrawIfAutoDraw()
 
 void GraphicsControl::OnWidgetResized() noexcept
 {
+    // Put back to the bounds of its picture, the control shows that
+    // picture as it was.
+    if (m_RestoringBounds)
+        return;
     m_ResizeSeen = true;
     m_LaidOutOnce = true;
     try {
@@ -289,6 +309,19 @@ void GraphicsControl::OnWidgetResized() noexcept
     } catch (const std::exception& error) {
         qWarning("Tarvic.Graphics: resize handling failed: %s", error.what());
     }
+}
+
+void GraphicsControl::OnPictureFault(const runtime::RuntimeError& error) noexcept
+{
+    if (m_SettingBounds) {
+        try {
+            m_BoundsFault = error;
+            return;
+        } catch (const std::exception&) {
+            // No room even for the error: the log below still tells.
+        }
+    }
+    qWarning("Tarvic.Graphics: the previous picture and layout stay after a resize: %s", error.what());
 }
 
 void GraphicsControl::OnWidgetClicked() noexcept
@@ -593,15 +626,27 @@ automation::HRESULT GraphicsControl::SetBounds(std::int32_t left, std::int32_t t
         if (width < 0 || height < 0)
             runtime::raise(runtime::ErrorKind::InvalidArgument, "a control cannot have a negative size");
         ChartWidget& widget = RequireWidget();
-        const QSize before = widget.size();
+        const QRect previous = widget.geometry();
+        const QSize before = previous.size();
         m_ResizeSeen = false;
-        widget.setGeometry(left, top, width, height);
-        // Qt keeps the resize of a hidden widget pending until it is shown;
-        // the host expects the layout and drawing now.
-        const bool surfaceStale = widget.surface().image().size() != widget.size();
-        if (!m_ResizeSeen && (widget.size() != before || surfaceStale || !m_LaidOutOnce)) {
-            QResizeEvent event(widget.size(), before);
-            QCoreApplication::sendEvent(&widget, &event);
+        m_BoundsFault.reset();
+        {
+            const FlagScope setting(m_SettingBounds);
+            widget.setGeometry(left, top, width, height);
+            // Qt keeps the resize of a hidden widget pending until it is
+            // shown; the host expects the layout and drawing now.
+            const bool surfaceStale = widget.surface().image().size() != widget.size();
+            if (!m_ResizeSeen && !m_BoundsFault && (widget.size() != before || surfaceStale || !m_LaidOutOnce)) {
+                QResizeEvent event(widget.size(), before);
+                QCoreApplication::sendEvent(&widget, &event);
+            }
+        }
+        if (m_BoundsFault) {
+            const runtime::RuntimeError fault = *std::exchange(m_BoundsFault, std::nullopt);
+            // Back to the bounds that the kept picture and layout belong to.
+            const FlagScope restoring(m_RestoringBounds);
+            widget.setGeometry(previous);
+            throw fault;
         }
     });
 }

@@ -4,6 +4,7 @@
 // and the plot geometry; its default interface, hosting and events.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,10 @@ private:
     // developer log.
     void OnWidgetResized() noexcept;
     void OnWidgetClicked() noexcept;
+    // A picture of the new size found no room: SetBounds fails with it,
+    // the resize rule logs it; either way the previous picture and layout
+    // stay.
+    void OnPictureFault(const runtime::RuntimeError& error) noexcept;
 
     OrderedList<Curve> m_Graphics;
     OrderedList<XAxis> m_AxesX;
@@ -163,6 +168,9 @@ private:
     bool m_Closed = false;
     bool m_ResizeSeen = false;
     bool m_LaidOutOnce = false;
+    bool m_SettingBounds = false;
+    bool m_RestoringBounds = false;
+    std::optional<runtime::RuntimeError> m_BoundsFault;
     std::uint64_t m_LayoutCount = 0;
     std::uint64_t m_DrawCount = 0;
 };

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <utility>
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPen>
 #include <QString>
+
+#include "runtime/error.h"
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -148,6 +152,12 @@ QImage PictureImage(int width, int height)
     return QImage(width, height, QImage::Format_RGB32);
 }
 
+[[noreturn]] void PictureTooLarge(int width, int height)
+{
+    runtime::raise(runtime::ErrorKind::OutOfMemory, "no room for a picture of " + std::to_string(width) + " x "
+                                                        + std::to_string(height) + " pixels");
+}
+
 // Enough for the texts of many axes; the caches start afresh beyond it so
 // that a client that keeps changing scales does not grow them without end.
 constexpr std::size_t kCachedTexts = 4096;
@@ -176,7 +186,11 @@ void QImageSurface::resize(int width, int height)
         m_image = QImage();
         return;
     }
-    m_image = PictureImage(width, height);
+    // The new picture first: the old one stays when there is no room.
+    QImage picture = PictureImage(width, height);
+    if (picture.isNull())
+        PictureTooLarge(width, height);
+    m_image = std::move(picture);
     clear();
 }
 
@@ -216,8 +230,10 @@ float QImageSurface::textHeight(std::string_view) const
 void QImageSurface::clear()
 {
     endPainting();
-    if (!m_image.isNull())
-        m_image.fill(ToQColor(WindowBackgroundColour()));
+    if (m_image.isNull())
+        return;
+    ownImage(false);
+    m_image.fill(ToQColor(WindowBackgroundColour()));
 }
 
 void QImageSurface::setDrawColor(runtime::Colour colour)
@@ -397,6 +413,7 @@ QPainter* QImageSurface::painter()
     if (m_image.isNull())
         return nullptr;
     if (!m_painter.isActive()) {
+        ownImage(true);
         if (!m_painter.begin(&m_image))
             return nullptr;
         m_painter.setRenderHint(QPainter::Antialiasing, false);
@@ -425,8 +442,27 @@ void QImageSurface::usePen(runtime::Colour colour)
 QRgb* QImageSurface::pixelsForWriting()
 {
     endPainting();
+    ownImage(true);
     // Format_RGB32 keeps each pixel in one aligned 32-bit word.
     return static_cast<QRgb*>(static_cast<void*>(m_image.bits()));
+}
+
+void QImageSurface::ownImage(bool keepPixels)
+{
+    // Qt would copy a shared image on the first write by itself, but when
+    // that copy finds no memory it leaves a null image, which loses the
+    // picture and hands the writer a null pointer.
+    if (m_image.isNull() || m_image.isDetached())
+        return;
+    QImage own = PictureImage(m_image.width(), m_image.height());
+    if (own.isNull())
+        PictureTooLarge(m_image.width(), m_image.height());
+    if (keepPixels) {
+        const auto rowBytes = static_cast<std::size_t>(m_image.width()) * sizeof(QRgb);
+        for (int row = 0; row < m_image.height(); ++row)
+            std::memcpy(own.scanLine(row), m_image.constScanLine(row), rowBytes);
+    }
+    m_image = std::move(own);
 }
 
 void QImageSurface::endPainting() const noexcept

@@ -24,7 +24,9 @@ public:
     ~QImageSurface();
     QImageSurface(const QImageSurface&) = delete;
     QImageSurface& operator=(const QImageSurface&) = delete;
-    // Keeps nothing of the old picture; the new image is cleared.
+    // Keeps nothing of the old picture; the new image is cleared. A picture
+    // that does not fit in memory is the out-of-memory error, and the
+    // surface keeps its previous picture.
     void resize(int width, int height);
     // The finished picture: ends the painter that drawing keeps open, so a
     // copy taken from here is never painted on afterwards.
@@ -56,12 +58,18 @@ private:
     // Drawing keeps one painter open from its first operation until the
     // picture is read or replaced: a painter per operation costs more than
     // the lines it draws.
+    // Every drawing operation may fail with the out-of-memory error: a
+    // picture handed out keeps its pixels, so the first write after it
+    // needs pixels of the surface's own.
     QPainter* painter();
     void usePen(runtime::Colour colour);
     void endPainting() const noexcept;
     // The image's pixels for writing, once no painter holds the image; a
     // picture handed out before keeps its own copy.
     QRgb* pixelsForWriting();
+    // Makes the image the surface's alone (copying the pixels when
+    // keepPixels), before anything writes to it.
+    void ownImage(bool keepPixels);
     // A vertical or horizontal line (after snapping) or a single point:
     // filled directly, or through the open painter as one rectangle.
     // False when the line is neither.

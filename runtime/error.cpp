@@ -19,6 +19,7 @@ struct ErrorEntry {
 constexpr std::array<ErrorEntry, kErrorKindCount> kErrors{{
     {ErrorKind::InvalidArgument, 5, "Invalid procedure call or argument", "Недопустимый вызов процедуры или аргумент"},
     {ErrorKind::Overflow, 6, "Overflow", "Переполнение"},
+    {ErrorKind::OutOfMemory, 7, "Out of memory", "Недостаточно памяти"},
     {ErrorKind::OutOfRange, 9, "Subscript out of range", "Индекс вне допустимого диапазона"},
     {ErrorKind::DivisionByZero, 11, "Division by zero", "Деление на ноль"},
     {ErrorKind::TypeMismatch, 13, "Type mismatch", "Несоответствие типа"},

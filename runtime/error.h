@@ -18,6 +18,7 @@ namespace runtime {
 enum class ErrorKind : int {
     InvalidArgument,
     Overflow,
+    OutOfMemory,
     OutOfRange,
     DivisionByZero,
     TypeMismatch,

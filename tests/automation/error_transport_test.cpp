@@ -50,7 +50,17 @@ TEST(ErrorTransport, SuccessAndOtherExceptionsAtTheBoundary)
     EXPECT_EQ(callBoundary("S", [] {}), S_OK);
     EXPECT_NO_THROW(throwIfFailed(S_OK));
     EXPECT_NO_THROW(throwIfFailed(S_FALSE));
-    EXPECT_EQ(callBoundary("S", [] { throw std::bad_alloc(); }), E_OUTOFMEMORY);
+    // Memory that ran out anywhere is the out-of-memory kind, as a picture
+    // too large for memory is; so is the platform's own result for it.
+    const HRESULT noMemory = callBoundary("S", [] { throw std::bad_alloc(); });
+    EXPECT_EQ(errorKindFromHresult(noMemory), ErrorKind::OutOfMemory);
+    EXPECT_EQ(takeErrorInfo().result, noMemory);
+    try {
+        throwIfFailed(E_OUTOFMEMORY);
+        ADD_FAILURE();
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::OutOfMemory);
+    }
     const HRESULT hr = callBoundary("S", [] { throw std::logic_error("defect"); });
     EXPECT_EQ(hr, E_UNEXPECTED);
     try {

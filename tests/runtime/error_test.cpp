@@ -16,6 +16,7 @@ struct KindCase {
 const KindCase kindCases[] = {
     {ErrorKind::InvalidArgument, 5, "Invalid procedure call or argument"},
     {ErrorKind::Overflow, 6, "Overflow"},
+    {ErrorKind::OutOfMemory, 7, "Out of memory"},
     {ErrorKind::OutOfRange, 9, "Subscript out of range"},
     {ErrorKind::DivisionByZero, 11, "Division by zero"},
     {ErrorKind::TypeMismatch, 13, "Type mismatch"},
@@ -33,7 +34,7 @@ TEST(ErrorKinds, CodesMessagesAndTheWayBack)
         EXPECT_EQ(errorKindFromCode(c.code), c.kind);
     }
     EXPECT_EQ(errorKindFromCode(0), std::nullopt);
-    EXPECT_EQ(errorKindFromCode(7), std::nullopt);
+    EXPECT_EQ(errorKindFromCode(8), std::nullopt);
 }
 
 TEST(ErrorKinds, EveryKindHasItsCodeAndBothMessages)
