@@ -19,7 +19,6 @@ public:
     OwnerLink() = default;
     explicit OwnerLink(ControlAnchor anchor) noexcept : m_anchor(std::move(anchor)) {}
 
-    bool isSet() const noexcept { return m_anchor != nullptr; }
     // The automation error when the control this object belonged to no
     // longer exists; nothing when no control was ever set.
     void requireAlive() const;

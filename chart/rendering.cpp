@@ -235,18 +235,6 @@ void DrawGraphics(Surface& surface, const ChartView& chart)
     DrawAll(surface, chart, strict);
 }
 
-void DrawGrid(Surface& surface, const ChartView& chart)
-{
-    FaultPolicy strict(false);
-    DrawGridWith(surface, chart, strict);
-}
-
-void DrawAxes(Surface& surface, const ChartView& chart)
-{
-    FaultPolicy strict(false);
-    DrawAxesWith(surface, chart, strict);
-}
-
 void DrawCurve(Surface& surface, const PlotLayout& layout, runtime::Colour colour, std::span<const double> points)
 {
     surface.setDrawColor(colour);

@@ -22,8 +22,6 @@ struct ChartView {
 // Raises the division and overflow errors of a faulty step or scale at the
 // point where it is met; what was drawn before stays on the surface.
 void DrawGraphics(Surface& surface, const ChartView& chart);
-void DrawGrid(Surface& surface, const ChartView& chart);
-void DrawAxes(Surface& surface, const ChartView& chart);
 void DrawCurve(Surface& surface, const PlotLayout& layout, runtime::Colour colour, std::span<const double> points);
 
 // For a resize, where no caller waits for an error: draws what can be

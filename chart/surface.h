@@ -27,7 +27,7 @@ protected:
 
 class Surface : public TextMetrics {
 public:
-    // SW and SH, as single-precision values.
+    // The surface's width and height in pixels, as single-precision values.
     virtual float width() const = 0;
     virtual float height() const = 0;
     // Fill with the background colour (the system's window background).

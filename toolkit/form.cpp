@@ -154,11 +154,6 @@ void Form::ShowModal()
     m_modalLoop = nullptr;
 }
 
-void Form::Hide()
-{
-    m_window->hide();
-}
-
 bool Form::Visible() const
 {
     return m_window && m_window->isVisible();
@@ -352,16 +347,6 @@ HostedControl& Form::addControl(const std::string& name, automation::ComPtr<auto
     return placeHosted(
         std::make_unique<HostedControl>(name, std::move(object), ambientFont(), m_client, savedSettingsText), left,
         top, width, height);
-}
-
-void Form::embed(QWidget* child, int left, int top, int width, int height)
-{
-    if (!child)
-        runtime::raise(runtime::ErrorKind::InvalidArgument, "no widget to place on the form");
-    child->setParent(m_client);
-    child->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
-    child->lower();
-    child->show();
 }
 
 QWidget* Form::widget() const { return m_window; }

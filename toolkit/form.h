@@ -67,11 +67,9 @@ public:
     // Returns when the form has been unloaded. Showing modally a form that
     // is already shown modelessly is an invalid-argument error.
     void ShowModal();
-    void Hide();
     bool Visible() const;
     // Unloads this form through its FormInstance (as the close button does).
     void Unload();
-    bool isUnloaded() const noexcept { return m_unloaded; }
 
     int Left() const;
     void setLeft(int twips);
@@ -124,10 +122,6 @@ public:
     // Hosts a control the caller created itself.
     HostedControl& addControl(const std::string& name, automation::ComPtr<automation::IUnknown> object, int left,
                               int top, int width, int height, const std::string& savedSettingsText = {});
-    // Places a widget of the caller's (a chart, say) in the client area. The
-    // form takes it over and deletes it with itself. It lies beneath the
-    // designed controls, so labels can be placed over it.
-    void embed(QWidget* child, int left, int top, int width, int height);
 
     // The window and its client area, for embedding and tests.
     QWidget* widget() const;

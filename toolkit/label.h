@@ -19,11 +19,9 @@ public:
     std::string Caption() const;
     void setCaption(const std::string& caption);
 
-    Colour ForeColor() const noexcept { return m_foreColor; }
     void setForeColor(Colour colour);
     Colour BackColor() const noexcept { return m_backColor; }
     void setBackColor(Colour colour);
-    BackStyle backStyle() const noexcept { return m_backStyle; }
     void setBackStyle(BackStyle style);
 
     // A label with AutoSize takes the size of its caption in its font,

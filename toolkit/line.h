@@ -15,11 +15,8 @@ public:
 
     int X1() const noexcept { return m_x1; }
     int Y1() const noexcept { return m_y1; }
-    int X2() const noexcept { return m_x2; }
-    int Y2() const noexcept { return m_y2; }
     void setPoints(int x1, int y1, int x2, int y2);
 
-    Colour BorderColor() const noexcept { return m_borderColor; }
     void setBorderColor(Colour colour);
 
 private:
