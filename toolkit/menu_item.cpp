@@ -1,6 +1,8 @@
 #include "toolkit/menu_item.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 
 #include "runtime/error.h"
 #include "toolkit/handler.h"
@@ -29,6 +31,39 @@ std::string MenuItem::Caption() const { return qt::text(live(m_action, m_name).t
 void MenuItem::setCaption(const std::string& caption) { live(m_action, m_name).setText(qt::text(caption)); }
 bool MenuItem::Enabled() const { return live(m_action, m_name).isEnabled(); }
 void MenuItem::setEnabled(bool enabled) { live(m_action, m_name).setEnabled(enabled); }
+
+std::string MenuItem::Shortcut() const
+{
+    return qt::text(live(m_action, m_name).shortcut().toString(QKeySequence::PortableText));
+}
+
+void MenuItem::setShortcut(const std::string& keys)
+{
+    const QKeySequence sequence = QKeySequence::fromString(qt::text(keys), QKeySequence::PortableText);
+    bool readable = keys.empty() || !sequence.isEmpty();
+    // Qt reads a key name it does not know as Key_unknown, not as nothing.
+    for (int i = 0; i < sequence.count(); ++i)
+        readable = readable && sequence[i].key() != Qt::Key_unknown;
+    if (!readable)
+        runtime::raise(runtime::ErrorKind::InvalidArgument, "no such keys for menu item " + m_name + ": " + keys);
+    live(m_action, m_name).setShortcut(sequence);
+}
+
+MenuItem& MenuItem::addItem(const std::string& name, const std::string& caption)
+{
+    QAction& action = live(m_action, m_name);
+    QMenu* menu = action.menu<QMenu*>();
+    if (!menu) {
+        // The menu belongs to the widget that holds this item (the menu bar),
+        // so it goes when the form goes.
+        menu = new QMenu(qobject_cast<QWidget*>(action.parent()));
+        menu->setTitle(action.text());
+        action.setMenu(menu);
+    }
+    QAction* entry = menu->addAction(qt::text(caption));
+    m_items.push_back(std::make_unique<MenuItem>(name, entry));
+    return *m_items.back();
+}
 
 void MenuItem::onClick(std::function<void()> handler)
 {

@@ -178,6 +178,20 @@ void TextBox::setAlignment(Alignment alignment)
     field.setAlignment(qtAlignment(alignment));
 }
 
+bool TextBox::Locked() const noexcept
+{
+    if (isMultiLine())
+        return true;
+    const auto* field = static_cast<KeyedLineEdit*>(widget());
+    return field && field->isReadOnly();
+}
+
+void TextBox::setLocked(bool locked)
+{
+    if (!isMultiLine())
+        static_cast<KeyedLineEdit&>(liveWidget()).setReadOnly(locked);
+}
+
 void TextBox::onKeyPress(KeyPressHandler handler)
 {
     if (!isMultiLine())

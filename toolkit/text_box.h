@@ -27,6 +27,11 @@ public:
     Alignment alignment() const noexcept;
     void setAlignment(Alignment alignment);
 
+    // A locked field shows a result: the user can select and copy it but
+    // not change it. The key event still runs.
+    bool Locked() const noexcept;
+    void setLocked(bool locked);
+
     void onKeyPress(KeyPressHandler handler);
 
     bool isMultiLine() const noexcept { return m_style == TextBoxStyle::MultiLineReadOnly; }

@@ -143,6 +143,26 @@ TEST_F(KeyPressTest, CancelledBackspaceKeepsTheText)
     EXPECT_EQ(field().Text(), "12");
 }
 
+TEST_F(KeyPressTest, LockedFieldKeepsItsTextButStillSeesTheKeys)
+{
+    std::vector<std::int16_t> seen;
+    field().setText("2,5");
+    field().setLocked(true);
+    field().onKeyPress([&](std::int16_t& code) { seen.push_back(code); });
+    QTest::keyClick(fieldWidget(), Qt::Key_End);
+    QTest::keyClicks(fieldWidget(), "7");
+    QTest::keyClick(fieldWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(field().Text(), "2,5");
+    EXPECT_TRUE(field().Locked());
+    EXPECT_EQ(seen, (std::vector<std::int16_t>{'7', 8}));
+
+    field().setText("3");
+    EXPECT_EQ(field().Text(), "3") << "the program still writes a locked field";
+    field().setLocked(false);
+    QTest::keyClicks(fieldWidget(), "1");
+    EXPECT_EQ(field().Text(), "31");
+}
+
 TEST_F(KeyPressTest, MaxLengthLimitsTypingButNotTextSetByTheProgram)
 {
     field().setMaxLength(5);

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include "recorders.h"
@@ -75,6 +77,42 @@ public:
     toolkit::MenuItem* exit = nullptr;
     toolkit::MenuItem* about = nullptr;
 };
+
+class SubmenuForm : public toolkit::Form {
+public:
+    SubmenuForm()
+    {
+        addMenuItem("q", "Выход");
+        view = &addMenuItem("v", "Вид");
+        line = &view->addItem("l", "Линия и потери");
+        line->setShortcut("Ctrl+L");
+        line->onClick([this] { ++lineClicks; });
+        addMenuItem("w", " ?");
+    }
+    int lineClicks = 0;
+    toolkit::MenuItem* view = nullptr;
+    toolkit::MenuItem* line = nullptr;
+};
+
+TEST(Menu, EntriesOfATopLevelItemHaveTheirShortcutsAndClicks)
+{
+    toolkit::FormInstance<SubmenuForm> form;
+    form().Show();
+    QWidget* window = form().widget();
+    const QList<QAction*> topLevel = window->findChild<QMenuBar*>()->actions();
+    ASSERT_EQ(topLevel.size(), 3);
+    EXPECT_EQ(topLevel[1]->text(), QString::fromUtf8("Вид"));
+    ASSERT_NE(topLevel[1]->menu<QMenu*>(), nullptr);
+    EXPECT_EQ(topLevel[1]->menu<QMenu*>()->actions(), QList<QAction*>{form().line->action()});
+
+    EXPECT_EQ(form().line->Shortcut(), "Ctrl+L");
+    form().line->action()->trigger();
+    EXPECT_EQ(form().lineClicks, 1);
+    EXPECT_THROW(form().line->setShortcut("Ctrl+Nothing"), runtime::RuntimeError);
+    form().line->setShortcut("");
+    EXPECT_EQ(form().line->Shortcut(), "");
+    form.Unload();
+}
 
 class TimerForm : public toolkit::Form {
 public:
