@@ -18,4 +18,19 @@ std::optional<WindowPosition> dockedPosition(WindowPosition forma, WindowPositio
     return std::nullopt;
 }
 
+WindowPosition rightEdgePlace(WindowPosition forma, int formaWidth)
+{
+    return {forma.left + formaWidth, forma.top};
+}
+
+std::optional<WindowPosition> snappedTo(WindowPosition place, WindowPosition window)
+{
+    const auto single = [](int v) { return static_cast<float>(v); };
+    const float distance = std::fabs(single(window.top) - single(place.top)) +
+                           std::fabs(single(window.left) - single(place.left));
+    if (distance < kDockCatchDistance)
+        return place;
+    return std::nullopt;
+}
+
 } // namespace calculator

@@ -26,4 +26,12 @@ float dockingDistance(WindowPosition forma, WindowPosition form1);
 // Where the voltage window goes on this tick, or nothing when it stays.
 std::optional<WindowPosition> dockedPosition(WindowPosition forma, WindowPosition form1);
 
+// The line window's place: against the main window's right edge (its outer
+// width from its left), tops level.
+WindowPosition rightEdgePlace(WindowPosition forma, int formaWidth);
+// Where a window with that place goes on this tick, by the voltage window's
+// rule: it snaps when the Manhattan distance, in single precision, is
+// strictly below kDockCatchDistance; nothing when it stays.
+std::optional<WindowPosition> snappedTo(WindowPosition place, WindowPosition window);
+
 } // namespace calculator

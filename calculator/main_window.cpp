@@ -2,7 +2,9 @@
 
 #include "calculator/about_window.h"
 #include "calculator/docking.h"
+#include "calculator/line_window.h"
 #include "calculator/voltage_window.h"
+#include "calculator/window_look.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/handler.h"
 #include "toolkit/label.h"
@@ -16,11 +18,6 @@ namespace calculator {
 toolkit::FormInstance<Forma> FormaWindow;
 
 namespace {
-
-constexpr toolkit::Colour kBackColour = 0x00FFC0C0;
-
-const toolkit::Font kSymbolFont{"Symbol", 12, true, false, false, false, toolkit::SymbolCharset};
-const toolkit::Font kCaptionFont{"MS Sans Serif", 9.75, false, false, false, false, toolkit::CyrillicCharset};
 
 struct FieldDesign {
     const char* name;
@@ -130,7 +127,13 @@ void Forma::placeMenu()
         FormaWindow.Unload();
         Form1Window.Unload();
         Form2Window.Unload();
+        Form3Window.Unload();
     });
+    // Each entry shows its window, or brings it forward when it is open.
+    toolkit::MenuItem& view = addMenuItem("v", "Вид");
+    toolkit::MenuItem& lineEntry = view.addItem("l", "Линия и потери");
+    lineEntry.setShortcut("Ctrl+L");
+    lineEntry.onClick([] { Form3Window().Show(); });
     // Loading a loaded window does nothing, so an open About window stays
     // where it is.
     addMenuItem("w", " ?").onClick([] { Form2Window.Load(); });
@@ -153,6 +156,7 @@ void Forma::Form_Unload()
 {
     Form1Window.Unload();
     Form2Window.Unload();
+    Form3Window.Unload();
 }
 
 void Forma::dock()
@@ -168,12 +172,35 @@ void Forma::dock()
         voltage.setTop(docked->top);
         voltage.setLeft(docked->left);
     }
+    dockLineWindow();
+}
+
+void Forma::dockLineWindow()
+{
+    // A closed line window stays closed: nothing here loads it.
+    Form3* window = Form3Window.ifLoaded();
+    if (!window || window->isUnloaded())
+        return;
+    const WindowPosition place = rightEdgePlace({Left(), Top()}, Width());
+    if (const auto docked = snappedTo(place, {window->Left(), window->Top()})) {
+        window->setTop(docked->top);
+        window->setLeft(docked->left);
+    }
+}
+
+void Forma::lineChanged()
+{
+    recomputeLine(line, parameters, selectedImpedance());
+    if (Form3* window = Form3Window.ifLoaded())
+        window->showLine();
 }
 
 void Forma::keyPressed(Field field, std::int16_t& keyAscii)
 {
-    if (keyfilter(keyAscii) == kEnterKey)
+    if (keyfilter(keyAscii) == kEnterKey) {
         m_conversions.run(chainStartedBy(field));
+        lineChanged();
+    }
 }
 
 toolkit::TextBox& Forma::textField(Field field) const

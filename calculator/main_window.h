@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calculator/conversions.h"
+#include "calculator/line_state.h"
 #include "calculator/parameter_set.h"
 #include "toolkit/form.h"
 
@@ -28,6 +29,15 @@ public:
 
     // Read by the voltage window and by tests.
     ParameterSet parameters;
+    // The line window's inputs and the last result, for every window that
+    // shows the line.
+    LineState line;
+
+    // Recomputes the line from the parameter set and refreshes the windows
+    // that show it. Runs after each chain of this window (whether or not the
+    // chain got past its readers: the parameter set is what it is) and on
+    // Enter in the line window.
+    void lineChanged();
 
     toolkit::TextBox& textField(Field field) const;
     toolkit::ComboBox& impedanceList() const noexcept { return *m_combo1; }
@@ -42,6 +52,7 @@ private:
     void showMessage(const std::string& prompt) override;
     void gr() override;
 
+    void dockLineWindow();
     void keyPressed(Field field, std::int16_t& keyAscii);
     void placeFields();
     void placeLabels();

@@ -1,0 +1,48 @@
+#pragma once
+// The line window's four inputs: what each field holds, its valid range and
+// the name its messages give it. They take the same keys, separator and
+// messages as the main window's fields.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "calculator/entry.h"
+#include "calculator/line_physics.h"
+
+namespace calculator {
+
+enum class LineField : int { Text1 = 1, Text2, Text3, Text4 };
+inline constexpr std::array<LineField, 4> kLineFields{LineField::Text1, LineField::Text2, LineField::Text3,
+                                                     LineField::Text4};
+
+struct Bound {
+    double value;
+    bool inclusive;
+};
+
+struct LineReaderRule {
+    LineField field;
+    double LineInputs::*variable;
+    Bound minimum;
+    Bound maximum;
+    std::string_view fieldName;
+};
+const LineReaderRule& lineReaderRule(LineField field);
+
+// Numeric test by the user's locale, then the range test.
+Judgement judgeLineEntry(const LineReaderRule& rule, std::string_view text);
+
+// Reads every field in order, each with its own message on failure, and
+// stores those that pass. True when all four passed.
+struct LineFieldAccess {
+    std::function<std::string(LineField)> text;
+    std::function<void(const std::string& prompt)> showMessage;
+};
+bool readLineInputs(LineInputs& inputs, const LineFieldAccess& fields);
+
+// The text a field shows for a stored value.
+std::string lineInputText(const LineInputs& inputs, LineField field);
+
+} // namespace calculator

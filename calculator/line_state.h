@@ -1,0 +1,36 @@
+#pragma once
+// The line between the main window's load and the generator as every window
+// that shows it sees it: the line window's inputs and the result of the last
+// recalculation. The main window holds it and recomputes it after each of
+// its chains and on Enter in the line window.
+
+#include <cstdint>
+#include <optional>
+
+#include "calculator/line_physics.h"
+#include "calculator/parameter_set.h"
+
+namespace calculator {
+
+struct LineState {
+    LineInputs inputs;
+    // What the last result stands on.
+    double z0 = 0;
+    Reflection load{0, 0};
+    std::optional<LineResult> result;  // none before the first recalculation
+};
+
+// Gamma at the load from ku and phi. For a load typed equal to the wave
+// impedance the main window nudges R by 1e-6 ohm, which leaves |Gamma| near
+// 1e-8; that load is matched. No load the fields can hold with a real
+// mismatch reflects less than about 1e-7.
+inline constexpr double kNudgeReflection = 2e-8;
+Reflection loadReflection(const ParameterSet& parameters);
+
+// ro stays 0 until the first chain reads the list; until then the line
+// stands on the list's choice, as the main window's designed texts do.
+double lineImpedance(const ParameterSet& parameters, std::int32_t listedImpedance);
+
+void recomputeLine(LineState& line, const ParameterSet& parameters, std::int32_t listedImpedance);
+
+} // namespace calculator
