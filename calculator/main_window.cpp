@@ -179,7 +179,7 @@ void Forma::dockLineWindow()
 {
     // A closed line window stays closed: nothing here loads it.
     Form3* window = Form3Window.ifLoaded();
-    if (!window || window->isUnloaded())
+    if (!window)
         return;
     const WindowPosition place = rightEdgePlace({Left(), Top()}, Width());
     if (const auto docked = snappedTo(place, {window->Left(), window->Top()})) {
