@@ -3,11 +3,12 @@
 #include <QApplication>
 
 #include "toolkit/form_registry.h"
+#include "toolkit/gui_start.h"
 
 namespace toolkit {
 
 Application::Application(int& argc, char** argv)
-    : m_app(std::make_unique<QApplication>(argc, argv))
+    : m_app(makeWidgetApplication(argc, argv))
 {
     // Windows end the program by being unloaded, not by being closed.
     QApplication::setQuitOnLastWindowClosed(false);
