@@ -1,6 +1,9 @@
 #include "calculator/about_window.h"
 
+#include <QIcon>
+
 #include "calculator/main_window.h"
+#include "calculator/program_icon.h"
 #include "toolkit/label.h"
 #include "toolkit/text_box.h"
 
@@ -26,6 +29,7 @@ constexpr int kOffsetTop = 500;
 Form2::Form2()
 {
     setCaption("");
+    setIcon(programIcon());
     setBorderStyle(toolkit::BorderStyle::ToolWindow);
     setShowInTaskbar(false);
     setBackColor(toolkit::SystemDesktop);

@@ -1,10 +1,12 @@
 #include "calculator/line_window.h"
 
+#include <QIcon>
 #include <string>
 #include <vector>
 
 #include "calculator/docking.h"
 #include "calculator/main_window.h"
+#include "calculator/program_icon.h"
 #include "calculator/window_look.h"
 #include "runtime/error.h"
 #include "toolkit/handler.h"
@@ -94,6 +96,7 @@ std::size_t indexOf(LineOutput output)
 Form3::Form3()
 {
     setCaption("ЛИНИЯ И ПОТЕРИ");
+    setIcon(programIcon());
     setBorderStyle(toolkit::BorderStyle::ToolWindow);
     setShowInTaskbar(false);
     setBackColor(kBackColour);

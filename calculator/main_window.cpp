@@ -1,8 +1,11 @@
 #include "calculator/main_window.h"
 
+#include <QIcon>
+
 #include "calculator/about_window.h"
 #include "calculator/docking.h"
 #include "calculator/line_window.h"
+#include "calculator/program_icon.h"
 #include "calculator/voltage_window.h"
 #include "calculator/window_look.h"
 #include "toolkit/combo_box.h"
@@ -71,6 +74,7 @@ constexpr std::int32_t kWaveImpedances[] = {50, 75, 100, 150, 300};
 Forma::Forma()
 {
     setCaption("РАСЧЕТ ПАРАМЕТРОВ ОТРАЖЕНИЯ В ЛИНИИ");
+    setIcon(programIcon());
     setBorderStyle(toolkit::BorderStyle::FixedSingle);
     setBackColor(kBackColour);
     placeMenu();

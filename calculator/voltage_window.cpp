@@ -1,9 +1,12 @@
 #include "calculator/voltage_window.h"
 
+#include <QIcon>
+
 #include "automation/dispatch.h"
 #include "automation/hresult.h"
 #include "automation/variant.h"
 #include "calculator/main_window.h"
+#include "calculator/program_icon.h"
 #include "runtime/error.h"
 #include "runtime/number_text.h"
 #include "runtime/rounding.h"
@@ -49,6 +52,7 @@ std::string voltageFormula(double ku, double phi)
 Form1::Form1()
 {
     setCaption("График напряжения в линии");
+    setIcon(programIcon());
     setBorderStyle(toolkit::BorderStyle::FixedSingle);
     setClientSize(6090, 1830);
     setClientPosition(2775, 6195);

@@ -12,6 +12,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/runtime/automation_types.h ${PROJECT_SOURCE_
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The renderings of the same picture for the sizes desktops ask for first
+# (the windows carry them too).
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/${size}x${size}/velmora.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
 
 # Runs at install time, so the prefix is the one given to cmake --install.
 install(CODE "

@@ -1,9 +1,11 @@
 #include "toolkit/application.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include "toolkit/form_registry.h"
 #include "toolkit/gui_start.h"
+#include "toolkit/translations.h"
 
 namespace toolkit {
 
@@ -12,6 +14,9 @@ Application::Application(int& argc, char** argv)
 {
     // Windows end the program by being unloaded, not by being closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Without them Qt's own menus and buttons would be English on any
+    // desktop; a language Qt has no translation for keeps them so.
+    useQtTranslations(QLocale());
 }
 
 Application::~Application()

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QIcon>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -23,6 +24,7 @@
 #include "toolkit/qt_support.h"
 #include "toolkit/timer.h"
 #include "toolkit/units.h"
+#include "toolkit/window_title.h"
 
 namespace toolkit {
 
@@ -101,6 +103,7 @@ Form::Form()
     m_client = m_window->client;
     m_client->form = this;
     m_window->setFont(qt::font(m_font));
+    keepEmptyCaptionEmpty(*m_window);
     setBackColor(m_backColor);
     setClientSize(pixelsToTwipsX(320), pixelsToTwipsY(240));
     applyWindowFlags();
@@ -199,6 +202,11 @@ std::string Form::Caption() const
 void Form::setCaption(const std::string& caption)
 {
     m_window->setWindowTitle(qt::text(caption));
+}
+
+void Form::setIcon(const QIcon& icon)
+{
+    m_window->setWindowIcon(icon);
 }
 
 void Form::setBorderStyle(BorderStyle style)

@@ -28,6 +28,7 @@
 #include "toolkit/text_box.h"
 
 class QEventLoop;
+class QIcon;
 class QMenuBar;
 class QWidget;
 
@@ -81,8 +82,12 @@ public:
     int ScaleWidth() const;
     int ScaleHeight() const;
 
+    // An empty caption leaves the title bar empty.
     std::string Caption() const;
     void setCaption(const std::string& caption);
+    // The icon of the window's title bar and task bar entry; a form without
+    // one shows the window system's default.
+    void setIcon(const QIcon& icon);
     BorderStyle borderStyle() const noexcept { return m_borderStyle; }
     void setBorderStyle(BorderStyle style);
     bool ShowInTaskbar() const noexcept { return m_showInTaskbar; }

@@ -1,6 +1,7 @@
 #include "toolkit/handler.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "runtime/error.h"
 #include "toolkit/form_registry.h"
 #include "toolkit/qt_support.h"
+#include "toolkit/window_title.h"
 
 namespace toolkit {
 
@@ -32,6 +34,12 @@ QMessageBox::Icon iconFor(int style)
     }
 }
 
+QIcon& messageBoxIcon()
+{
+    static QIcon icon;
+    return icon;
+}
+
 void showRealMessageBox(const std::string& prompt, int style, const std::string& title)
 {
     // The prompt's CR LF pairs are line breaks; a lone CR would show as a
@@ -41,6 +49,9 @@ void showRealMessageBox(const std::string& prompt, int style, const std::string&
     text.replace(QChar('\r'), QChar('\n'));
     QMessageBox box(iconFor(style), qt::text(title), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    if (!messageBoxIcon().isNull())
+        box.setWindowIcon(messageBoxIcon());
+    keepEmptyCaptionEmpty(box);
     box.exec();
 }
 
@@ -75,6 +86,11 @@ void MsgBox(const std::string& prompt, int style, const std::string& title)
         handler(prompt, style, title);
     else
         showRealMessageBox(prompt, style, title);
+}
+
+void setMessageBoxIcon(const QIcon& icon)
+{
+    messageBoxIcon() = icon;
 }
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler)

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+class QIcon;
+
 namespace toolkit {
 
 // Style bits of MsgBox. Only the OK button is offered; the icon follows the
@@ -24,6 +26,10 @@ enum MsgBoxStyle : int {
 
 // Modal: returns when the user has closed the box.
 void MsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = {});
+
+// The icon the program's message boxes carry in their title bar (none by
+// default).
+void setMessageBoxIcon(const QIcon& icon);
 
 // Tests install a recorder in place of the real box. An empty handler
 // restores the real box. Returns the handler that was installed before.

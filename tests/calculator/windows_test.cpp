@@ -3,21 +3,29 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QIcon>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "calculator/about_window.h"
 #include "calculator/docking.h"
+#include "calculator/line_window.h"
 #include "calculator/main_window.h"
 #include "calculator/voltage_window.h"
 #include "separator.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/handler.h"
 #include "toolkit/text_box.h"
+#include "toolkit/translations.h"
 
 namespace calculator {
 namespace {
@@ -257,6 +265,55 @@ TEST_F(WindowsTest, AboutWindowOpensOnceBesideTheMainWindow)
     menuItem(" ?")->trigger();
     ASSERT_TRUE(Form2Window.Loaded());
     EXPECT_NEAR(Form2Window.ifLoaded()->Left(), forma().Left() + 1000, 7.5);
+}
+
+TEST_F(WindowsTest, EveryWindowCarriesTheProgramIconInEveryInstalledSize)
+{
+    menuItem(" ?")->trigger();
+    ASSERT_TRUE(Form2Window.Loaded());
+    const QList<QSize> sizes = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    const std::initializer_list<toolkit::Form*> windows = {&forma(), &Form1Window(), Form2Window.ifLoaded(),
+                                                           &Form3Window()};
+    for (toolkit::Form* form : windows) {
+        SCOPED_TRACE(form->Caption());
+        const QIcon icon = form->widget()->windowIcon();
+        EXPECT_EQ(icon.availableSizes(), sizes);
+        EXPECT_FALSE(icon.pixmap(QSize(32, 32)).isNull());
+    }
+    EXPECT_EQ(Form2Window.ifLoaded()->Caption(), "");
+}
+
+// The entries of a context menu without their accelerator marks and
+// shortcuts.
+std::vector<std::string> entries(QMenu& menu)
+{
+    std::vector<std::string> texts;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        QString text = action->text().section(QChar('\t'), 0, 0);
+        text.remove(QChar('&'));
+        texts.push_back(text.toStdString());
+    }
+    return texts;
+}
+
+TEST_F(WindowsTest, ContextMenusOfTheFieldsAndTheUsageTextAreRussian)
+{
+    ASSERT_TRUE(toolkit::useQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
+    std::unique_ptr<QMenu> field(static_cast<QLineEdit*>(fieldWidget(Field::Text1))->createStandardContextMenu());
+    menuItem(" ?")->trigger();
+    ASSERT_TRUE(Form2Window.Loaded());
+    auto* usage = Form2Window.ifLoaded()->clientArea()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(usage, nullptr);
+    std::unique_ptr<QMenu> text(usage->createStandardContextMenu());
+    toolkit::useQtTranslations(QLocale(QLocale::English));
+
+    EXPECT_EQ(entries(*field), (std::vector<std::string>{"Отменить действие", "Повторить действие", "Вырезать",
+                                                         "Копировать", "Вставить", "Удалить", "Выделить всё"}));
+    EXPECT_EQ(entries(*text), (std::vector<std::string>{"Копировать", "Выделить всё"}));
+    std::unique_ptr<QMenu> english(static_cast<QLineEdit*>(fieldWidget(Field::Text1))->createStandardContextMenu());
+    EXPECT_EQ(entries(*english).back(), "Select All");
 }
 
 TEST_F(WindowsTest, ExitItemEndsWithNoWindowLeft)

@@ -4,8 +4,12 @@
 Started by CTest through xvfb-run. Registers the freshly built chart library
 in a private registry, starts velmora, types a load into the resistance field
 with real key events, and reads the voltage window's pixels back to see the
-red curve change. Then closes the voltage window (it must come back) and
-leaves through the exit menu item (the process must end with no window left).
+red curve change. Then closes the voltage window (it must come back), types
+results whose last digit depends on the rounding and characters with Alt
+held, reading the fields back through the clipboard as a user would copy
+them, reads the title and icon properties of every window (the About window
+and the message box have no title), and leaves through the exit menu item
+(the process must end with no window left).
 
 usage: e2e_velmora.py <bin dir> <output dir>
 """
@@ -20,6 +24,7 @@ from Xlib import X, Xatom, display, protocol
 
 MAIN_TITLE = "РАСЧЕТ ПАРАМЕТРОВ ОТРАЖЕНИЯ В ЛИНИИ"
 VOLTAGE_TITLE = "График напряжения в линии"
+ICON_SIZES = [(n, n) for n in (16, 24, 32, 48, 64, 128, 256)]
 
 
 class Failure(Exception):
@@ -80,6 +85,79 @@ class Screen:
             time.sleep(0.05)
         return None
 
+    def raw_property(self, w, name):
+        """The property's value, or None when the window does not have it."""
+        try:
+            prop = w.get_full_property(self.d.intern_atom(name), X.AnyPropertyType)
+        except Exception:
+            return None
+        return None if prop is None else prop.value
+
+    def text_property(self, w, name):
+        value = self.raw_property(w, name)
+        if value is None:
+            return None
+        return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+
+    def icon_sizes(self, w):
+        """The square sizes of the pictures in _NET_WM_ICON (width, height,
+        then width * height pixels, repeated)."""
+        data = self.raw_property(w, "_NET_WM_ICON")
+        sizes = []
+        i = 0
+        while data is not None and i + 2 <= len(data):
+            width, height = data[i], data[i + 1]
+            sizes.append((width, height))
+            i += 2 + width * height
+        return sorted(sizes)
+
+    def windows_of(self, pid):
+        """The mapped top-level windows of a process (there is no window
+        manager, so they are the root's children)."""
+        found = []
+        for c in self.root.query_tree().children:
+            try:
+                if c.get_attributes().map_state != X.IsViewable:
+                    continue
+            except Exception:
+                continue
+            owner = self.raw_property(c, "_NET_WM_PID")
+            if owner is not None and len(owner) and owner[0] == pid:
+                found.append(c)
+        return found
+
+    def new_window(self, pid, known, timeout=8.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            for w in self.windows_of(pid):
+                if w.id not in known:
+                    return w
+            time.sleep(0.05)
+        return None
+
+    def clipboard(self, timeout=3.0):
+        """The text on the clipboard, asked from its owner as any program
+        pasting it would."""
+        requestor = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        into = self.d.intern_atom("VELMORA_E2E_PASTE")
+        requestor.convert_selection(self.d.intern_atom("CLIPBOARD"), self.utf8, into, X.CurrentTime)
+        self.d.flush()
+        end = time.time() + timeout
+        try:
+            while time.time() < end:
+                while self.d.pending_events():
+                    event = self.d.next_event()
+                    if event.type == X.SelectionNotify and event.requestor == requestor:
+                        if event.property == X.NONE:
+                            return None
+                        prop = requestor.get_full_property(into, X.AnyPropertyType)
+                        return prop.value.decode("utf-8", "replace") if prop else None
+                time.sleep(0.02)
+            return None
+        finally:
+            requestor.destroy()
+            self.d.flush()
+
     def pixels(self, w):
         g = w.get_geometry()
         img = w.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF)
@@ -132,6 +210,109 @@ def save_screenshot(window, path):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+class Fields:
+    """The main window's fields reached with the Tab key as a user would:
+    the focus order is Combo1, Text1 ... Text7, and the focus starts in
+    Text1. Field 0 is Combo1."""
+
+    def __init__(self, screen, window):
+        self.screen = screen
+        self.window = window
+        self.focus = 1
+
+    def go(self, field):
+        xdotool("windowfocus", "--sync", str(self.window.id))
+        while self.focus < field:
+            xdotool("key", "Tab")
+            self.focus += 1
+        while self.focus > field:
+            xdotool("key", "shift+Tab")
+            self.focus -= 1
+
+    def put(self, field, text):
+        self.go(field)
+        xdotool("key", "ctrl+a", "BackSpace")
+        if text:
+            xdotool("type", "--delay", "20", text)
+
+    def enter(self, field, text):
+        self.put(field, text)
+        xdotool("key", "Return")
+
+    def read_only(self, field):
+        """The field's text, copied with Ctrl+A, Ctrl+C."""
+        self.go(field)
+        xdotool("key", "ctrl+a", "ctrl+c")
+        return wait_for(self.screen.clipboard, lambda text: text is not None, timeout=3)
+
+
+def check_fields(screen, main_window):
+    fields = Fields(screen, main_window)
+    # Each row: the entries typed (field, text), the field Enter is pressed
+    # in, then the field read and the text it must show.
+    rows = [
+        ([(3, "2000")], 3, 4, "0"),      # 1/2000 * 1000 is exactly 0.5
+        ([(3, "400")], 3, 4, "0,002"),
+        ([(3, "80")], 3, 4, "0,012"),
+        ([(7, "0"), (5, "0,45")], 5, 6, "0,202"),
+    ]
+    for entries, enter_in, field, expected in rows:
+        for f, text in entries:
+            fields.put(f, text)
+        fields.go(enter_in)
+        xdotool("key", "Return")
+        shown = fields.read_only(field)
+        check(shown == expected, f"Text{field} shows {shown!r} after {entries}, expected {expected!r}")
+
+    # 75 ohm from the list by its arrow key, then the load at |G| 0,68.
+    fields.go(0)
+    xdotool("key", "Down")
+    fields.put(5, "0,68")
+    xdotool("key", "Return")
+    shown = fields.read_only(1)
+    check(shown == "393,8", f"Text1 shows {shown!r} for 75 ohm, 0,68 and 0 degrees, expected '393,8'")
+
+    # Characters typed with Alt held pass the key filter too.
+    fields.put(1, "10")
+    xdotool("key", "alt+a", "alt+b", "alt+period", "alt+space", "alt+e", "alt+1", "alt+2")
+    shown = fields.read_only(1)
+    check(shown == "10,12", f"Text1 shows {shown!r} after Alt keys, expected '10,12'")
+    return fields
+
+
+def check_untitled(screen, w, what):
+    net_name = screen.text_property(w, "_NET_WM_NAME")
+    wm_name = screen.text_property(w, "WM_NAME")
+    check(net_name == "" and wm_name in ("", None),
+          f"the {what} has the title _NET_WM_NAME {net_name!r}, WM_NAME {wm_name!r}")
+
+
+def check_icon(screen, w, what):
+    sizes = screen.icon_sizes(w)
+    check(sizes == ICON_SIZES, f"the {what} carries icons of sizes {sizes}, expected {ICON_SIZES}")
+
+
+def menu_item_columns(screen, window):
+    """The x ranges of the menu bar's captions: dark pixels in the bar's
+    rows, grouped where they lie closer than a gap between two items."""
+    width, _, data = screen.pixels(window)
+    stride = width * 4
+    dark = set()
+    for y in range(3, 18):
+        line = data[y * stride:(y + 1) * stride]
+        for x in range(width):
+            b, g, r = line[4 * x], line[4 * x + 1], line[4 * x + 2]
+            if r < 110 and g < 110 and b < 110:
+                dark.add(x)
+    groups = []
+    for x in sorted(dark):
+        if groups and x - groups[-1][1] <= 6:
+            groups[-1][1] = x
+        else:
+            groups.append([x, x])
+    return groups
+
+
 def main():
     bin_dir, out_dir = sys.argv[1], sys.argv[2]
     os.makedirs(out_dir, exist_ok=True)
@@ -176,6 +357,35 @@ def main():
         check(again is not None, "the voltage window did not come back")
         back = wait_for(lambda: red_rows(screen, again), lambda rows: spread(rows) == wave_spread)
         check(spread(back) == wave_spread, "the voltage window came back without the current curve")
+
+        known = {main_window.id, again.id}
+        for w, what in ((main_window, "main window"), (again, "voltage window")):
+            check_icon(screen, w, what)
+        fields = check_fields(screen, main_window)
+
+        # A bad entry: the message box has the icon and no title.
+        fields.enter(3, "")
+        box = screen.new_window(app.pid, known)
+        check(box is not None, "no message box for an empty VSWR field")
+        save_screenshot(box, os.path.join(out_dir, "message-box.png"))
+        check_untitled(screen, box, "message box")
+        check_icon(screen, box, "message box")
+        xdotool("windowfocus", "--sync", str(box.id))
+        xdotool("key", "Return")
+        gone = wait_for(lambda: [w for w in screen.windows_of(app.pid) if w.id == box.id], lambda same: not same)
+        check(not gone, "the message box did not close with Enter")
+
+        # The About window, from the menu bar's last item " ?".
+        items = menu_item_columns(screen, main_window)
+        check(len(items) >= 2, f"the menu bar shows {len(items)} captions, expected 2")
+        xdotool("mousemove", "--window", str(main_window.id), str((items[-1][0] + items[-1][1]) // 2), "10")
+        xdotool("click", "1")
+        about = screen.new_window(app.pid, known)
+        check(about is not None, "the About window did not open")
+        save_screenshot(about, os.path.join(out_dir, "about.png"))
+        check_untitled(screen, about, "About window")
+        check_icon(screen, about, "About window")
+        screen.close(about)
 
         # Leave through the exit item, the first item of the menu bar.
         xdotool("mousemove", "--window", str(main_window.id), "20", "10")
