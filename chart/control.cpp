@@ -212,7 +212,7 @@ void GraphicsControl::ComputeLayout()
     const std::vector<AxisSettings> xAxes = XAxisSettings();
     const std::vector<AxisSettings> yAxes = YAxisSettings();
     ++m_LayoutCount;
-    chart::ComputeLayout(m_Layout, xAxes, yAxes, widget.surface(), widget.surface().width(),
+    chart::ComputeLayout(m_Layout, m_AxisMeasures, xAxes, yAxes, widget.surface(), widget.surface().width(),
                          widget.surface().height());
     for (std::size_t i = 0; i < m_Graphics.size(); ++i)
         if (!m_Graphics[i]->Formula().empty())
@@ -228,17 +228,14 @@ void GraphicsControl::SampleGraphic(Curve& curve)
         return;
     const double left = curve.ScaleLeft();
     const double step = checked::div(checked::sub(curve.ScaleRight(), left), width - 1);
-    const double top = curve.ScaleTop();
-    // Equal top and bottom is the division error, raised before anything changes.
-    const double rowsPerUnit = checked::div(height - 1, checked::sub(top, curve.ScaleBottom()));
+    const ScaleMap rows = CurveRowMap(m_Layout, curve.ScaleBottom(), curve.ScaleTop());
 
     g_XValues.assign(static_cast<std::size_t>(width), 0.0);
     for (int c = 0; c < width; ++c)
         g_XValues[static_cast<std::size_t>(c)] = checked::checkFinite(c * step + left);
     EvaluateFormula(curve.Formula());
-    const double marginTop = m_Layout.m_MarginTop;
     for (double& y : g_YValues)
-        y = checked::checkFinite((top - y) * rowsPerUnit + marginTop);
+        y = checked::checkFinite(rows(y));
     // Last, so that any fault above leaves the curve's previous points.
     curve.SetPoints(static_cast<std::int16_t>(width - 1), g_YValues.data());
 }
@@ -255,7 +252,7 @@ void GraphicsControl::DrawChart()
         ChartWidget& widget;
         ~Repaint() { widget.update(); }
     } repaint{widget};
-    chart::DrawGraphics(widget.surface(), ChartView{m_Layout, m_Grid, xAxes, yAxes, curves});
+    chart::DrawGraphics(widget.surface(), ChartView{m_Layout, m_AxisMeasures, m_Grid, xAxes, yAxes, curves});
 }
 
 void GraphicsControl::DrawIfAutoDraw()
@@ -280,8 +277,10 @@ void GraphicsControl::OnWidgetResized() noexcept
         bool laidOut = false;
         ++m_LayoutCount;
         try {
-            chart::ComputeLayout(candidate, xAxes, yAxes, widget.surface(), widget.surface().width(),
-                                 widget.surface().height());
+            // The measures depend on the axes alone, so they are kept even
+            // when the layout fails.
+            chart::ComputeLayout(candidate, m_AxisMeasures, xAxes, yAxes, widget.surface(),
+                                 widget.surface().width(), widget.surface().height());
             m_Layout = candidate;
             laidOut = true;
         } catch (const runtime::RuntimeError& error) {
@@ -302,7 +301,7 @@ void GraphicsControl::OnWidgetResized() noexcept
         const CurveList curves(m_Graphics);
         ++m_DrawCount;
         const std::string fault =
-            DrawGraphicsTolerant(widget.surface(), ChartView{m_Layout, m_Grid, xAxes, yAxes, curves});
+            DrawGraphicsTolerant(widget.surface(), ChartView{m_Layout, m_AxisMeasures, m_Grid, xAxes, yAxes, curves});
         if (!fault.empty())
             qWarning("Tarvic.Graphics: drawing after a resize skipped a fault: %s", fault.c_str());
         widget.update();

@@ -16,6 +16,7 @@
 #include "chart/chart_widget.h"
 #include "chart/curve.h"
 #include "chart/dual_object.h"
+#include "chart/layout.h"
 #include "chart/ordered_list.h"
 #include "chart/owner_link.h"
 #include "chart/plot_model.h"
@@ -157,6 +158,8 @@ private:
     OrderedList<YAxis> m_AxesY;
     // m_PlotWidth, m_PlotHeight and the four margins, written only by the layout.
     PlotLayout m_Layout;
+    // The axes as the last layout measured them, for the drawing.
+    AxisMeasures m_AxisMeasures;
     // m_FrameVisible, m_GridVisible, the grid scale and steps.
     GridSettings m_Grid;
     runtime::VBool m_AutoDraw = runtime::VFalse;

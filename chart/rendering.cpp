@@ -15,7 +15,6 @@ namespace {
 
 constexpr runtime::Colour kLightGrey = runtime::rgb(192, 192, 192);
 constexpr runtime::Colour kBlack = runtime::rgb(0, 0, 0);
-constexpr int kRowsPerXAxis = 18;
 constexpr double kTickLength = 4;
 constexpr double kYTickLength = 3;
 constexpr double kYTextGap = 5;
@@ -57,11 +56,6 @@ private:
     std::optional<std::string> m_firstFault;
 };
 
-double SurfaceBottom(const Surface& surface, const PlotLayout& layout)
-{
-    return static_cast<double>(surface.height()) - layout.m_MarginBottom;
-}
-
 void DrawFrame(Surface& surface, const PlotLayout& layout)
 {
     const double left = layout.m_MarginLeft;
@@ -73,13 +67,13 @@ void DrawVerticalGridLines(Surface& surface, const ChartView& chart)
 {
     const GridSettings& grid = chart.grid;
     const PlotLayout& layout = chart.layout;
-    // Both the count and the factor are checked before the first line.
+    // Both the count and the map are checked before the first line.
     const std::int16_t count = StepCount(grid.m_GridScaleLeft, grid.m_GridScaleRight, grid.m_Griddx);
-    const double kx = PixelsPerUnit(layout.m_PlotWidth - 1.0, grid.m_GridScaleRight - grid.m_GridScaleLeft);
+    const ScaleMap columns = HorizontalMap(layout, grid.m_GridScaleLeft, grid.m_GridScaleRight);
     const double top = layout.m_MarginTop;
     const double end = top + layout.m_PlotHeight;
     for (int i = 0; i < count; ++i) {
-        const double x = layout.m_MarginLeft + i * kx * grid.m_Griddx;
+        const double x = columns.StepMark(i, grid.m_Griddx);
         surface.line(At(x, top), At(x, end), kLightGrey);
     }
 }
@@ -89,12 +83,12 @@ void DrawHorizontalGridLines(Surface& surface, const ChartView& chart)
     const GridSettings& grid = chart.grid;
     const PlotLayout& layout = chart.layout;
     const std::int16_t count = StepCount(grid.m_GridScaleBottom, grid.m_GridScaleTop, grid.m_Griddy);
-    const double ky = PixelsPerUnit(layout.m_PlotHeight - 1.0, grid.m_GridScaleTop - grid.m_GridScaleBottom);
-    const double bottom = SurfaceBottom(surface, layout);
+    const ScaleMap rows = VerticalMap(layout, grid.m_GridScaleBottom, grid.m_GridScaleTop,
+                                      PlotBottomEdge(layout, surface.height()));
     const double left = layout.m_MarginLeft;
     const double end = left + layout.m_PlotWidth;
     for (int i = 0; i < count; ++i) {
-        const double y = bottom - i * ky * grid.m_Griddy - 1;
+        const double y = rows.StepMark(i, grid.m_Griddy);
         surface.line(At(left, y), At(end, y), kLightGrey);
     }
 }
@@ -107,39 +101,68 @@ void DrawGridWith(Surface& surface, const ChartView& chart, FaultPolicy& policy)
     policy.run([&] { DrawHorizontalGridLines(surface, chart); });
 }
 
+// The value texts of an axis as the layout measured them. Where it could
+// not, each is made as it is drawn, so that the drawing meets the fault
+// itself, after the texts before it.
+class AxisTextsToDraw {
+public:
+    AxisTextsToDraw(const AxisMeasure* measure, const AxisSettings& axis)
+        : m_measure(measure)
+        , m_axis(axis)
+        , m_count(measure ? static_cast<int>(measure->texts.size()) : StepCount(axis.low, axis.high, axis.step))
+    {
+    }
+    int count() const noexcept { return m_count; }
+    std::string operator[](int i) const
+    {
+        if (m_measure)
+            return m_measure->texts[static_cast<std::size_t>(i)];
+        return ValueText(AxisValue(m_axis, i), m_axis.textFormat);
+    }
+
+private:
+    const AxisMeasure* m_measure;
+    const AxisSettings& m_axis;
+    int m_count;
+};
+
 // lastText is the most recent value text drawn on any axis; an X axis's
 // label is placed after it.
-void DrawYAxis(Surface& surface, const ChartView& chart, const AxisSettings& axis, std::int16_t column,
+void DrawYAxis(Surface& surface, const ChartView& chart, std::size_t index, std::int16_t column,
                std::string& lastText)
 {
+    const AxisSettings& axis = chart.yAxes[index];
     const PlotLayout& layout = chart.layout;
-    const std::int16_t count = StepCount(axis.low, axis.high, axis.step);
+    // The count's fault comes before the axis line, the map's after it.
+    const AxisTextsToDraw texts(MeasureOf(chart.measures.y, index, axis), axis);
     const double xa = column;
-    const double bottom = SurfaceBottom(surface, layout);
+    const double bottom = PlotBottomEdge(layout, surface.height());
     surface.line(At(xa, layout.m_MarginTop), At(xa, bottom));
-    const double k = PixelsPerUnit(layout.m_PlotHeight - 1.0, axis.high - axis.low);
-    for (int i = 0; i < count; ++i) {
-        lastText = ValueText(AxisValue(axis, i), axis.textFormat);
+    const ScaleMap rows = VerticalMap(layout, axis.low, axis.high, bottom);
+    for (int i = 0; i < texts.count(); ++i) {
+        lastText = texts[i];
         const float w = surface.textWidth(lastText);
         const int halfHeight = RoundPixel(surface.textHeight(lastText)) / 2;
-        const double y = bottom - i * k * axis.step - 1;
+        const double y = rows.StepMark(i, axis.step);
         surface.text(At(xa - w - kYTextGap, y - halfHeight), lastText);
         surface.line(At(xa - kYTickLength, y), At(xa, y));
     }
     surface.text(At(xa - surface.textWidth(axis.label), 2), axis.label);
 }
 
-void DrawXAxis(Surface& surface, const ChartView& chart, const AxisSettings& axis, double ya, std::string& lastText)
+void DrawXAxis(Surface& surface, const ChartView& chart, std::size_t index, std::string& lastText)
 {
+    const AxisSettings& axis = chart.xAxes[index];
     const PlotLayout& layout = chart.layout;
-    const std::int16_t count = StepCount(axis.low, axis.high, axis.step);
+    const AxisTextsToDraw texts(MeasureOf(chart.measures.x, index, axis), axis);
+    const double ya = XAxisRow(layout, surface.height(), index);
     const double left = layout.m_MarginLeft;
     surface.line(At(left, ya), At(static_cast<double>(surface.width()) - layout.m_MarginRight, ya));
-    const double k = PixelsPerUnit(layout.m_PlotWidth - 1.0, axis.high - axis.low);
-    for (int i = 0; i < count; ++i) {
-        lastText = ValueText(AxisValue(axis, i), axis.textFormat);
+    const ScaleMap columns = HorizontalMap(layout, axis.low, axis.high);
+    for (int i = 0; i < texts.count(); ++i) {
+        lastText = texts[i];
         const int halfWidth = RoundPixel(surface.textWidth(lastText)) / 2;
-        const double x = left + i * k * axis.step;
+        const double x = columns.StepMark(i, axis.step);
         surface.text(At(x - halfWidth - 1, ya + kTickLength), lastText);
         surface.line(At(x, ya), At(x, ya + kTickLength));
     }
@@ -152,19 +175,18 @@ void DrawAxesWith(Surface& surface, const ChartView& chart, FaultPolicy& policy)
     surface.setDrawColor(kBlack);
     std::string lastText;
     std::int16_t taken = 0;
-    for (const AxisSettings& axis : chart.yAxes) {
-        policy.run([&] {
-            DrawYAxis(surface, chart, axis, runtime::subInt16(chart.layout.m_MarginLeft, taken), lastText);
-        });
+    for (std::size_t i = 0; i < chart.yAxes.size(); ++i) {
+        policy.run([&] { DrawYAxis(surface, chart, i, runtime::subInt16(chart.layout.m_MarginLeft, taken), lastText); });
         // A skipped axis still keeps its columns when they can be measured,
         // so the next axes stay where the layout put them.
-        policy.run([&] { taken = runtime::addInt16(taken, AxisYWidth(axis, surface)); });
+        policy.run([&] {
+            const AxisSettings& axis = chart.yAxes[i];
+            const AxisMeasure* measure = MeasureOf(chart.measures.y, i, axis);
+            taken = runtime::addInt16(taken, measure ? measure->width : AxisYWidth(axis, surface));
+        });
     }
-    const double firstRow = SurfaceBottom(surface, chart.layout) - 1;
-    for (std::size_t r = 0; r < chart.xAxes.size(); ++r) {
-        const double ya = firstRow + kRowsPerXAxis * static_cast<double>(r);
-        policy.run([&] { DrawXAxis(surface, chart, chart.xAxes[r], ya, lastText); });
-    }
+    for (std::size_t i = 0; i < chart.xAxes.size(); ++i)
+        policy.run([&] { DrawXAxis(surface, chart, i, lastText); });
 }
 
 // A difference of rows, with the overflow error where it leaves the double

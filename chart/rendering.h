@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "chart/layout.h"
 #include "chart/plot_model.h"
 #include "chart/surface.h"
 
@@ -13,6 +14,8 @@ namespace chart {
 
 struct ChartView {
     const PlotLayout& layout;
+    // The axes as the layout measured them (chart/layout.h).
+    const AxisMeasures& measures;
     const GridSettings& grid;
     std::span<const AxisSettings> xAxes;
     std::span<const AxisSettings> yAxes;

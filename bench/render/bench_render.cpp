@@ -65,13 +65,14 @@ struct Chart {
     std::vector<chart::AxisSettings> xAxes{{0, 3, 0.25, {}, "x"}, {0, 1000, 100, {}, "f"}};
     std::vector<chart::AxisSettings> yAxes{{-1, 1, 0.2, {}, "y"}, {-10, 10, 2.5, "0.0", "U"}};
     chart::PlotLayout layout;
+    chart::AxisMeasures measures;
     chart::GridSettings grid;
     Curves curves;
     double xRight = 6 * std::numbers::pi;
 
     explicit Chart(const chart::TextMetrics& metrics)
     {
-        chart::ComputeLayout(layout, xAxes, yAxes, metrics, kWidth, kHeight);
+        chart::ComputeLayout(layout, measures, xAxes, yAxes, metrics, kWidth, kHeight);
         grid.m_FrameVisible = runtime::VTrue;
         grid.m_GridVisible = runtime::VTrue;
         grid.m_GridScaleLeft = 0;
@@ -88,7 +89,7 @@ struct Chart {
             curves.points.push_back(std::move(samples));
         }
     }
-    chart::ChartView view() const { return {layout, grid, xAxes, yAxes, curves}; }
+    chart::ChartView view() const { return {layout, measures, grid, xAxes, yAxes, curves}; }
 };
 
 void DrawGraphicsOnQImage(benchmark::State& state)

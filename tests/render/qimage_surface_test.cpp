@@ -39,7 +39,11 @@ protected:
     CurveList curves;
 
     void SetUp() override { surface.resize(60, 40); }
-    void draw() { DrawGraphics(surface, {layout, grid, xAxes, yAxes, curves}); }
+    void draw()
+    {
+        const AxisMeasures measures = MeasureAxes(xAxes, yAxes, surface);
+        DrawGraphics(surface, {layout, measures, grid, xAxes, yAxes, curves});
+    }
     QRgb pixel(int x, int y) const { return surface.image().pixel(x, y) | 0xFF000000U; }
     QRgb background() const { return Rgb(WindowBackgroundColour()); }
 };

@@ -47,7 +47,14 @@ protected:
     CurveList curves;
     RecordingSurface surface{148, 129};
 
-    ChartView view() const { return {layout, grid, xAxes, yAxes, curves}; }
+    // The axes measured as the layout measures them.
+    mutable AxisMeasures measures;
+
+    ChartView view() const
+    {
+        measures = MeasureAxes(xAxes, yAxes, surface);
+        return {layout, measures, grid, xAxes, yAxes, curves};
+    }
     void draw() { DrawGraphics(surface, view()); }
 
     std::vector<Call> textsDrawn() const { return surface.callsOf(CallKind::Text); }
@@ -354,6 +361,39 @@ TEST_F(ChartFixture, KeepsTheColumnsOfAnAxisThatFailsAfterItsLine)
     const std::vector<Call> lines = linesIn(kBlack);
     ASSERT_EQ(lines.size(), 1U + 3U);
     EXPECT_EQ(lines[1].points[0].x, 31 - AxisYWidth(yAxes[0], surface));
+}
+
+// Drawing writes the texts and takes the columns the layout measured, and
+// only for the settings they were measured from: without them (or with
+// measures of other settings) it measures the axes itself, to the same
+// picture.
+TEST_F(ChartFixture, DrawsFromTheMeasuresOfTheseAxesOnly)
+{
+    yAxes = {Axis(0, 1, 0.25, "U"), Axis(-5, 5, 2.5, {}, "0.0")};
+    xAxes = {Axis(0, 10, 2, "f"), Axis(0, 1, 0.5)};
+    draw();
+    const std::vector<Call> measured = surface.calls;
+
+    AxisMeasures none;
+    AxisMeasures stale = MeasureAxes(xAxes, yAxes, surface);
+    stale.y[0]->settings.step = 0.5;
+    stale.x[1]->settings.label = "t";
+    for (const AxisMeasures* other : {&none, &stale}) {
+        surface.calls.clear();
+        DrawGraphics(surface, {layout, *other, grid, xAxes, yAxes, curves});
+        ASSERT_EQ(surface.calls.size(), measured.size());
+        for (std::size_t i = 0; i < measured.size(); ++i) {
+            EXPECT_EQ(surface.calls[i].text, measured[i].text) << i;
+            EXPECT_EQ(surface.calls[i].points, measured[i].points) << i;
+        }
+    }
+
+    // A measure is what the drawing shows, whatever it holds.
+    AxisMeasures marked = MeasureAxes(xAxes, yAxes, surface);
+    marked.y[0]->texts[0] = "zero";
+    surface.calls.clear();
+    DrawGraphics(surface, {layout, marked, grid, xAxes, yAxes, curves});
+    EXPECT_EQ(textsDrawn().at(0).text, "zero");
 }
 
 TEST_F(ChartFixture, ReportsNoFaultWhenTolerantDrawingSucceeds)
