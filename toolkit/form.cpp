@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "runtime/error.h"
+#include "toolkit/click_tracker.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/form_registry.h"
 #include "toolkit/handler.h"
@@ -44,23 +45,16 @@ protected:
             form->clientResized();
     }
 
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        m_pressed = event->button() == Qt::LeftButton;
-        event->accept();
-    }
+    void mousePressEvent(QMouseEvent* event) override { m_click.pressed(event); }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        event->accept();
-        const bool clicked = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-        m_pressed = false;
-        if (clicked && form)
+        if (m_click.released(event, rect()) && form)
             form->backgroundClicked();
     }
 
 private:
-    bool m_pressed = false;
+    ClickTracker m_click;
 };
 
 // The top-level window. Its size follows the client area (plus the menu

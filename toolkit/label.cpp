@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 
+#include "toolkit/click_tracker.h"
 #include "toolkit/handler.h"
 #include "toolkit/qt_support.h"
 #include "toolkit/units.h"
@@ -22,23 +23,16 @@ public:
     Alignment alignment = Alignment::Left;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        m_pressed = event->button() == Qt::LeftButton;
-        event->accept();
-    }
+    void mousePressEvent(QMouseEvent* event) override { m_click.pressed(event); }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        event->accept();
-        const bool clicked = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-        m_pressed = false;
-        if (clicked)
+        if (m_click.released(event, rect()))
             callHandler(clickHandler);
     }
 
 private:
-    bool m_pressed = false;
+    ClickTracker m_click;
 };
 
 ClickableLabel& label(QWidget& w)
