@@ -66,43 +66,23 @@ automation::HRESULT Axis::PutTextFormat(const std::string& value)
     return Member([&] { SetTextFormat(value); });
 }
 
-automation::HRESULT Axis::GetLow(double* value)
+automation::HRESULT Axis::GetNumber(const double& field, double* value)
 {
-    return Member([&] { *value = m_low; });
+    return Member([&] { *value = field; });
 }
 
-automation::HRESULT Axis::PutLow(double value)
+automation::HRESULT Axis::PutNumber(double& field, double value)
 {
-    return Member([&] { SetLow(value); });
+    return Member([&] { StoreNumber(field, value); });
 }
 
-automation::HRESULT Axis::GetHigh(double* value)
-{
-    return Member([&] { *value = m_high; });
-}
-
-automation::HRESULT Axis::PutHigh(double value)
-{
-    return Member([&] { SetHigh(value); });
-}
-
-automation::HRESULT Axis::GetStep(double* value)
-{
-    return Member([&] { *value = m_step; });
-}
-
-automation::HRESULT Axis::PutStep(double value)
-{
-    return Member([&] { SetStep(value); });
-}
-
-automation::HRESULT Axis::TakeScaleOf(const automation::Variant& GraphicName)
+automation::HRESULT Axis::TakeScaleOf(const automation::Variant& GraphicName, double& low, double& high)
 {
     return Member([&] {
         GraphicsControl& owner = m_Owner.control();
         const ValueRange range = CurveRange(owner.FindGraphic(GraphicName), m_direction);
-        m_low = range.low;
-        m_high = range.high;
+        low = range.low;
+        high = range.high;
         owner.RelayoutAndRedraw();
     });
 }

@@ -28,8 +28,9 @@ struct ValueRange {
 // The curve's x range for a horizontal axis, its y range for a vertical one.
 ValueRange CurveRange(const Curve& curve, AxisDirection direction) noexcept;
 
-// Everything an axis is and does; the two published axis classes only give
-// its members their names.
+// What both kinds of axis share: owner, texts, attachment, and the rules
+// that follow a change; the two published axis classes hold their scale
+// and step under their own names and only point these rules at them.
 class Axis {
 public:
     // Stores the back reference and attaches the axis: from now on its
@@ -45,98 +46,110 @@ public:
     void SetTextFormat(const std::string& value);
     const std::string& Label() const noexcept { return m_Label; }
     const std::string& TextFormat() const noexcept { return m_TextFormat; }
-    void SetLow(double value) { StoreNumber(m_low, value); }
-    void SetHigh(double value) { StoreNumber(m_high, value); }
-    void SetStep(double value) { StoreNumber(m_step, value); }
-    AxisSettings Settings() const { return {m_low, m_high, m_step, TextFormat(), Label()}; }
 
 protected:
     explicit Axis(AxisDirection direction) noexcept : m_direction(direction) {}
     ~Axis() = default;
 
-    // The bodies of the published members, each a boundary.
+    // The bodies of the published members, each a boundary; the numbers
+    // are the fields of the derived class.
     automation::HRESULT GetLabel(std::string* value);
     automation::HRESULT PutLabel(const std::string& value);
     automation::HRESULT GetTextFormat(std::string* value);
     automation::HRESULT PutTextFormat(const std::string& value);
-    automation::HRESULT GetLow(double* value);
-    automation::HRESULT PutLow(double value);
-    automation::HRESULT GetHigh(double* value);
-    automation::HRESULT PutHigh(double value);
-    automation::HRESULT GetStep(double* value);
-    automation::HRESULT PutStep(double value);
-    automation::HRESULT TakeScaleOf(const automation::Variant& GraphicName);
+    automation::HRESULT GetNumber(const double& field, double* value);
+    automation::HRESULT PutNumber(double& field, double value);
+    automation::HRESULT TakeScaleOf(const automation::Variant& GraphicName, double& low, double& high);
+    // Stores a scale end or the step; relayouts only once attached.
+    void StoreNumber(double& field, double value);
 
 private:
     template <class Body>
     automation::HRESULT Member(Body&& body);
-    // Stores a scale end or the step; relayouts only once attached.
-    void StoreNumber(double& field, double value);
 
     AxisDirection m_direction;
     OwnerLink m_Owner;
     std::string m_TextFormat;
     std::string m_Label;
     runtime::VBool m_Attached = runtime::VFalse;
-    double m_low = 0;
-    double m_high = 0;
-    double m_step = 0;
 };
 
+// SetLow, SetHigh and SetStep name the fields the same way for both kinds,
+// for the control that fills in a new axis.
 class XAxis final : public DualObject<XAxis, tarvic::AxisX>, public Axis {
 public:
     static constexpr automation::Guid kIid = tarvic::IID_AxisX;
+    static constexpr AxisDirection kDirection = AxisDirection::Horizontal;
     static const automation::InterfaceDescription& Description();
 
-    static constexpr AxisDirection kDirection = AxisDirection::Horizontal;
     XAxis() noexcept : Axis(kDirection) {}
 
     automation::HRESULT get_Label(std::string* value) override { return GetLabel(value); }
     automation::HRESULT put_Label(const std::string& value) override { return PutLabel(value); }
     automation::HRESULT get_TextFormat(std::string* value) override { return GetTextFormat(value); }
     automation::HRESULT put_TextFormat(const std::string& value) override { return PutTextFormat(value); }
-    automation::HRESULT get_dx(double* value) override { return GetStep(value); }
-    automation::HRESULT put_dx(double value) override { return PutStep(value); }
+    automation::HRESULT get_dx(double* value) override { return GetNumber(m_dx, value); }
+    automation::HRESULT put_dx(double value) override { return PutNumber(m_dx, value); }
     automation::HRESULT SetScaleAsGraphic(const automation::Variant& GraphicName) override
     {
-        return TakeScaleOf(GraphicName);
+        return TakeScaleOf(GraphicName, m_ScaleLeft, m_ScaleRight);
     }
-    automation::HRESULT get_ScaleLeft(double* value) override { return GetLow(value); }
-    automation::HRESULT put_ScaleLeft(double value) override { return PutLow(value); }
-    automation::HRESULT get_ScaleRight(double* value) override { return GetHigh(value); }
-    automation::HRESULT put_ScaleRight(double value) override { return PutHigh(value); }
+    automation::HRESULT get_ScaleLeft(double* value) override { return GetNumber(m_ScaleLeft, value); }
+    automation::HRESULT put_ScaleLeft(double value) override { return PutNumber(m_ScaleLeft, value); }
+    automation::HRESULT get_ScaleRight(double* value) override { return GetNumber(m_ScaleRight, value); }
+    automation::HRESULT put_ScaleRight(double value) override { return PutNumber(m_ScaleRight, value); }
+
+    void SetLow(double value) { StoreNumber(m_ScaleLeft, value); }
+    void SetHigh(double value) { StoreNumber(m_ScaleRight, value); }
+    void SetStep(double value) { StoreNumber(m_dx, value); }
+    // Low end ScaleLeft, high end ScaleRight, step dx.
+    AxisSettings Settings() const { return {m_ScaleLeft, m_ScaleRight, m_dx, TextFormat(), Label()}; }
 
 private:
     friend class DualObject<XAxis, tarvic::AxisX>;
     ~XAxis() = default;
+
+    double m_ScaleLeft = 0;
+    double m_ScaleRight = 0;
+    double m_dx = 0;
 };
 
 class YAxis final : public DualObject<YAxis, tarvic::AxisY>, public Axis {
 public:
     static constexpr automation::Guid kIid = tarvic::IID_AxisY;
+    static constexpr AxisDirection kDirection = AxisDirection::Vertical;
     static const automation::InterfaceDescription& Description();
 
-    static constexpr AxisDirection kDirection = AxisDirection::Vertical;
     YAxis() noexcept : Axis(kDirection) {}
 
     automation::HRESULT get_Label(std::string* value) override { return GetLabel(value); }
     automation::HRESULT put_Label(const std::string& value) override { return PutLabel(value); }
     automation::HRESULT get_TextFormat(std::string* value) override { return GetTextFormat(value); }
     automation::HRESULT put_TextFormat(const std::string& value) override { return PutTextFormat(value); }
-    automation::HRESULT get_dy(double* value) override { return GetStep(value); }
-    automation::HRESULT put_dy(double value) override { return PutStep(value); }
+    automation::HRESULT get_dy(double* value) override { return GetNumber(m_dy, value); }
+    automation::HRESULT put_dy(double value) override { return PutNumber(m_dy, value); }
     automation::HRESULT SetScaleAsGraphic(const automation::Variant& GraphicName) override
     {
-        return TakeScaleOf(GraphicName);
+        return TakeScaleOf(GraphicName, m_ScaleBottom, m_ScaleTop);
     }
-    automation::HRESULT get_ScaleTop(double* value) override { return GetHigh(value); }
-    automation::HRESULT put_ScaleTop(double value) override { return PutHigh(value); }
-    automation::HRESULT get_ScaleBottom(double* value) override { return GetLow(value); }
-    automation::HRESULT put_ScaleBottom(double value) override { return PutLow(value); }
+    automation::HRESULT get_ScaleTop(double* value) override { return GetNumber(m_ScaleTop, value); }
+    automation::HRESULT put_ScaleTop(double value) override { return PutNumber(m_ScaleTop, value); }
+    automation::HRESULT get_ScaleBottom(double* value) override { return GetNumber(m_ScaleBottom, value); }
+    automation::HRESULT put_ScaleBottom(double value) override { return PutNumber(m_ScaleBottom, value); }
+
+    void SetLow(double value) { StoreNumber(m_ScaleBottom, value); }
+    void SetHigh(double value) { StoreNumber(m_ScaleTop, value); }
+    void SetStep(double value) { StoreNumber(m_dy, value); }
+    // Low end ScaleBottom, high end ScaleTop, step dy.
+    AxisSettings Settings() const { return {m_ScaleBottom, m_ScaleTop, m_dy, TextFormat(), Label()}; }
 
 private:
     friend class DualObject<YAxis, tarvic::AxisY>;
     ~YAxis() = default;
+
+    double m_ScaleTop = 0;
+    double m_ScaleBottom = 0;
+    double m_dy = 0;
 };
 
 } // namespace chart

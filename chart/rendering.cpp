@@ -93,7 +93,7 @@ void DrawHorizontalGridLines(Surface& surface, const ChartView& chart)
     }
 }
 
-void DrawGridWith(Surface& surface, const ChartView& chart, FaultPolicy& policy)
+void DrawGrid(Surface& surface, const ChartView& chart, FaultPolicy& policy)
 {
     if (!runtime::isTrue(chart.grid.m_GridVisible))
         return;
@@ -170,7 +170,7 @@ void DrawXAxis(Surface& surface, const ChartView& chart, std::size_t index, std:
     surface.text(At(labelX, ya - kTickLength), axis.label);
 }
 
-void DrawAxesWith(Surface& surface, const ChartView& chart, FaultPolicy& policy)
+void DrawAxes(Surface& surface, const ChartView& chart, FaultPolicy& policy)
 {
     surface.setDrawColor(kBlack);
     std::string lastText;
@@ -244,8 +244,8 @@ void DrawAll(Surface& surface, const ChartView& chart, FaultPolicy& policy)
     surface.clear();
     if (runtime::isTrue(chart.grid.m_FrameVisible))
         DrawFrame(surface, chart.layout);
-    DrawGridWith(surface, chart, policy);
-    DrawAxesWith(surface, chart, policy);
+    DrawGrid(surface, chart, policy);
+    DrawAxes(surface, chart, policy);
     DrawCurves(surface, chart, policy);
 }
 
