@@ -135,6 +135,18 @@ class Screen:
             time.sleep(0.05)
         return None
 
+    def take_clipboard(self):
+        """Makes this test the clipboard's owner (answering nobody), so a
+        copy that did not happen reads as nothing instead of an old text."""
+        if not hasattr(self, "clipboard_owner"):
+            self.clipboard_owner = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        self.clipboard_owner.set_selection_owner(self.d.intern_atom("CLIPBOARD"), X.CurrentTime)
+        self.d.flush()
+
+    def clipboard_taken_back(self):
+        owner = self.d.get_selection_owner(self.d.intern_atom("CLIPBOARD"))
+        return owner != X.NONE and owner.id != self.clipboard_owner.id
+
     def clipboard(self, timeout=3.0):
         """The text on the clipboard, asked from its owner as any program
         pasting it would."""
@@ -229,6 +241,12 @@ class Fields:
             xdotool("key", "shift+Tab")
             self.focus -= 1
 
+    def choose(self, ohms):
+        """Selects the list entry by the arrow keys; the list takes no
+        typed characters."""
+        self.go(0)
+        xdotool("key", "Home", *["Down"] * IMPEDANCES.index(ohms))
+
     def put(self, field, text):
         self.go(field)
         xdotool("key", "ctrl+a", "BackSpace")
@@ -242,41 +260,56 @@ class Fields:
     def read_only(self, field):
         """The field's text, copied with Ctrl+A, Ctrl+C."""
         self.go(field)
+        self.screen.take_clipboard()
         xdotool("key", "ctrl+a", "ctrl+c")
-        return wait_for(self.screen.clipboard, lambda text: text is not None, timeout=3)
+        if not wait_for(self.screen.clipboard_taken_back, bool, timeout=3):
+            return None
+        return self.screen.clipboard()
+
+
+IMPEDANCES = [50, 75, 100, 150, 300]
 
 
 def check_fields(screen, main_window):
     fields = Fields(screen, main_window)
-    # Each row: the entries typed (field, text), the field Enter is pressed
-    # in, then the field read and the text it must show.
+    # Each row: the wave impedance, the entries typed (field, text), the
+    # field Enter is pressed in, then the field read and the text it must
+    # show. The last digits depend on how the scaled double lies.
     rows = [
-        ([(3, "2000")], 3, 4, "0"),      # 1/2000 * 1000 is exactly 0.5
-        ([(3, "400")], 3, 4, "0,002"),
-        ([(3, "80")], 3, 4, "0,012"),
-        ([(7, "0"), (5, "0,45")], 5, 6, "0,202"),
+        (50, [(7, "0"), (5, "0,45")], 5, 6, "0,202"),  # 0.45^2 * 1000 is 202.5
+        (50, [(3, "2000")], 3, 4, "0"),                # 1/2000 * 1000 is 0.5
+        (50, [(3, "400")], 3, 4, "0,002"),
+        (50, [(3, "80")], 3, 4, "0,012"),
+        (100, [(2, "0"), (1, "8000")], 1, 4, "0,012"),
+        (300, [(2, "0"), (1, "15700")], 1, 5, "0,962"),
+        (100, [(2, "0"), (1, "10135")], 1, 3, "101,4"),
+        (100, [(2, "0"), (1, "13005")], 1, 3, "130"),
+        (100, [(2, "0"), (1, "25255")], 1, 3, "252,6"),
+        (300, [(2, "0"), (1, "95115")], 1, 3, "317"),
+        # |Z| is 393.75 by the written formula.
+        (75, [(5, "0,68"), (7, "0")], 5, 1, "393,8"),
     ]
-    for entries, enter_in, field, expected in rows:
+    for ohms, entries, enter_in, field, expected in rows:
+        fields.choose(ohms)
         for f, text in entries:
             fields.put(f, text)
         fields.go(enter_in)
         xdotool("key", "Return")
         shown = fields.read_only(field)
-        check(shown == expected, f"Text{field} shows {shown!r} after {entries}, expected {expected!r}")
+        check(shown == expected,
+              f"Text{field} shows {shown!r} at {ohms} ohm after {entries}, expected {expected!r}")
 
-    # 75 ohm from the list by its arrow key, then the load at |G| 0,68.
-    fields.go(0)
-    xdotool("key", "Down")
-    fields.put(5, "0,68")
-    xdotool("key", "Return")
-    shown = fields.read_only(1)
-    check(shown == "393,8", f"Text1 shows {shown!r} for 75 ohm, 0,68 and 0 degrees, expected '393,8'")
-
-    # Characters typed with Alt held pass the key filter too.
+    # Characters typed with Alt held pass the key filter too, and the list
+    # takes none: Alt+3 leaves 75 ohm, which the next chain reads.
     fields.put(1, "10")
     xdotool("key", "alt+a", "alt+b", "alt+period", "alt+space", "alt+e", "alt+1", "alt+2")
     shown = fields.read_only(1)
     check(shown == "10,12", f"Text1 shows {shown!r} after Alt keys, expected '10,12'")
+    fields.go(0)
+    xdotool("key", "alt+3")
+    fields.enter(5, "0,68")
+    shown = fields.read_only(1)
+    check(shown == "393,8", f"Alt+3 in the list changed the wave impedance: Text1 shows {shown!r}")
     return fields
 
 
