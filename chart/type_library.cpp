@@ -113,9 +113,12 @@ struct HorizontalAxisMembers {
     static constexpr std::string_view kName = "AxisX";
     static constexpr automation::Guid kIid = tarvic::IID_AxisX;
     static constexpr std::string_view kStep = "dx", kFirstEnd = "ScaleLeft", kSecondEnd = "ScaleRight";
-    static constexpr auto getStep = &I::get_dx, putStep = &I::put_dx;
-    static constexpr auto getFirstEnd = &I::get_ScaleLeft, putFirstEnd = &I::put_ScaleLeft;
-    static constexpr auto getSecondEnd = &I::get_ScaleRight, putSecondEnd = &I::put_ScaleRight;
+    static constexpr auto getStep = &I::get_dx;
+    static constexpr auto putStep = &I::put_dx;
+    static constexpr auto getFirstEnd = &I::get_ScaleLeft;
+    static constexpr auto putFirstEnd = &I::put_ScaleLeft;
+    static constexpr auto getSecondEnd = &I::get_ScaleRight;
+    static constexpr auto putSecondEnd = &I::put_ScaleRight;
 };
 
 struct VerticalAxisMembers {
@@ -123,9 +126,12 @@ struct VerticalAxisMembers {
     static constexpr std::string_view kName = "AxisY";
     static constexpr automation::Guid kIid = tarvic::IID_AxisY;
     static constexpr std::string_view kStep = "dy", kFirstEnd = "ScaleTop", kSecondEnd = "ScaleBottom";
-    static constexpr auto getStep = &I::get_dy, putStep = &I::put_dy;
-    static constexpr auto getFirstEnd = &I::get_ScaleTop, putFirstEnd = &I::put_ScaleTop;
-    static constexpr auto getSecondEnd = &I::get_ScaleBottom, putSecondEnd = &I::put_ScaleBottom;
+    static constexpr auto getStep = &I::get_dy;
+    static constexpr auto putStep = &I::put_dy;
+    static constexpr auto getFirstEnd = &I::get_ScaleTop;
+    static constexpr auto putFirstEnd = &I::put_ScaleTop;
+    static constexpr auto getSecondEnd = &I::get_ScaleBottom;
+    static constexpr auto putSecondEnd = &I::put_ScaleBottom;
 };
 
 template <class M>

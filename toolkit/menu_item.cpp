@@ -42,7 +42,7 @@ void MenuItem::setShortcut(const std::string& keys)
     const QKeySequence sequence = QKeySequence::fromString(qt::text(keys), QKeySequence::PortableText);
     bool readable = keys.empty() || !sequence.isEmpty();
     // Qt reads a key name it does not know as Key_unknown, not as nothing.
-    for (int i = 0; i < sequence.count(); ++i)
+    for (uint i = 0; i < static_cast<uint>(sequence.count()); ++i)
         readable = readable && sequence[i].key() != Qt::Key_unknown;
     if (!readable)
         runtime::raise(runtime::ErrorKind::InvalidArgument, "no such keys for menu item " + m_name + ": " + keys);
