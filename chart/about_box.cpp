@@ -127,7 +127,7 @@ void Form1::PlaceWebLabels()
 {
     const auto place = [this](const char* name, int left, int top, int width, int height,
                               const automation::PropertyBag& saved) {
-        auto* label = new WebLabel(clientArea(), WebLabelAmbient{name, fontDescription(font()), {}});
+        auto* label = new WebLabel(clientArea(), WebLabelAmbient{name, fontDescription(Font()), {}});
         label->setGeometry(toolkit::twipsToPixelsX(left), toolkit::twipsToPixelsY(top), toolkit::twipsToPixelsX(width),
                            toolkit::twipsToPixelsY(height));
         label->ReadProperties(saved);

@@ -168,7 +168,7 @@ void WebLabel::setCaption(const std::string& caption)
 
 automation::FontDescription WebLabel::Font() const
 {
-    return fontDescription(m_Label1->font());
+    return fontDescription(m_Label1->Font());
 }
 
 void WebLabel::setFont(const automation::FontDescription& font)
@@ -223,7 +223,7 @@ void WebLabel::InitProperties()
 {
     m_LinkColor = kDefaultLinkColor;
     m_HoverColor = kDefaultHoverColor;
-    toolkit::Font labelFont = m_Label1->font();
+    toolkit::Font labelFont = m_Label1->Font();
     labelFont.underline = true;
     m_Label1->setFont(labelFont);
     m_ForeColor = kDefaultLinkColor;

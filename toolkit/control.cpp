@@ -44,7 +44,7 @@ void Control::setVisible(bool visible) { liveWidget().setVisible(visible); }
 bool Control::Enabled() const { return liveWidget().isEnabled(); }
 void Control::setEnabled(bool enabled) { liveWidget().setEnabled(enabled); }
 
-void Control::inheritFont(const Font& font)
+void Control::inheritFont(const toolkit::Font& font)
 {
     if (m_ownFont)
         return;
@@ -52,7 +52,7 @@ void Control::inheritFont(const Font& font)
     fontChanged();
 }
 
-void Control::setFont(const Font& font)
+void Control::setFont(const toolkit::Font& font)
 {
     liveWidget().setFont(qt::font(font));
     m_font = font;

@@ -36,8 +36,8 @@ public:
     void setEnabled(bool enabled);
 
     // The control's own font, or the form's when it has none of its own.
-    Font font() const { return m_font; }
-    void setFont(const Font& font);
+    toolkit::Font Font() const { return m_font; }
+    void setFont(const toolkit::Font& font);
 
     // Keyboard focus order among the controls of a form; -1 (the default)
     // keeps the order of creation.
@@ -56,11 +56,11 @@ protected:
 
 private:
     friend class Form;
-    void inheritFont(const Font& font);
+    void inheritFont(const toolkit::Font& font);
 
     std::string m_name;
     QPointer<QWidget> m_widget;
-    Font m_font;
+    toolkit::Font m_font;
     bool m_ownFont = false;
     int m_tabIndex = -1;
 };

@@ -203,7 +203,7 @@ void Form::setIcon(const QIcon& icon)
     m_window->setWindowIcon(icon);
 }
 
-void Form::setBorderStyle(BorderStyle style)
+void Form::setBorderStyle(toolkit::BorderStyle style)
 {
     m_borderStyle = style;
     applyWindowFlags();
@@ -228,7 +228,7 @@ void Form::setBackColor(Colour colour)
     m_backColor = colour;
 }
 
-void Form::setFont(const Font& font)
+void Form::setFont(const toolkit::Font& font)
 {
     m_window->setFont(qt::font(font));
     m_font = font;

@@ -88,8 +88,8 @@ public:
     // The icon of the window's title bar and task bar entry; a form without
     // one shows the window system's default.
     void setIcon(const QIcon& icon);
-    BorderStyle borderStyle() const noexcept { return m_borderStyle; }
-    void setBorderStyle(BorderStyle style);
+    toolkit::BorderStyle BorderStyle() const noexcept { return m_borderStyle; }
+    void setBorderStyle(toolkit::BorderStyle style);
     bool ShowInTaskbar() const noexcept { return m_showInTaskbar; }
     void setShowInTaskbar(bool show);
     // The first Show places the window in the middle of the screen.
@@ -97,8 +97,8 @@ public:
     Colour BackColor() const noexcept { return m_backColor; }
     void setBackColor(Colour colour);
     // The font of the form, used by every control that has none of its own.
-    Font font() const noexcept { return m_font; }
-    void setFont(const Font& font);
+    toolkit::Font Font() const noexcept { return m_font; }
+    void setFont(const toolkit::Font& font);
 
     void setClientSize(int widthTwips, int heightTwips);
     // Places the client area's top-left corner on the screen (when the
@@ -159,14 +159,14 @@ private:
     std::vector<std::unique_ptr<MenuItem>> m_menuItems;
     std::vector<std::unique_ptr<Timer>> m_timers;
     std::vector<std::unique_ptr<HostedControl>> m_hosted;
-    BorderStyle m_borderStyle = BorderStyle::FixedSingle;
+    toolkit::BorderStyle m_borderStyle = toolkit::BorderStyle::FixedSingle;
     bool m_showInTaskbar = true;
     bool m_centred = false;
     bool m_shownOnce = false;
     bool m_unloading = false;
     bool m_unloaded = false;
     Colour m_backColor = SystemButtonFace;
-    Font m_font;
+    toolkit::Font m_font;
 };
 
 // The untyped part of FormInstance.
@@ -176,7 +176,7 @@ public:
     FormSlot(const FormSlot&) = delete;
     FormSlot& operator=(const FormSlot&) = delete;
 
-    bool Loaded() const noexcept { return m_form != nullptr; }
+    bool isLoaded() const noexcept { return m_form != nullptr; }
     // Runs Form_Unload, then destroys the form with its controls. Nothing
     // happens when the form is not loaded or is being unloaded already.
     void Unload();
@@ -207,7 +207,7 @@ public:
     // designed controls, then Form_Load runs once.
     F& operator()()
     {
-        if (!Loaded())
+        if (!isLoaded())
             load(std::make_unique<F>());
         return static_cast<F&>(loadedForm());
     }

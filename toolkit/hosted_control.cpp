@@ -190,7 +190,7 @@ void HostedControl::Move(int left, int top, int width, int height)
     m_height = height;
 }
 
-std::string HostedControl::SaveSettings() const
+std::string HostedControl::savedSettings() const
 {
     automation::PropertyBag bag;
     automation::throwIfFailed(m_control->Save(bag));

@@ -48,7 +48,7 @@ public:
     void Move(int left, int top, int width, int height);
 
     // The control's settings in the property bag text form.
-    std::string SaveSettings() const;
+    std::string savedSettings() const;
 
     // Events run through callHandler. Until a handler is set, events are
     // not handled.

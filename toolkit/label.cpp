@@ -104,12 +104,12 @@ void Label::setAutoSize(bool autoSize)
     fitIfAutoSized();
 }
 
-Alignment Label::alignment() const noexcept
+Alignment Label::Alignment() const noexcept
 {
     return widget() ? static_cast<ClickableLabel*>(widget())->alignment : Alignment::Left;
 }
 
-void Label::setAlignment(Alignment alignment)
+void Label::setAlignment(toolkit::Alignment alignment)
 {
     auto& l = label(liveWidget());
     l.alignment = alignment;

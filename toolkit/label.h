@@ -29,8 +29,8 @@ public:
     bool AutoSize() const noexcept { return m_autoSize; }
     void setAutoSize(bool autoSize);
 
-    Alignment alignment() const noexcept;
-    void setAlignment(Alignment alignment);
+    toolkit::Alignment Alignment() const noexcept;
+    void setAlignment(toolkit::Alignment alignment);
 
     void onClick(std::function<void()> handler);
 

@@ -120,7 +120,7 @@ TextBox::TextBox(std::string name, QWidget* parent, TextBoxStyle style)
 
 std::string TextBox::Text() const
 {
-    if (isMultiLine()) {
+    if (MultiLine()) {
         QString text = static_cast<WrappedText&>(liveWidget()).toPlainText();
         text.replace(QChar('\n'), QStringLiteral("\r\n"));
         return qt::text(text);
@@ -130,7 +130,7 @@ std::string TextBox::Text() const
 
 void TextBox::setText(const std::string& text)
 {
-    if (isMultiLine()) {
+    if (MultiLine()) {
         QString plain = qt::text(text);
         plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         static_cast<WrappedText&>(liveWidget()).setPlainText(plain);
@@ -141,7 +141,7 @@ void TextBox::setText(const std::string& text)
 
 int TextBox::MaxLength() const noexcept
 {
-    if (isMultiLine() || !widget())
+    if (MultiLine() || !widget())
         return 0;
     return static_cast<KeyedLineEdit*>(widget())->typingLimit;
 }
@@ -150,22 +150,22 @@ void TextBox::setMaxLength(int length)
 {
     if (length < 0)
         runtime::raise(runtime::ErrorKind::InvalidArgument, "negative MaxLength for " + Name());
-    if (!isMultiLine())
+    if (!MultiLine())
         static_cast<KeyedLineEdit&>(liveWidget()).typingLimit = length;
 }
 
-Alignment TextBox::alignment() const noexcept
+Alignment TextBox::Alignment() const noexcept
 {
     if (!widget())
         return Alignment::Left;
-    if (isMultiLine())
+    if (MultiLine())
         return static_cast<WrappedText*>(widget())->alignment;
     return static_cast<KeyedLineEdit*>(widget())->alignment;
 }
 
-void TextBox::setAlignment(Alignment alignment)
+void TextBox::setAlignment(toolkit::Alignment alignment)
 {
-    if (isMultiLine()) {
+    if (MultiLine()) {
         auto& field = static_cast<WrappedText&>(liveWidget());
         field.alignment = alignment;
         QTextOption option = field.document()->defaultTextOption();
@@ -180,7 +180,7 @@ void TextBox::setAlignment(Alignment alignment)
 
 bool TextBox::Locked() const noexcept
 {
-    if (isMultiLine())
+    if (MultiLine())
         return true;
     const auto* field = static_cast<KeyedLineEdit*>(widget());
     return field && field->isReadOnly();
@@ -188,13 +188,13 @@ bool TextBox::Locked() const noexcept
 
 void TextBox::setLocked(bool locked)
 {
-    if (!isMultiLine())
+    if (!MultiLine())
         static_cast<KeyedLineEdit&>(liveWidget()).setReadOnly(locked);
 }
 
 void TextBox::onKeyPress(KeyPressHandler handler)
 {
-    if (!isMultiLine())
+    if (!MultiLine())
         static_cast<KeyedLineEdit&>(liveWidget()).handler = std::move(handler);
 }
 

@@ -24,8 +24,8 @@ public:
     int MaxLength() const noexcept;
     void setMaxLength(int length);
 
-    Alignment alignment() const noexcept;
-    void setAlignment(Alignment alignment);
+    toolkit::Alignment Alignment() const noexcept;
+    void setAlignment(toolkit::Alignment alignment);
 
     // A locked field shows a result: the user can select and copy it but
     // not change it. The key event still runs.
@@ -34,7 +34,7 @@ public:
 
     void onKeyPress(KeyPressHandler handler);
 
-    bool isMultiLine() const noexcept { return m_style == TextBoxStyle::MultiLineReadOnly; }
+    bool MultiLine() const noexcept { return m_style == TextBoxStyle::MultiLineReadOnly; }
     void SetFocus();
 
 private:

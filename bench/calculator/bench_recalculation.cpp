@@ -207,7 +207,7 @@ int main(int argc, char** argv)
         benchmark::Shutdown();
         FormaWindow.Unload();
         QApplication::processEvents();
-        status = FormaWindow.Loaded() ? 1 : 0;
+        status = FormaWindow.isLoaded() ? 1 : 0;
     }
     std::error_code ignored;
     std::filesystem::remove_all(registry, ignored);

@@ -56,7 +56,7 @@ protected:
         });
         guard.start(10000);
         show();
-        const bool closedItself = !forced && !AboutBox().Loaded();
+        const bool closedItself = !forced && !AboutBox().isLoaded();
         DestroyUnloadedForms();
         return closedItself;
     }
@@ -101,7 +101,7 @@ TEST_F(AboutBoxTest, ClickOnAHyperlinkOpensItsTargetAndLeavesTheBoxOpen)
     ASSERT_TRUE(RunModal([&](Form1& box) {
         Click(box.WebLabel1());
         Click(box.WebLabel2());
-        openAfterLinks = AboutBox().Loaded() && box.Visible();
+        openAfterLinks = AboutBox().isLoaded() && box.Visible();
         ClickChart(box);
     }));
     EXPECT_TRUE(openAfterLinks);

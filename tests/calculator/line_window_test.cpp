@@ -66,7 +66,7 @@ protected:
     static Form3& openLineWindow()
     {
         lineMenuEntry()->trigger();
-        EXPECT_TRUE(Form3Window.Loaded());
+        EXPECT_TRUE(Form3Window.isLoaded());
         return Form3Window();
     }
 
@@ -115,11 +115,11 @@ TEST_F(LineWindowTest, ViewMenuStandsBetweenExitAndAboutAndOpensTheWindowOnce)
     EXPECT_EQ(topLevel[1]->text(), QString::fromUtf8("Вид"));
     EXPECT_EQ(topLevel[2]->text(), QString::fromUtf8(" ?"));
     EXPECT_EQ(lineMenuEntry()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
-    EXPECT_FALSE(Form3Window.Loaded()) << "the line window waits for the menu";
+    EXPECT_FALSE(Form3Window.isLoaded()) << "the line window waits for the menu";
 
     Form3& window = openLineWindow();
     EXPECT_EQ(window.Caption(), "ЛИНИЯ И ПОТЕРИ");
-    EXPECT_EQ(window.borderStyle(), toolkit::BorderStyle::ToolWindow);
+    EXPECT_EQ(window.BorderStyle(), toolkit::BorderStyle::ToolWindow);
     EXPECT_FALSE(window.ShowInTaskbar());
     EXPECT_TRUE(window.Visible());
     const char* designed[] = {"100", "1", "0,66", "0"};
@@ -193,7 +193,7 @@ TEST_F(LineWindowTest, EveryChainOfTheMainWindowRecomputesTheLine)
     typeAndEnter(forma().textField(Field::Text3), "2");
     ASSERT_TRUE(forma().line.result);
     EXPECT_NEAR(forma().line.result->returnLossDb, 9.542, 1e-3);
-    EXPECT_FALSE(Form3Window.Loaded());
+    EXPECT_FALSE(Form3Window.isLoaded());
 }
 
 TEST_F(LineWindowTest, BadEntriesShowEveryMessageAndKeepTheResults)
@@ -266,11 +266,11 @@ TEST_F(LineWindowTest, DocksAgainstTheRightEdgeAndStaysClosedWhenClosed)
     }
 
     window.widget()->close();
-    EXPECT_FALSE(Form3Window.Loaded());
+    EXPECT_FALSE(Form3Window.isLoaded());
     forma().dock();
     QTest::qWait(50);
-    EXPECT_FALSE(Form3Window.Loaded()) << "a closed line window does not come back by itself";
-    EXPECT_TRUE(Form1Window.Loaded());
+    EXPECT_FALSE(Form3Window.isLoaded()) << "a closed line window does not come back by itself";
+    EXPECT_TRUE(Form1Window.isLoaded());
 }
 
 TEST_F(LineWindowTest, ExitAndClosingTheMainWindowTakeTheLineWindowAlong)
@@ -278,7 +278,7 @@ TEST_F(LineWindowTest, ExitAndClosingTheMainWindowTakeTheLineWindowAlong)
     openLineWindow();
     forma().widget()->close();
     QApplication::processEvents();
-    EXPECT_FALSE(Form3Window.Loaded());
+    EXPECT_FALSE(Form3Window.isLoaded());
 }
 
 } // namespace

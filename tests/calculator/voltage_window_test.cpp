@@ -369,9 +369,9 @@ TEST_F(VoltageWindowTest, ReopenedWindowShowsTheCurveOfTheCurrentReflection)
     const std::vector<bool> curve = chartPicture().red();
     for (const auto& closing : closings) {
         closing.close();
-        ASSERT_FALSE(Form1Window.Loaded()) << closing.how;
+        ASSERT_FALSE(Form1Window.isLoaded()) << closing.how;
         // Only the docking timer brings it back here: nothing else refers to it.
-        QTRY_VERIFY_WITH_TIMEOUT(Form1Window.Loaded(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1Window.isLoaded(), 1000);
         QApplication::processEvents();
         EXPECT_EQ(Form1Window().formulaText(), formula) << closing.how;
         EXPECT_EQ(curveFormula(), formula) << closing.how;

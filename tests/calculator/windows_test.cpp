@@ -85,7 +85,7 @@ protected:
 
     static bool noWindowLeft()
     {
-        return !FormaWindow.Loaded() && !Form1Window.Loaded() && !Form2Window.Loaded();
+        return !FormaWindow.isLoaded() && !Form1Window.isLoaded() && !Form2Window.isLoaded();
     }
 
     test::ScopedSeparator comma{','};
@@ -106,7 +106,7 @@ TEST_F(WindowsTest, StartsWithTheDesignedTextsAndBothWindowsShown)
         const toolkit::TextBox& box = forma().textField(static_cast<Field>(i + 1));
         EXPECT_EQ(box.Text(), designed[i]) << box.Name();
         EXPECT_EQ(box.MaxLength(), maxLength[i]) << box.Name();
-        EXPECT_EQ(box.alignment(), toolkit::Alignment::Right) << box.Name();
+        EXPECT_EQ(box.Alignment(), toolkit::Alignment::Right) << box.Name();
     }
     const toolkit::ComboBox& list = forma().impedanceList();
     ASSERT_EQ(list.ListCount(), 5);
@@ -115,12 +115,12 @@ TEST_F(WindowsTest, StartsWithTheDesignedTextsAndBothWindowsShown)
     EXPECT_EQ(list.ItemData(4), 300);
     EXPECT_EQ(forma().parameters.pi1, kProgramPi);
     EXPECT_TRUE(forma().Visible());
-    ASSERT_TRUE(Form1Window.Loaded());
+    ASSERT_TRUE(Form1Window.isLoaded());
     EXPECT_TRUE(Form1Window().Visible());
     EXPECT_EQ(Form1Window().Caption(), "График напряжения в линии");
     EXPECT_EQ(Form1Window().ScaleWidth(), 6090);
     EXPECT_EQ(Form1Window().ScaleHeight(), 1830);
-    EXPECT_FALSE(Form2Window.Loaded());
+    EXPECT_FALSE(Form2Window.isLoaded());
     EXPECT_EQ(forma().widget()->focusWidget(), fieldWidget(Field::Text1));
 }
 
@@ -231,8 +231,8 @@ TEST_F(WindowsTest, VoltageWindowSnapsOnlyWhenNearItsPlace)
 TEST_F(WindowsTest, ClosedVoltageWindowReturnsOnTheNextTick)
 {
     Form1Window().widget()->close();
-    EXPECT_FALSE(Form1Window.Loaded());
-    QTRY_VERIFY_WITH_TIMEOUT(Form1Window.Loaded(), 1000);
+    EXPECT_FALSE(Form1Window.isLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(Form1Window.isLoaded(), 1000);
     EXPECT_TRUE(Form1Window.ifLoaded()->Visible());
     QTRY_COMPARE_WITH_TIMEOUT(Form1Window.ifLoaded()->Top(), forma().Top() + kDockOffsetTop, 1000);
 }
@@ -242,7 +242,7 @@ TEST_F(WindowsTest, AboutWindowOpensOnceBesideTheMainWindow)
     forma().setLeft(3000);
     forma().setTop(2000);
     menuItem(" ?")->trigger();
-    ASSERT_TRUE(Form2Window.Loaded());
+    ASSERT_TRUE(Form2Window.isLoaded());
     Form2* about = Form2Window.ifLoaded();
     // Positions move in whole pixels: within half a pixel of the offset.
     EXPECT_NEAR(about->Left(), forma().Left() + 1000, 7.5);
@@ -257,20 +257,20 @@ TEST_F(WindowsTest, AboutWindowOpensOnceBesideTheMainWindow)
 
     // Clicks on its text keep it open; the bare background closes it.
     QTest::mouseClick(about->clientArea()->childAt(QPoint(200, 150)), Qt::LeftButton);
-    EXPECT_TRUE(Form2Window.Loaded());
+    EXPECT_TRUE(Form2Window.isLoaded());
     QTest::mouseClick(about->clientArea(), Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_FALSE(Form2Window.Loaded());
+    EXPECT_FALSE(Form2Window.isLoaded());
 
     forma().setLeft(1500);
     menuItem(" ?")->trigger();
-    ASSERT_TRUE(Form2Window.Loaded());
+    ASSERT_TRUE(Form2Window.isLoaded());
     EXPECT_NEAR(Form2Window.ifLoaded()->Left(), forma().Left() + 1000, 7.5);
 }
 
 TEST_F(WindowsTest, EveryWindowCarriesTheProgramIconInEveryInstalledSize)
 {
     menuItem(" ?")->trigger();
-    ASSERT_TRUE(Form2Window.Loaded());
+    ASSERT_TRUE(Form2Window.isLoaded());
     const QList<QSize> sizes = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
     const std::initializer_list<toolkit::Form*> windows = {&forma(), &Form1Window(), Form2Window.ifLoaded(),
                                                            &Form3Window()};
@@ -303,7 +303,7 @@ TEST_F(WindowsTest, ContextMenusOfTheFieldsAndTheUsageTextAreRussian)
     ASSERT_TRUE(toolkit::useQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
     std::unique_ptr<QMenu> field(static_cast<QLineEdit*>(fieldWidget(Field::Text1))->createStandardContextMenu());
     menuItem(" ?")->trigger();
-    ASSERT_TRUE(Form2Window.Loaded());
+    ASSERT_TRUE(Form2Window.isLoaded());
     auto* usage = Form2Window.ifLoaded()->clientArea()->findChild<QPlainTextEdit*>();
     ASSERT_NE(usage, nullptr);
     std::unique_ptr<QMenu> text(usage->createStandardContextMenu());

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(FormTest, FirstReferenceLoadsOnceAndLaterReferencesReuseTheForm)
 {
-    EXPECT_FALSE(probe.Loaded());
+    EXPECT_FALSE(probe.isLoaded());
     ProbeForm& first = probe();
     ProbeForm& again = probe();
     probe.Load();
@@ -69,7 +69,7 @@ TEST_F(FormTest, UnloadRunsTheHandlerAndAReferenceAfterwardsMakesANewForm)
 {
     probe().setLeft(1500);
     probe.Unload();
-    EXPECT_FALSE(probe.Loaded());
+    EXPECT_FALSE(probe.isLoaded());
     EXPECT_EQ(ProbeForm::counts.unloads, 1);
 
     probe.Unload();  // nothing there: harmless
@@ -146,7 +146,7 @@ TEST_F(FormTest, CloseButtonUnloadsTheForm)
     probe().Show();
     QCloseEvent close;
     QApplication::sendEvent(probe().widget(), &close);
-    EXPECT_FALSE(probe.Loaded());
+    EXPECT_FALSE(probe.isLoaded());
     EXPECT_EQ(ProbeForm::counts.unloads, 1);
 }
 
@@ -168,7 +168,7 @@ TEST(FormUnload, FormUnloadedInItsOwnHandlerLivesUntilTheHandlerIsDone)
     form().Show();
     QPointer<QWidget> window = form().widget();
     QTest::mouseClick(form().clientArea(), Qt::LeftButton);
-    EXPECT_FALSE(form.Loaded());
+    EXPECT_FALSE(form.isLoaded());
     EXPECT_FALSE(window->isVisible());
     QApplication::processEvents();
     EXPECT_TRUE(window.isNull());
@@ -196,7 +196,7 @@ TEST(FormModal, ShowModalReturnsWhenTheFormIsUnloaded)
     watchdog.start(5000);
     dialog().ShowModal();
     EXPECT_FALSE(watchdogFired);
-    EXPECT_FALSE(dialog.Loaded());
+    EXPECT_FALSE(dialog.isLoaded());
     QApplication::processEvents();
 }
 
@@ -209,7 +209,7 @@ TEST(FormLoad, FormThatUnloadsItselfWhileLoadingIsAClearError)
 {
     FormInstance<UnloadsWhileLoading> form;
     EXPECT_THROW(form(), runtime::RuntimeError);
-    EXPECT_FALSE(form.Loaded());
+    EXPECT_FALSE(form.isLoaded());
     QApplication::processEvents();
 }
 

@@ -67,7 +67,7 @@ TEST_F(HostingTest, SavedSettingsAreLoadedInsteadOfTheFirstTimeInitialisation)
     HostForm::settings = "Label = str:G1\n";
     toolkit::FormInstance<HostForm> form;
     EXPECT_EQ(form().control->widget()->property("started").toString(), "Load G1");
-    EXPECT_EQ(form().control->SaveSettings(), "Label = str:G1\n");
+    EXPECT_EQ(form().control->savedSettings(), "Label = str:G1\n");
     form.Unload();
 }
 
@@ -105,7 +105,7 @@ TEST_F(HostingTest, UnregisteredClassIsAClearErrorAndTheFormIsNotLoaded)
     };
     toolkit::FormInstance<Broken> form;
     EXPECT_THROW(form(), runtime::RuntimeError);
-    EXPECT_FALSE(form.Loaded());
+    EXPECT_FALSE(form.isLoaded());
 }
 
 } // namespace

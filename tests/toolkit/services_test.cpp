@@ -125,7 +125,7 @@ TEST(HandlerBoundary, FailedLoadAndMenuHandlersAreReportedAndTheFormStaysUsable)
     MessageRecorder recorder;
     toolkit::FormInstance<MenuForm> form;
     form().Show();
-    EXPECT_TRUE(form.Loaded());
+    EXPECT_TRUE(form.isLoaded());
     ASSERT_EQ(recorder.shown.size(), 1u);
 
     form().exit->action()->trigger();
