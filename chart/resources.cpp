@@ -32,6 +32,8 @@ constexpr GuidBlock kGraphicsEventsIid = IidResource(tarvic::IID_GraphicsEvents)
 constexpr GuidBlock kGraphicIid = IidResource(tarvic::IID_Graphic);
 constexpr GuidBlock kAxisXIid = IidResource(tarvic::IID_AxisX);
 constexpr GuidBlock kAxisYIid = IidResource(tarvic::IID_AxisY);
+constexpr GuidBlock kSmithChartDualIid = IidResource(tarvic::IID_SmithChartDual);
+constexpr GuidBlock kSmithChartEventsIid = IidResource(tarvic::IID_SmithChartEvents);
 
 constexpr unsigned char kVersion[] = {'1', '.', '0'};
 
@@ -117,6 +119,10 @@ extern "C" const unsigned char* TarvicResource(int id, std::size_t* size)
         return Found(kAxisXIid, size);
     case kResourceIidAxisY:
         return Found(kAxisYIid, size);
+    case kResourceIidSmithChartDual:
+        return Found(kSmithChartDualIid, size);
+    case kResourceIidSmithChartEvents:
+        return Found(kSmithChartEventsIid, size);
     case kResourceToolboxBitmap:
         return Found(kToolboxBitmap, size);
     default:

@@ -13,6 +13,8 @@ inline constexpr int kResourceIidGraphicsEvents = 102;
 inline constexpr int kResourceIidGraphic = 103;
 inline constexpr int kResourceIidAxisX = 104;
 inline constexpr int kResourceIidAxisY = 105;
+inline constexpr int kResourceIidSmithChartDual = 106;
+inline constexpr int kResourceIidSmithChartEvents = 107;
 inline constexpr int kResourceToolboxBitmap = 30000;
 
 } // namespace chart

@@ -5,6 +5,8 @@
 #include "automation/server.h"
 #include "chart/control.h"
 #include "chart/server_objects.h"
+#include "chart/smith_control.h"
+#include "chart/smith_description.h"
 #include "chart/type_library.h"
 
 namespace chart {
@@ -24,10 +26,19 @@ automation::IUnknown* CreateGraphics()
     return static_cast<tarvic::GraphicsDual*>(control);
 }
 
+automation::IUnknown* CreateSmithChart()
+{
+    auto* control = new SmithChartControl();
+    control->AddRef();
+    return static_cast<tarvic::SmithChartDual*>(control);
+}
+
 automation::ServerModule& Module()
 {
-    static automation::ServerModule module(TarvicTypeLibrary(), {{&GraphicsClassDescription(), &CreateGraphics}},
-                                           ServerObjects());
+    static automation::ServerModule module(
+        TarvicTypeLibrary(),
+        {{&GraphicsClassDescription(), &CreateGraphics}, {&SmithChartClassDescription(), &CreateSmithChart}},
+        ServerObjects());
     return module;
 }
 

@@ -2,9 +2,9 @@
 // The published interface of the Tarvic chart control library, for hosts.
 //
 // A host includes only this header and the automation headers: it creates
-// "Tarvic.Graphics" through the class registry, calls the members of the
-// default interface by DISPID and the curve and axis objects through the
-// dual interfaces below. Each interface declares its virtual functions in
+// "Tarvic.Graphics" or "Tarvic.SmithChart" through the class registry, calls
+// the members of the default interfaces by DISPID or through the dual
+// interfaces below. Each interface declares its virtual functions in
 // type-library order after the three IUnknown and four IDispatch ones, so
 // function-table entry 7 is the first member; a property takes two entries,
 // get before put. Nothing here needs the library itself.
@@ -46,6 +46,18 @@ inline constexpr automation::Guid IID_AxisY{
 
 inline constexpr char kProgId[] = "Tarvic.Graphics";
 
+// {E79EB467-A716-40D6-B3FF-4C8A547255E8}
+inline constexpr automation::Guid CLSID_SmithChart{
+    0xE79EB467, 0xA716, 0x40D6, {0xB3, 0xFF, 0x4C, 0x8A, 0x54, 0x72, 0x55, 0xE8}};
+// "_SmithChart": {8DBFCCE7-940C-4BFB-8CCE-2F21A99620C9}
+inline constexpr automation::Guid IID_SmithChartDual{
+    0x8DBFCCE7, 0x940C, 0x4BFB, {0x8C, 0xCE, 0x2F, 0x21, 0xA9, 0x96, 0x20, 0xC9}};
+// "__SmithChart": {A994B69A-5AA0-4E29-9D50-6849A6867935}
+inline constexpr automation::Guid IID_SmithChartEvents{
+    0xA994B69A, 0x5AA0, 0x4E29, {0x9D, 0x50, 0x68, 0x49, 0xA6, 0x86, 0x79, 0x35}};
+
+inline constexpr char kSmithChartProgId[] = "Tarvic.SmithChart";
+
 // DISPIDs of the default interface "_Graphics".
 namespace graphics_dispid {
 inline constexpr automation::DISPID FrameVisible = 0x6803000F;
@@ -80,6 +92,35 @@ inline constexpr automation::DISPID DrawGraphics = 0x60030024;
 namespace events_dispid {
 inline constexpr automation::DISPID Click = 1;
 } // namespace events_dispid
+
+// DISPIDs of the default interface "_SmithChart": properties count down to
+// the last one at 0x68030000, a method's low word is its function-table
+// entry less 7, as in "_Graphics".
+namespace smith_dispid {
+inline constexpr automation::DISPID Z0 = 0x68030008;
+inline constexpr automation::DISPID GridVisible = 0x68030007;
+inline constexpr automation::DISPID AdmittanceGrid = 0x68030006;
+inline constexpr automation::DISPID AutoDraw = 0x68030005;
+inline constexpr automation::DISPID BackColor = 0x68030004;
+inline constexpr automation::DISPID PointsCount = 0x68030003;
+inline constexpr automation::DISPID CirclesCount = 0x68030002;
+inline constexpr automation::DISPID ArcsCount = 0x68030001;
+inline constexpr automation::DISPID AddPoint = 0x6003000D;
+inline constexpr automation::DISPID DeletePoint = 0x6003000E;
+inline constexpr automation::DISPID AddCircle = 0x6003000F;
+inline constexpr automation::DISPID DeleteCircle = 0x60030010;
+inline constexpr automation::DISPID AddArc = 0x60030011;
+inline constexpr automation::DISPID DeleteArc = 0x60030012;
+inline constexpr automation::DISPID Clear = 0x60030013;
+inline constexpr automation::DISPID Image = 0x68030000;
+inline constexpr automation::DISPID DrawChart = 0x60030015;
+} // namespace smith_dispid
+
+// DISPIDs of the event interface "__SmithChart".
+namespace smith_events_dispid {
+// Click(R, X): the impedance under the pointer, in ohms.
+inline constexpr automation::DISPID Click = 1;
+} // namespace smith_events_dispid
 
 namespace graphic_dispid {
 inline constexpr automation::DISPID ScaleLeft = 0x68030005;
@@ -224,6 +265,53 @@ protected:
 class GraphicsEvents : public automation::IDispatch {
 protected:
     ~GraphicsEvents() = default;
+};
+
+// The default interface of "Tarvic.SmithChart", published as "_SmithChart":
+// a Smith chart normalised to Z0 with impedance points, constant-|Gamma|
+// circles and the arcs an impedance follows along a line. Impedances are in
+// ohms (R + jX); keys compare as curve names do, an empty key adds an
+// element reachable by position only.
+class SmithChartDual : public automation::IDispatch {
+public:
+    virtual HRESULT get_Z0(double* value) = 0;
+    virtual HRESULT put_Z0(double value) = 0;
+    virtual HRESULT get_GridVisible(runtime::VBool* value) = 0;
+    virtual HRESULT put_GridVisible(runtime::VBool value) = 0;
+    virtual HRESULT get_AdmittanceGrid(runtime::VBool* value) = 0;
+    virtual HRESULT put_AdmittanceGrid(runtime::VBool value) = 0;
+    virtual HRESULT get_AutoDraw(runtime::VBool* value) = 0;
+    virtual HRESULT put_AutoDraw(runtime::VBool value) = 0;
+    virtual HRESULT get_BackColor(std::int32_t* value) = 0;
+    virtual HRESULT put_BackColor(std::int32_t value) = 0;
+    virtual HRESULT get_PointsCount(std::int16_t* value) = 0;
+    virtual HRESULT get_CirclesCount(std::int16_t* value) = 0;
+    virtual HRESULT get_ArcsCount(std::int16_t* value) = 0;
+    // An omitted Caption arrives as "".
+    virtual HRESULT AddPoint(const std::string& Key, double R, double X, std::int32_t Color,
+                             const std::string& Caption) = 0;
+    virtual HRESULT DeletePoint(const automation::Variant& Key) = 0;
+    // Magnitude is |Gamma|, from 0 to 1.
+    virtual HRESULT AddCircle(const std::string& Key, double Magnitude, std::int32_t Color) = 0;
+    virtual HRESULT DeleteCircle(const automation::Variant& Key) = 0;
+    // From the load R + jX towards the generator over Length wavelengths of
+    // a line whose matched loss over that length is Attenuation dB.
+    virtual HRESULT AddArc(const std::string& Key, double R, double X, double Length, double Attenuation,
+                           std::int32_t Color) = 0;
+    virtual HRESULT DeleteArc(const automation::Variant& Key) = 0;
+    // Removes every point, circle and arc.
+    virtual HRESULT Clear() = 0;
+    virtual HRESULT get_Image(automation::IPictureDisp** value) = 0;
+    virtual HRESULT DrawChart() = 0;
+
+protected:
+    ~SmithChartDual() = default;
+};
+
+// The event interface, published as "__SmithChart"; dispatch-only.
+class SmithChartEvents : public automation::IDispatch {
+protected:
+    ~SmithChartEvents() = default;
 };
 
 } // namespace tarvic

@@ -1,6 +1,7 @@
 #include "chart/type_library.h"
 
 #include "automation/dispatch.h"
+#include "chart/smith_description.h"
 #include "chart/tarvic_graphics.h"
 
 // Each description is built on first use, so that no other unit's static
@@ -204,8 +205,8 @@ const automation::TypeLibraryDescription& TarvicTypeLibrary()
         0,
         0x409,
         {&GraphicsDualDescription(), &GraphicsEventsDescription(), &GraphicDescription(), &AxisXDescription(),
-         &AxisYDescription()},
-        {&GraphicsClassDescription()},
+         &AxisYDescription(), &SmithChartDualDescription(), &SmithChartEventsDescription()},
+        {&GraphicsClassDescription(), &SmithChartClassDescription()},
     };
     return library;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The published identity of the library as data: type library "Tarvic",
-// class "Graphics" and its interfaces with their DISPIDs and member order.
+// class "Graphics" and its interfaces with their DISPIDs and member order
+// (the library's second class, "SmithChart", is in smith_description.h).
 // The dispatcher serves late-bound calls from these descriptions and the
 // registry records the library from them.
 

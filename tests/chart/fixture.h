@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,35 @@ T Read(I& object, HRESULT (I::*getter)(T*))
     EXPECT_OK((object.*getter)(&value));
     return value;
 }
+
+// Records the property-changed notifications a design host receives.
+class RecordingSite final : public automation::IControlSite {
+public:
+    HRESULT QueryInterface(const automation::Guid&, void** object) override
+    {
+        *object = nullptr;
+        return automation::E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    HRESULT GetAmbientDisplayName(std::string* name) override
+    {
+        *name = "Graphics1";
+        return automation::S_OK;
+    }
+    HRESULT GetAmbientFont(automation::FontDescription* font) override
+    {
+        *font = {};
+        return automation::S_OK;
+    }
+    HRESULT OnPropertyChanged(const std::string& propertyName) override
+    {
+        changed.push_back(propertyName);
+        return automation::S_OK;
+    }
+    std::uint32_t refs = 0;
+    std::vector<std::string> changed;
+};
 
 class ChartFixture : public ::testing::Test {
 protected:

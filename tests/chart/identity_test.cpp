@@ -171,7 +171,8 @@ TEST(TypeLibrary, LibraryAndClassCarryThePublishedIdentity)
     EXPECT_EQ(library.majorVersion, 1);
     EXPECT_EQ(library.minorVersion, 0);
     EXPECT_EQ(library.lcid, 0x409u);
-    ASSERT_EQ(library.classes.size(), 1u);
+    // Graphics stays the library's first class; later classes follow it.
+    ASSERT_GE(library.classes.size(), 1u);
 
     const auto& graphics = *library.classes[0];
     EXPECT_EQ(graphics.name, "Graphics");
@@ -190,9 +191,11 @@ TEST(TypeLibrary, LibraryAndClassCarryThePublishedIdentity)
         {&chart::AxisXDescription(), "{BA1C32D8-1DD9-4E9D-8936-CA123FCCF5DF}"},
         {&chart::AxisYDescription(), "{70290780-2278-4FE9-84F1-F6D92FE1CC37}"},
     };
-    EXPECT_EQ(library.interfaces.size(), iids.size());
-    for (const auto& [description, iid] : iids)
-        EXPECT_EQ(description->iid.toString(), iid) << description->name;
+    ASSERT_GE(library.interfaces.size(), iids.size());
+    for (std::size_t i = 0; i < iids.size(); ++i) {
+        EXPECT_EQ(library.interfaces[i], iids[i].first) << i;
+        EXPECT_EQ(iids[i].first->iid.toString(), iids[i].second) << iids[i].first->name;
+    }
     EXPECT_TRUE(chart::GraphicsDualDescription().flags & automation::IFACE_DUAL);
     EXPECT_TRUE(chart::GraphicsDualDescription().flags & automation::IFACE_HIDDEN);
     EXPECT_TRUE(chart::GraphicsEventsDescription().flags & automation::IFACE_DISPATCH_ONLY);

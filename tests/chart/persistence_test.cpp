@@ -14,35 +14,6 @@ using automation::PropertyBag;
 using automation::VarType;
 using tarvic::GraphicsDual;
 
-// Records the property-changed notifications a design host receives.
-class RecordingSite final : public automation::IControlSite {
-public:
-    HRESULT QueryInterface(const automation::Guid&, void** object) override
-    {
-        *object = nullptr;
-        return automation::E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override { return --refs; }
-    HRESULT GetAmbientDisplayName(std::string* name) override
-    {
-        *name = "Graphics1";
-        return automation::S_OK;
-    }
-    HRESULT GetAmbientFont(automation::FontDescription* font) override
-    {
-        *font = {};
-        return automation::S_OK;
-    }
-    HRESULT OnPropertyChanged(const std::string& propertyName) override
-    {
-        changed.push_back(propertyName);
-        return automation::S_OK;
-    }
-    std::uint32_t refs = 0;
-    std::vector<std::string> changed;
-};
-
 // A control that has not been initialised yet, as a host creates it.
 class UninitialisedControl : public ::testing::Test {
 protected:

@@ -1,7 +1,8 @@
-// One run through the registry, exactly as the calculator uses the control:
+// One run through the registry for each class, as a host uses them:
 // register the built library, create Tarvic.Graphics by ProgID, call the
 // default interface by DISPID and the curve and axis objects through their
-// dual interfaces, then save the picture.
+// dual interfaces, then save the picture; create Tarvic.SmithChart from the
+// same registration and draw a load with its circle and line.
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,14 +28,18 @@ ComPtr<I> As(const Variant& object, const automation::Guid& iid)
     return ComPtr<automation::IDispatch>(object.dispatch()).as<I>(iid);
 }
 
-TEST(Registry, TheCalculatorsCallsBuildAChart)
+void RegisterInScratch()
 {
     const std::filesystem::path scratch = std::filesystem::path(CHART_TEST_SCRATCH) / "registry";
     std::filesystem::remove_all(scratch);
     std::filesystem::create_directories(scratch);
     ::setenv("VELMORA_REGISTRY", scratch.c_str(), 1);
-
     automation::registerServerLibrary(GRAPHICS_LIBRARY);
+}
+
+TEST(Registry, TheCalculatorsCallsBuildAChart)
+{
+    RegisterInScratch();
     const auto object = automation::createObject("Tarvic.Graphics");
     const auto host = object.as<automation::IControl>(automation::IID_IControl);
     const auto chart = object.as<automation::IDispatch>(automation::IID_IDispatch);
@@ -88,6 +93,46 @@ TEST(Registry, TheCalculatorsCallsBuildAChart)
             red = saved.pixelColor(column, row) == QColor(255, 0, 0);
     EXPECT_TRUE(red);
 
+    automation::throwIfFailed(host->Close());
+}
+
+TEST(Registry, ASmithChartFromTheSameLibraryDrawsALoadAndItsLine)
+{
+    RegisterInScratch();
+    namespace smith = tarvic::smith_dispid;
+    const auto object = automation::createObject(tarvic::kSmithChartProgId);
+    const auto host = object.as<automation::IControl>(automation::IID_IControl);
+    const auto chart = object.as<tarvic::SmithChartDual>(tarvic::IID_SmithChartDual);
+    ASSERT_TRUE(host && chart);
+    automation::throwIfFailed(host->InitNew());
+    automation::throwIfFailed(host->SetBounds(0, 0, 400, 400));
+
+    putProperty(chart.get(), smith::AutoDraw, Variant::boolean(false));
+    putProperty(chart.get(), smith::Z0, Variant(75.0));
+    invokeMethod(chart.get(), smith::AddCircle, {Variant("S"), Variant(0.5), Variant(runtime::rgb(0, 0, 255))});
+    invokeMethod(chart.get(), smith::AddArc,
+                 {Variant("L"), Variant(225.0), Variant(0.0), Variant(0.3), Variant(1.0), Variant(runtime::rgb(0, 160, 0))});
+    invokeMethod(chart.get(), smith::AddPoint,
+                 {Variant("Zн"), Variant(75.0), Variant(0.0), Variant(runtime::rgb(255, 0, 0)), Variant("Zн")});
+    // The dual interface reaches the same object.
+    automation::throwIfFailed(chart->AddPoint("", 0, 0, runtime::rgb(255, 0, 255), ""));
+    invokeMethod(chart.get(), smith::DrawChart);
+    EXPECT_EQ(getProperty(chart.get(), smith::PointsCount).toI2(), 2);
+    try {
+        invokeMethod(chart.get(), smith::AddPoint, {Variant("zН"), Variant(-1.0), Variant(0.0), Variant(0)});
+        ADD_FAILURE() << "a point outside the chart was accepted";
+    } catch (const runtime::RuntimeError& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::InvalidArgument);
+    }
+
+    const auto picture = As<automation::IPictureDisp>(getProperty(chart.get(), smith::Image), automation::IID_IPictureDisp);
+    ASSERT_TRUE(picture);
+    const std::filesystem::path png = std::filesystem::path(CHART_TEST_SCRATCH) / "smith.png";
+    automation::throwIfFailed(picture->SaveAsFile(png.string()));
+    const QImage saved(QString::fromStdString(png.string()));
+    ASSERT_EQ(saved.size(), QSize(400, 400));
+    // The matched load sits at the centre.
+    EXPECT_EQ(saved.pixelColor(200, 200), QColor(255, 0, 0));
     automation::throwIfFailed(host->Close());
 }
 

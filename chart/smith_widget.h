@@ -1,0 +1,37 @@
+#pragma once
+// The Smith chart's native window: shows the persistent picture, and
+// reports resizes and clicks (with the pixel under the pointer) to the
+// control.
+
+#include <functional>
+
+#include <QWidget>
+
+#include "chart/smith_image.h"
+#include "chart/smith_map.h"
+
+namespace chart {
+
+class SmithWidget final : public QWidget {
+public:
+    explicit SmithWidget(QWidget* parent = nullptr);
+
+    SmithImage& picture() noexcept { return m_picture; }
+    // Called with the new size; the control resizes the picture and draws.
+    std::function<void(int width, int height)> onResize;
+    // A left click released where it was pressed, at the centre of the
+    // pixel under the pointer.
+    std::function<void(PixelPoint pointer)> onClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    SmithImage m_picture;
+    bool m_pressed = false;
+};
+
+} // namespace chart

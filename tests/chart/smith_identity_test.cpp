@@ -1,0 +1,151 @@
+// The Smith chart's published identity: function-table entries of its
+// dual interface, its members with their DISPIDs in order, its class and
+// the resources of its interface identifiers. Graphics keeps its own.
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "chart/resources.h"
+#include "chart/smith_description.h"
+#include "chart/tarvic_graphics.h"
+#include "chart/type_library.h"
+#include "tests/automation/function_table.h"
+
+namespace chart_test {
+namespace {
+
+using automation::test_support::functionTableEntry;
+
+TEST(SmithChartIdentity, DualMembersFollowTheTypeLibraryOrder)
+{
+    using I = tarvic::SmithChartDual;
+    const std::vector<std::pair<std::size_t, std::size_t>> entries = {
+        {functionTableEntry(&I::get_Z0), 7},           {functionTableEntry(&I::put_Z0), 8},
+        {functionTableEntry(&I::get_GridVisible), 9},  {functionTableEntry(&I::put_GridVisible), 10},
+        {functionTableEntry(&I::get_AdmittanceGrid), 11}, {functionTableEntry(&I::put_AdmittanceGrid), 12},
+        {functionTableEntry(&I::get_AutoDraw), 13},    {functionTableEntry(&I::put_AutoDraw), 14},
+        {functionTableEntry(&I::get_BackColor), 15},   {functionTableEntry(&I::put_BackColor), 16},
+        {functionTableEntry(&I::get_PointsCount), 17}, {functionTableEntry(&I::get_CirclesCount), 18},
+        {functionTableEntry(&I::get_ArcsCount), 19},   {functionTableEntry(&I::AddPoint), 20},
+        {functionTableEntry(&I::DeletePoint), 21},     {functionTableEntry(&I::AddCircle), 22},
+        {functionTableEntry(&I::DeleteCircle), 23},    {functionTableEntry(&I::AddArc), 24},
+        {functionTableEntry(&I::DeleteArc), 25},       {functionTableEntry(&I::Clear), 26},
+        {functionTableEntry(&I::get_Image), 27},       {functionTableEntry(&I::DrawChart), 28},
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].first, entries[i].second) << "member " << i;
+}
+
+constexpr auto kGet = automation::MemberKind::PropertyGet;
+constexpr auto kPut = automation::MemberKind::PropertyPut;
+constexpr auto kMethod = automation::MemberKind::Method;
+
+struct PublishedMember {
+    const char* name;
+    automation::DISPID dispid;
+    automation::MemberKind kind;
+    std::vector<const char*> params;
+};
+
+TEST(SmithChartIdentity, DescriptionHasThePublishedMembersInOrder)
+{
+    const std::vector<PublishedMember> expected = {
+        {"Z0", 0x68030008, kGet, {}},
+        {"Z0", 0x68030008, kPut, {"value"}},
+        {"GridVisible", 0x68030007, kGet, {}},
+        {"GridVisible", 0x68030007, kPut, {"value"}},
+        {"AdmittanceGrid", 0x68030006, kGet, {}},
+        {"AdmittanceGrid", 0x68030006, kPut, {"value"}},
+        {"AutoDraw", 0x68030005, kGet, {}},
+        {"AutoDraw", 0x68030005, kPut, {"value"}},
+        {"BackColor", 0x68030004, kGet, {}},
+        {"BackColor", 0x68030004, kPut, {"value"}},
+        {"PointsCount", 0x68030003, kGet, {}},
+        {"CirclesCount", 0x68030002, kGet, {}},
+        {"ArcsCount", 0x68030001, kGet, {}},
+        {"AddPoint", 0x6003000D, kMethod, {"Key", "R", "X", "Color", "Caption"}},
+        {"DeletePoint", 0x6003000E, kMethod, {"Key"}},
+        {"AddCircle", 0x6003000F, kMethod, {"Key", "Magnitude", "Color"}},
+        {"DeleteCircle", 0x60030010, kMethod, {"Key"}},
+        {"AddArc", 0x60030011, kMethod, {"Key", "R", "X", "Length", "Attenuation", "Color"}},
+        {"DeleteArc", 0x60030012, kMethod, {"Key"}},
+        {"Clear", 0x60030013, kMethod, {}},
+        {"Image", 0x68030000, kGet, {}},
+        {"DrawChart", 0x60030015, kMethod, {}},
+    };
+    const auto& members = chart::SmithChartDualDescription().members;
+    ASSERT_EQ(members.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(members[i].name, expected[i].name) << i;
+        EXPECT_EQ(members[i].dispid, expected[i].dispid) << expected[i].name;
+        EXPECT_EQ(members[i].kind, expected[i].kind) << expected[i].name;
+        EXPECT_NE(members[i].thunk, nullptr) << expected[i].name;
+        ASSERT_EQ(members[i].params.size(), expected[i].params.size()) << expected[i].name;
+        for (std::size_t p = 0; p < expected[i].params.size(); ++p)
+            EXPECT_EQ(members[i].params[p].name, expected[i].params[p]) << expected[i].name;
+    }
+    // Only the caption may be left out.
+    EXPECT_TRUE(members[13].params[4].optional);
+    for (std::size_t p = 0; p < 4; ++p)
+        EXPECT_FALSE(members[13].params[p].optional);
+
+    const auto& events = chart::SmithChartEventsDescription();
+    EXPECT_EQ(events.name, "__SmithChart");
+    ASSERT_EQ(events.members.size(), 1u);
+    EXPECT_EQ(events.members[0].name, "Click");
+    EXPECT_EQ(events.members[0].dispid, 1);
+    ASSERT_EQ(events.members[0].params.size(), 2u);
+    EXPECT_EQ(events.members[0].params[0].name, "R");
+    EXPECT_EQ(events.members[0].params[1].name, "X");
+}
+
+TEST(SmithChartIdentity, SecondClassOfTheSameLibraryWithItsOwnIdentifiers)
+{
+    const auto& library = chart::TarvicTypeLibrary();
+    ASSERT_EQ(library.classes.size(), 2u);
+    EXPECT_EQ(library.classes[0]->progId, "Tarvic.Graphics");
+    const auto& smith = *library.classes[1];
+    EXPECT_EQ(&smith, &chart::SmithChartClassDescription());
+    EXPECT_EQ(smith.name, "SmithChart");
+    EXPECT_EQ(smith.progId, "Tarvic.SmithChart");
+    EXPECT_EQ(smith.clsid.toString(), "{E79EB467-A716-40D6-B3FF-4C8A547255E8}");
+    EXPECT_TRUE(smith.isControl);
+    EXPECT_EQ(smith.miscStatus, 0x20191u);
+    EXPECT_EQ(smith.defaultInterface, &chart::SmithChartDualDescription());
+    EXPECT_EQ(smith.defaultSource, &chart::SmithChartEventsDescription());
+    EXPECT_EQ(chart::SmithChartDualDescription().iid.toString(), "{8DBFCCE7-940C-4BFB-8CCE-2F21A99620C9}");
+    EXPECT_EQ(chart::SmithChartEventsDescription().iid.toString(), "{A994B69A-5AA0-4E29-9D50-6849A6867935}");
+    EXPECT_TRUE(chart::SmithChartDualDescription().flags & automation::IFACE_DUAL);
+    EXPECT_TRUE(chart::SmithChartEventsDescription().flags & automation::IFACE_SOURCE);
+
+    // Every identifier of the library is its own.
+    std::set<std::string> identifiers{library.libid.toString()};
+    for (const auto* cls : library.classes)
+        identifiers.insert(cls->clsid.toString());
+    for (const auto* iface : library.interfaces)
+        identifiers.insert(iface->iid.toString());
+    EXPECT_EQ(identifiers.size(), 1 + library.classes.size() + library.interfaces.size());
+    ASSERT_EQ(library.interfaces.size(), 7u);
+    EXPECT_EQ(library.interfaces[5], &chart::SmithChartDualDescription());
+    EXPECT_EQ(library.interfaces[6], &chart::SmithChartEventsDescription());
+}
+
+TEST(SmithChartIdentity, InterfaceIdentifiersAreResources)
+{
+    for (const auto& [id, guid] : {std::pair{chart::kResourceIidSmithChartDual, tarvic::IID_SmithChartDual},
+                                   std::pair{chart::kResourceIidSmithChartEvents, tarvic::IID_SmithChartEvents}}) {
+        std::size_t size = 0;
+        const unsigned char* bytes = TarvicResource(id, &size);
+        ASSERT_NE(bytes, nullptr) << id;
+        ASSERT_EQ(size, 20u);
+        EXPECT_EQ(static_cast<std::uint32_t>(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24), guid.data1);
+        EXPECT_EQ(std::memcmp(bytes + 12, guid.data4.data(), 8), 0);
+    }
+}
+
+} // namespace
+} // namespace chart_test
