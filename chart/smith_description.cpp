@@ -6,39 +6,15 @@
 namespace chart {
 namespace {
 
-using automation::MemberDescription;
-using automation::MemberKind;
-using automation::ParamDescription;
-using automation::thunk;
-using automation::VarType;
+using automation::method;
+using automation::optional;
+using automation::propertyGet;
+using automation::propertyPut;
 
 constexpr std::uint32_t kDualFlags = automation::IFACE_DUAL | automation::IFACE_NONEXTENSIBLE;
 // Those of Graphics without OLEMISC_SIMPLEFRAME: the chart holds no
 // controls of its host.
 constexpr std::uint32_t kSmithChartMiscStatus = 0x20191;
-
-MemberDescription Get(std::string_view name, automation::DISPID id, VarType type, automation::MemberThunk call)
-{
-    return {name, id, MemberKind::PropertyGet, {}, type, call};
-}
-
-MemberDescription Put(std::string_view name, automation::DISPID id, VarType type, automation::MemberThunk call)
-{
-    return {name, id, MemberKind::PropertyPut, {{"value", type}}, VarType::Empty, call};
-}
-
-MemberDescription Method(std::string_view name, automation::DISPID id, std::vector<ParamDescription> params,
-                         automation::MemberThunk call)
-{
-    return {name, id, MemberKind::Method, std::move(params), VarType::Empty, call};
-}
-
-// Keys name an element or give its 1-based position, as the curve names
-// of Graphics do.
-ParamDescription KeyOrPosition()
-{
-    return {"Key", VarType::Variant, true, false};
-}
 
 } // namespace
 
@@ -51,36 +27,30 @@ const automation::InterfaceDescription& SmithChartDualDescription()
         tarvic::IID_SmithChartDual,
         kDualFlags | automation::IFACE_HIDDEN,
         {
-            Get("Z0", id::Z0, VarType::R8, thunk<&I::get_Z0>()),
-            Put("Z0", id::Z0, VarType::R8, thunk<&I::put_Z0>()),
-            Get("GridVisible", id::GridVisible, VarType::Bool, thunk<&I::get_GridVisible>()),
-            Put("GridVisible", id::GridVisible, VarType::Bool, thunk<&I::put_GridVisible>()),
-            Get("AdmittanceGrid", id::AdmittanceGrid, VarType::Bool, thunk<&I::get_AdmittanceGrid>()),
-            Put("AdmittanceGrid", id::AdmittanceGrid, VarType::Bool, thunk<&I::put_AdmittanceGrid>()),
-            Get("AutoDraw", id::AutoDraw, VarType::Bool, thunk<&I::get_AutoDraw>()),
-            Put("AutoDraw", id::AutoDraw, VarType::Bool, thunk<&I::put_AutoDraw>()),
-            Get("BackColor", id::BackColor, VarType::I4, thunk<&I::get_BackColor>()),
-            Put("BackColor", id::BackColor, VarType::I4, thunk<&I::put_BackColor>()),
-            Get("PointsCount", id::PointsCount, VarType::I2, thunk<&I::get_PointsCount>()),
-            Get("CirclesCount", id::CirclesCount, VarType::I2, thunk<&I::get_CirclesCount>()),
-            Get("ArcsCount", id::ArcsCount, VarType::I2, thunk<&I::get_ArcsCount>()),
-            Method("AddPoint", id::AddPoint,
-                   {{"Key", VarType::BStr, true}, {"R", VarType::R8}, {"X", VarType::R8}, {"Color", VarType::I4},
-                    {"Caption", VarType::BStr, true, true}},
-                   thunk<&I::AddPoint>()),
-            Method("DeletePoint", id::DeletePoint, {KeyOrPosition()}, thunk<&I::DeletePoint>()),
-            Method("AddCircle", id::AddCircle,
-                   {{"Key", VarType::BStr, true}, {"Magnitude", VarType::R8}, {"Color", VarType::I4}},
-                   thunk<&I::AddCircle>()),
-            Method("DeleteCircle", id::DeleteCircle, {KeyOrPosition()}, thunk<&I::DeleteCircle>()),
-            Method("AddArc", id::AddArc,
-                   {{"Key", VarType::BStr, true}, {"R", VarType::R8}, {"X", VarType::R8}, {"Length", VarType::R8},
-                    {"Attenuation", VarType::R8}, {"Color", VarType::I4}},
-                   thunk<&I::AddArc>()),
-            Method("DeleteArc", id::DeleteArc, {KeyOrPosition()}, thunk<&I::DeleteArc>()),
-            Method("Clear", id::Clear, {}, thunk<&I::Clear>()),
-            Get("Image", id::Image, VarType::Dispatch, thunk<&I::get_Image>()),
-            Method("DrawChart", id::DrawChart, {}, thunk<&I::DrawChart>()),
+            propertyGet<&I::get_Z0>("Z0", id::Z0),
+            propertyPut<&I::put_Z0>("Z0", id::Z0),
+            propertyGet<&I::get_GridVisible>("GridVisible", id::GridVisible),
+            propertyPut<&I::put_GridVisible>("GridVisible", id::GridVisible),
+            propertyGet<&I::get_AdmittanceGrid>("AdmittanceGrid", id::AdmittanceGrid),
+            propertyPut<&I::put_AdmittanceGrid>("AdmittanceGrid", id::AdmittanceGrid),
+            propertyGet<&I::get_AutoDraw>("AutoDraw", id::AutoDraw),
+            propertyPut<&I::put_AutoDraw>("AutoDraw", id::AutoDraw),
+            propertyGet<&I::get_BackColor>("BackColor", id::BackColor),
+            propertyPut<&I::put_BackColor>("BackColor", id::BackColor),
+            propertyGet<&I::get_PointsCount>("PointsCount", id::PointsCount),
+            propertyGet<&I::get_CirclesCount>("CirclesCount", id::CirclesCount),
+            propertyGet<&I::get_ArcsCount>("ArcsCount", id::ArcsCount),
+            method<&I::AddPoint>("AddPoint", id::AddPoint, {"Key", "R", "X", "Color", optional("Caption")}),
+            // Keys name an element or give its 1-based position, as the
+            // curve names of Graphics do.
+            method<&I::DeletePoint>("DeletePoint", id::DeletePoint, {"Key"}),
+            method<&I::AddCircle>("AddCircle", id::AddCircle, {"Key", "Magnitude", "Color"}),
+            method<&I::DeleteCircle>("DeleteCircle", id::DeleteCircle, {"Key"}),
+            method<&I::AddArc>("AddArc", id::AddArc, {"Key", "R", "X", "Length", "Attenuation", "Color"}),
+            method<&I::DeleteArc>("DeleteArc", id::DeleteArc, {"Key"}),
+            method<&I::Clear>("Clear", id::Clear),
+            propertyGet<&I::get_Image>("Image", id::Image),
+            method<&I::DrawChart>("DrawChart", id::DrawChart),
         }};
     return description;
 }
@@ -92,7 +62,10 @@ const automation::InterfaceDescription& SmithChartEventsDescription()
         "__SmithChart",
         tarvic::IID_SmithChartEvents,
         automation::IFACE_DISPATCH_ONLY | automation::IFACE_HIDDEN | automation::IFACE_SOURCE,
-        {Method("Click", tarvic::smith_events_dispid::Click, {{"R", VarType::R8}, {"X", VarType::R8}}, nullptr)}};
+        {{"Click",
+          tarvic::smith_events_dispid::Click,
+          automation::MemberKind::Method,
+          {{"R", automation::VarType::R8}, {"X", automation::VarType::R8}}}}};
     return description;
 }
 

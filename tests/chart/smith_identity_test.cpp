@@ -13,31 +13,23 @@
 #include "chart/smith_description.h"
 #include "chart/tarvic_graphics.h"
 #include "chart/type_library.h"
-#include "tests/automation/function_table.h"
+#include "automation/dispatch.h"
 
 namespace chart_test {
 namespace {
 
-using automation::test_support::functionTableEntry;
-
+// The N-th member of the description is function-table entry 7 + N, and
+// the entries are the members of the published class in its order.
 TEST(SmithChartIdentity, DualMembersFollowTheTypeLibraryOrder)
 {
     using I = tarvic::SmithChartDual;
-    const std::vector<std::pair<std::size_t, std::size_t>> entries = {
-        {functionTableEntry(&I::get_Z0), 7},           {functionTableEntry(&I::put_Z0), 8},
-        {functionTableEntry(&I::get_GridVisible), 9},  {functionTableEntry(&I::put_GridVisible), 10},
-        {functionTableEntry(&I::get_AdmittanceGrid), 11}, {functionTableEntry(&I::put_AdmittanceGrid), 12},
-        {functionTableEntry(&I::get_AutoDraw), 13},    {functionTableEntry(&I::put_AutoDraw), 14},
-        {functionTableEntry(&I::get_BackColor), 15},   {functionTableEntry(&I::put_BackColor), 16},
-        {functionTableEntry(&I::get_PointsCount), 17}, {functionTableEntry(&I::get_CirclesCount), 18},
-        {functionTableEntry(&I::get_ArcsCount), 19},   {functionTableEntry(&I::AddPoint), 20},
-        {functionTableEntry(&I::DeletePoint), 21},     {functionTableEntry(&I::AddCircle), 22},
-        {functionTableEntry(&I::DeleteCircle), 23},    {functionTableEntry(&I::AddArc), 24},
-        {functionTableEntry(&I::DeleteArc), 25},       {functionTableEntry(&I::Clear), 26},
-        {functionTableEntry(&I::get_Image), 27},       {functionTableEntry(&I::DrawChart), 28},
-    };
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        EXPECT_EQ(entries[i].first, entries[i].second) << "member " << i;
+    const auto& members = chart::SmithChartDualDescription().members;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        EXPECT_EQ(members[i].functionTableEntry, 7 + i) << members[i].name;
+    EXPECT_EQ(automation::functionTableEntryOf(&I::get_Z0), 7u);
+    EXPECT_EQ(automation::functionTableEntryOf(&I::AddPoint), 20u);
+    EXPECT_EQ(automation::functionTableEntryOf(&I::Clear), 26u);
+    EXPECT_EQ(automation::functionTableEntryOf(&I::DrawChart), 28u);
 }
 
 constexpr auto kGet = automation::MemberKind::PropertyGet;
@@ -50,6 +42,8 @@ struct PublishedMember {
     automation::MemberKind kind;
     std::vector<const char*> params;
 };
+
+using automation::VarType;
 
 TEST(SmithChartIdentity, DescriptionHasThePublishedMembersInOrder)
 {

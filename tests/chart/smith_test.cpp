@@ -16,6 +16,7 @@
 #include "automation/dispatch.h"
 #include "automation/property_bag.h"
 #include "chart/smith_control.h"
+#include "chart/smith_description.h"
 #include "fixture.h"
 
 namespace chart_test {
@@ -273,6 +274,30 @@ TEST_F(SmithFixture, InitNewGivesTheDocumentedSettings)
     EXPECT_EQ(Read(&SmithChartDual::get_PointsCount), 0);
     EXPECT_EQ(Read(&SmithChartDual::get_CirclesCount), 0);
     EXPECT_EQ(Read(&SmithChartDual::get_ArcsCount), 0);
+}
+
+TEST_F(SmithFixture, EveryGetReturnsItsDeclaredTypeAndTheSwitchesAreBooleans)
+{
+    Size(100, 100);
+    for (const auto& member : chart::SmithChartDualDescription().members) {
+        if (member.kind != automation::MemberKind::PropertyGet)
+            continue;
+        automation::DispParams params;
+        Variant result;
+        automation::ExcepInfo excepInfo;
+        std::uint32_t argError = 0;
+        ASSERT_EQ(chart->Invoke(member.dispid, automation::kNullGuid, 0, automation::DISPATCH_PROPERTYGET, params,
+                                &result, &excepInfo, &argError),
+                  automation::S_OK)
+            << member.name;
+        EXPECT_EQ(result.type(), member.result) << member.name;
+    }
+    for (const automation::DISPID dispid : {id::GridVisible, id::AdmittanceGrid, id::AutoDraw}) {
+        automation::putProperty(chart.get(), dispid, Variant(std::int16_t{0}));
+        EXPECT_EQ(automation::getProperty(chart.get(), dispid), Variant::boolean(false)) << dispid;
+        automation::putProperty(chart.get(), dispid, Variant::boolean(true));
+        EXPECT_EQ(automation::getProperty(chart.get(), dispid), Variant::boolean(true)) << dispid;
+    }
 }
 
 // One rule, reached through the function table and by DISPID: both roads
@@ -660,7 +685,7 @@ TEST_F(SmithFixture, SettingsSurviveASaveAndALoad)
     const auto loadedHost = loaded.as<automation::IControl>(automation::IID_IControl);
     ASSERT_OK(loadedHost->Load(automation::PropertyBag::fromText(bag.toText())));
     double z0 = 0;
-    runtime::VBool grid = 0, admittance = 0, autoDraw = 0;
+    runtime::VBool grid{}, admittance{}, autoDraw{};
     std::int32_t back = 0;
     EXPECT_OK(loaded->get_Z0(&z0));
     EXPECT_OK(loaded->get_GridVisible(&grid));
@@ -681,7 +706,7 @@ TEST_F(SmithFixture, LoadingTakesDefaultsAndStopsAtABadReferenceImpedance)
     const auto loadedHost = loaded.as<automation::IControl>(automation::IID_IControl);
     ASSERT_OK(loadedHost->Load(automation::PropertyBag::fromText("gridvisible = bool:false\n")));
     double z0 = 0;
-    runtime::VBool grid = -1, autoDraw = 0;
+    runtime::VBool grid = runtime::VTrue, autoDraw{};
     EXPECT_OK(loaded->get_Z0(&z0));
     EXPECT_OK(loaded->get_GridVisible(&grid));
     EXPECT_OK(loaded->get_AutoDraw(&autoDraw));
