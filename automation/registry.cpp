@@ -25,11 +25,12 @@ std::string entryName(const RegisteredClass& cls)
            + ")";
 }
 
+// why names the file.
 void warnOnce(const fs::path& file, const std::string& why)
 {
     static std::set<fs::path> warned;
     if (warned.insert(file).second)
-        std::cerr << "velmora: skipping the registry file " << quoted(file.string()) << ": " << why << '\n';
+        std::cerr << "velmora: registry file skipped: " << why << '\n';
 }
 
 // Reads one system registry file; a bad one is skipped, not fatal.

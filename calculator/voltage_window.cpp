@@ -58,9 +58,10 @@ Form1::Form1()
     setClientPosition(2775, 6195);
     try {
         m_graphics1 = &addControl("Graphics1", tarvic::kProgId, 960, 480, 3375, 2535, kSavedChart);
-    } catch (const runtime::RuntimeError& error) {
+    } catch (const std::exception& error) {
         // Without its chart the calculator cannot show what it computes, and
-        // the docking timer would only try again every tick.
+        // the docking timer would only try again every tick: whatever kept
+        // the chart from being made ends the program here, once.
         toolkit::fatal(std::string("Не удалось создать график напряжения.\r\n") + error.what());
     }
 }

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <utility>
 
@@ -107,21 +108,48 @@ bool russianDesktop()
 
 } // namespace
 
+namespace {
+
+// An exception of the standard library or of Qt is a defect or a failure
+// the code below did not foresee; it still reaches the user as a run-time
+// error with a kind and a code, like every other failure of a handler.
+runtime::RuntimeError asRuntimeError(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const runtime::RuntimeError*>(&error))
+        return *own;
+    if (dynamic_cast<const std::filesystem::filesystem_error*>(&error))
+        return runtime::RuntimeError(runtime::ErrorKind::FileNotFound, error.what());
+    return runtime::RuntimeError(runtime::ErrorKind::AutomationError, error.what());
+}
+
+} // namespace
+
 std::string errorReportText(const std::exception& error)
 {
     const bool russian = russianDesktop();
     const std::string heading = russian ? "Ошибка выполнения" : "Run-time error";
-    const auto* runtimeError = dynamic_cast<const runtime::RuntimeError*>(&error);
-    if (!runtimeError)
-        return heading + ":\r\n\r\n" + error.what();
+    const runtime::RuntimeError converted = asRuntimeError(error);
     const auto language = russian ? runtime::MessageLanguage::Russian : runtime::MessageLanguage::English;
-    const std::string message = runtime::errorText(runtimeError->kind(), runtimeError->detail(), language);
-    return heading + " '" + std::to_string(runtimeError->code()) + "':\r\n\r\n" + message;
+    const std::string message = runtime::errorText(converted.kind(), converted.detail(), language);
+    return heading + " '" + std::to_string(converted.code()) + "':\r\n\r\n" + message;
 }
+
+namespace {
+
+// Set once fatal has begun: its message box runs an event loop, whose timer
+// ticks and other events must not run program code that would fail again
+// and stack a second message on the first.
+bool& ending() noexcept
+{
+    static bool flag = false;
+    return flag;
+}
+
+} // namespace
 
 void callHandler(const std::function<void()>& handler) noexcept
 {
-    if (!handler)
+    if (!handler || ending())
         return;
     HandlerScope scope;
     try {
@@ -137,6 +165,7 @@ void fatal(const std::string& message)
 {
     // Also on the standard error stream, for whoever started the program
     // from a terminal or a script.
+    ending() = true;
     std::cerr << message << '\n';
     report(message);
     std::cout.flush();

@@ -39,11 +39,15 @@ MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
 // Runs one event handler; errors are reported as described above.
 void callHandler(const std::function<void()>& handler) noexcept;
 
-// The text callHandler shows for an error that escaped a handler.
+// The text callHandler shows for an error that escaped a handler. An
+// exception that is no run-time error is shown as the run-time error it
+// stands for (a file-system failure as file not found, anything else as an
+// automation error), with its text as the detail.
 std::string errorReportText(const std::exception& error);
 
 // For the program's start-up failure path: shows the message with the stop
-// icon and ends the process with status 1.
+// icon and ends the process with status 1. While the message is shown no
+// event handler runs any more.
 [[noreturn]] void fatal(const std::string& message);
 
 } // namespace toolkit

@@ -1,11 +1,12 @@
 #include "automation/registry.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,31 @@ std::string fileText(const fs::path& file)
     text << in.rdbuf();
     return text.str();
 }
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
 
 // A class registered for a server library that misbehaves in some way.
 struct FakeServer {
@@ -123,6 +149,61 @@ TEST(Registry, MalformedDatabaseNamesFileAndLine)
         EXPECT_EQ(error.kind(), ErrorKind::InvalidArgument);
         EXPECT_NE(error.detail().find("line 3"), std::string::npos) << error.detail();
         EXPECT_NE(error.detail().find("registry.txt"), std::string::npos) << error.detail();
+    }
+}
+
+// What hand editing and other tools leave in a registry file.
+TEST(RegistryText, ReadsWhatEditorsWrite)
+{
+    const std::string entry = "[class {780A38B9-3C33-4A9D-984F-79B55835BA53}]\nprogid = A.B\nserver = /lib/x.so\n";
+    const std::string texts[] = {
+        "\xEF\xBB\xBF" + entry,
+        "# comment\r\n[class {780A38B9-3C33-4A9D-984F-79B55835BA53}]\r\nprogid = A.B\r\nserver = /lib/x.so\r\n",
+        entry + "future = key this version ignores\n",
+    };
+    for (const std::string& text : texts) {
+        const RegistryEntries entries = parseRegistryText(text, "/etc/r.registry");
+        ASSERT_EQ(entries.classes.size(), 1u) << text;
+        EXPECT_EQ(entries.classes[0].progId, "A.B");
+        EXPECT_EQ(entries.classes[0].server, "/lib/x.so");
+        EXPECT_EQ(entries.classes[0].origin, "/etc/r.registry");
+    }
+}
+
+TEST(RegistryFile, OnlyRegularFilesAreRead)
+{
+    const fs::path folder = testRegistry() / "not-regular";
+    fs::create_directories(folder / "folder.registry");
+    ASSERT_EQ(::mkfifo((folder / "fifo.registry").c_str(), 0644), 0);
+    for (const char* name : {"fifo.registry", "folder.registry"}) {
+        try {
+            (void)readRegistryFile(folder / name);  // a FIFO without a writer would block here
+            ADD_FAILURE() << name << " was read";
+        } catch (const runtime::RuntimeError& error) {
+            EXPECT_EQ(error.kind(), ErrorKind::InvalidArgument);
+            EXPECT_NE(error.detail().find(name), std::string::npos) << error.detail();
+            EXPECT_NE(error.detail().find("not a regular file"), std::string::npos) << error.detail();
+        }
+    }
+    EXPECT_FALSE(readRegistryFile(folder / "absent.registry"));
+}
+
+// A registry entry damaged by hand: the error names the class and the
+// entry instead of a library error about an empty path, and a relative path
+// never resolves against the working folder.
+TEST(CreateObject, ServerPathMustBeAbsolute)
+{
+    const fs::path folder = testRegistry() / "damaged";
+    fs::create_directories(folder);
+    const ScopedEnvironment own("VELMORA_REGISTRY", folder.c_str());
+    for (const char* server : {"", "libgraphics.so", "./libgraphics.so", "$ORIGIN"}) {
+        std::ofstream(folder / "registry.txt")
+            << "[class {780A38B9-3C33-4A9D-984F-79B55835BA53}]\nprogid = Velmora.TestThing\nserver = " << server << '\n';
+        const auto error = creationError(test_thing::kProgId);
+        EXPECT_EQ(error.kind(), ErrorKind::FileNotFound) << server;
+        for (const std::string& part : {std::string("\"Velmora.TestThing\""), (folder / "registry.txt").string(),
+                                       std::string("[class {780A38B9-3C33-4A9D-984F-79B55835BA53}]")})
+            EXPECT_NE(error.detail().find(part), std::string::npos) << error.detail();
     }
 }
 
@@ -212,6 +293,12 @@ TEST(RegistrationTool, FailsWithOneLineAndStatusOne)
         {{kNoEntryPoints.string()}, "DllRegisterServer"},
         {{"-u", kNoEntryPoints.string()}, "DllUnregisterServer"},
         {{"libc.so.6"}, "File not found"},  // a file name, never a search of the loader's path
+        {{"--drop-in", "x.registry", kTestServer.string()}, "usage"},
+        {{"--server", "/usr/lib/x.so", kTestServer.string()}, "usage"},
+        {{"-u", "--drop-in", "x.registry", "--server", "/x.so", kTestServer.string()}, "usage"},
+        {{"--drop-in", "x.registry", "--server", "lib/x.so", kTestServer.string()}, "neither absolute"},
+        {{"--help", kTestServer.string()}, "usage"},
+        {{"--frobnicate", kTestServer.string()}, "usage"},
     };
     for (const auto& [args, text] : cases) {
         const auto run = runRegistrationTool(args);
@@ -219,6 +306,19 @@ TEST(RegistrationTool, FailsWithOneLineAndStatusOne)
         EXPECT_NE(run.output.find(text), std::string::npos) << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     }
+}
+
+// GNU conventions: on standard output, status 0, nothing registered.
+TEST(RegistrationTool, HelpAndVersion)
+{
+    const auto help = runRegistrationTool({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_EQ(help.output.rfind("usage: velmora-regsvr [-u] <server library>\n", 0), 0u) << help.output;
+    EXPECT_NE(help.output.find("--drop-in"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("XDG_DATA_DIRS"), std::string::npos) << help.output;
+    const auto version = runRegistrationTool({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.output, "velmora-regsvr " VELMORA_VERSION "\n");
 }
 
 // The server may be unloaded only once nothing of it is alive.
@@ -284,31 +384,6 @@ TEST(ServerLifetime, UnknownClassIsNotAvailable)
 namespace automation {
 namespace {
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 TEST(SystemRegistry, InstalledLibraryIsFoundAfterTheUsersOwnRegistry)
 {
     const fs::path root = test_support::testRegistry() / "system-fallback";
@@ -324,6 +399,91 @@ TEST(SystemRegistry, InstalledLibraryIsFoundAfterTheUsersOwnRegistry)
     ScopedEnvironment dirs("XDG_DATA_DIRS", ("relative/ignored:" + system.string()).c_str());
     EXPECT_EQ(systemRegistryLocations(), std::vector<fs::path>{system / "velmora" / "registry"});
     EXPECT_TRUE(createObject("Velmora.TestThing"));
+}
+
+// An installed prefix: drop-ins with paths relative to their folder, read
+// after the user's registry, in name order, before the prefix's older
+// registry.txt; a bad one is skipped with one warning naming it.
+class DropInRegistry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::remove_all(m_root);
+        fs::create_directories(m_registry);
+        fs::create_directories(m_root / "lib");
+        fs::create_symlink(fs::absolute(test_support::kTestServer), m_root / "lib" / "libthing.so.1");
+    }
+
+    // The drop-in as a package's build writes it, naming the server as
+    // installed beside it.
+    void writeDropIn(const std::string& name, const std::string& server) const
+    {
+        const auto run = test_support::runRegistrationTool(
+            {"--drop-in", (m_registry / name).string(), "--server", server, test_support::kTestServer.string()});
+        ASSERT_EQ(run.exitStatus, 0) << run.output;
+    }
+    void writeFile(const std::string& name, const std::string& text) const { std::ofstream(m_registry / name) << text; }
+
+    const fs::path m_root = test_support::testRegistry() / "prefix";
+    const fs::path m_registry = m_root / "share" / "velmora" / "registry";
+    const fs::path m_userData = m_root / "user-data";
+    const ScopedEnvironment m_own{"VELMORA_REGISTRY", nullptr};
+    const ScopedEnvironment m_data{"XDG_DATA_HOME", m_userData.c_str()};
+    const ScopedEnvironment m_dirs{"XDG_DATA_DIRS", (m_root / "share").c_str()};
+};
+
+TEST_F(DropInRegistry, InstalledServerIsFoundThroughItsOwnFolder)
+{
+    writeDropIn("50-thing.registry", "$ORIGIN/../../../lib/libthing.so.1");
+    const std::string text = fileText(m_registry / "50-thing.registry");
+    EXPECT_NE(text.find("server = $ORIGIN/../../../lib/libthing.so.1\n"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(m_userData / "velmora" / "registry" / "registry.txt"));
+    EXPECT_TRUE(createObject(test_thing::kProgId));
+
+    // The whole prefix moved elsewhere still works.
+    const fs::path moved = m_root.string() + "-moved";
+    fs::remove_all(moved);
+    fs::rename(m_root, moved);
+    const ScopedEnvironment dirs("XDG_DATA_DIRS", (moved / "share").c_str());
+    freeUnusedLibraries();
+    EXPECT_TRUE(createObject(test_thing::kClsid));
+    fs::rename(moved, m_root);
+}
+
+TEST_F(DropInRegistry, FirstEntryWinsInLookupOrder)
+{
+    // Same class in every file; only the first one read names a server that exists.
+    writeDropIn("20-later.registry", (m_root / "later.so").string());
+    writeDropIn("10-first.registry", "$ORIGIN/../../../lib/libthing.so.1");
+    writeFile("registry.txt", fileText(m_registry / "20-later.registry"));
+    EXPECT_TRUE(createObject(test_thing::kProgId));
+
+    fs::remove(m_registry / "10-first.registry");
+    EXPECT_NE(creationError(test_thing::kProgId).detail().find("20-later.registry"), std::string::npos);
+    fs::remove(m_registry / "20-later.registry");
+    EXPECT_NE(creationError(test_thing::kProgId).detail().find("registry.txt"), std::string::npos);
+
+    // The user's own registration comes before every installed one.
+    const ScopedEnvironment own("VELMORA_REGISTRY", test_support::testRegistry().c_str());
+    EXPECT_TRUE(createObject(test_thing::kProgId));
+}
+
+TEST_F(DropInRegistry, BadDropInIsSkippedWithOneWarning)
+{
+    writeFile("10-foreign.registry", "<?xml version=\"1.0\"?>\n");
+    ASSERT_EQ(::mkfifo((m_registry / "20-fifo.registry").c_str(), 0644), 0);
+    writeDropIn("30-thing.registry", "$ORIGIN/../../../lib/libthing.so.1");
+    writeFile("README", "not a drop-in: other names are never read\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(createObject(test_thing::kProgId));
+    EXPECT_TRUE(createObject(test_thing::kProgId));
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    for (const char* name : {"10-foreign.registry\"", "20-fifo.registry\""}) {
+        const auto first = warnings.find(name);
+        EXPECT_NE(first, std::string::npos) << warnings;
+        EXPECT_EQ(warnings.find(name, first + 1), std::string::npos) << warnings;
+    }
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 2) << warnings;
 }
 
 TEST(SystemRegistry, PrivateRegistryStandsAlone)

@@ -15,6 +15,7 @@ usage: e2e_velmora.py <bin dir> <output dir>
 """
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -346,6 +347,29 @@ def menu_item_columns(screen, window):
     return groups
 
 
+def failed_start(screen, bin_dir, env):
+    """Starts velmora expecting its start-up failure; returns its standard error."""
+    failing = subprocess.Popen([os.path.join(bin_dir, "velmora")], env=env,
+                               stderr=subprocess.PIPE, text=True)
+    # The message box stands alone on the screen; Enter presses its OK. It
+    # may take the focus only once it is fully up, so press until it is gone.
+    end = time.time() + 15
+    while failing.poll() is None and time.time() < end:
+        for t, w in screen.windows():
+            if t not in (MAIN_TITLE, VOLTAGE_TITLE):
+                subprocess.run(["xdotool", "windowfocus", "--sync", str(w.id)], check=False,
+                               stderr=subprocess.DEVNULL)
+                subprocess.run(["xdotool", "key", "Return"], check=False, stderr=subprocess.DEVNULL)
+        time.sleep(0.2)
+    try:
+        _, err = failing.communicate(timeout=5)
+    except subprocess.TimeoutExpired:
+        failing.kill()
+        raise Failure("velmora hung instead of ending its failed start-up")
+    check(failing.returncode == 1, f"a failed start-up ended with status {failing.returncode}")
+    return err
+
+
 def main():
     bin_dir, out_dir = sys.argv[1], sys.argv[2]
     os.makedirs(out_dir, exist_ok=True)
@@ -436,28 +460,27 @@ def main():
             app.wait()
 
     # Without the registered library the program ends with a message naming
-    # the class and how to register it, and a non-zero status.
+    # the class and how to register it, and status 1; so does a damaged
+    # entry, once, instead of a new message box after every OK.
     env["VELMORA_REGISTRY"] = tempfile.mkdtemp(prefix="velmora-e2e-empty-")
-    failing = subprocess.Popen([os.path.join(bin_dir, "velmora")], env=env,
-                               stderr=subprocess.PIPE, text=True)
-    # The message box stands alone on the screen; Enter presses its OK. It
-    # may take the focus only once it is fully up, so press until it is gone.
-    end = time.time() + 15
-    while failing.poll() is None and time.time() < end:
-        for t, w in screen.windows():
-            if t not in (MAIN_TITLE, VOLTAGE_TITLE):
-                subprocess.run(["xdotool", "windowfocus", "--sync", str(w.id)], check=False,
-                               stderr=subprocess.DEVNULL)
-                subprocess.run(["xdotool", "key", "Return"], check=False, stderr=subprocess.DEVNULL)
-        time.sleep(0.2)
-    try:
-        _, err = failing.communicate(timeout=5)
-    except subprocess.TimeoutExpired:
-        failing.kill()
-        raise Failure("velmora hung when the chart library was not registered")
-    check(failing.returncode != 0, "velmora reported success without the chart library")
-    check("Tarvic.Graphics" in err and "velmora-regsvr" in err,
-          f"the start-up failure does not name the class and the registration tool: {err!r}")
+    err = failed_start(screen, bin_dir, env)
+    check("Tarvic.Graphics" in err and "velmora-regsvr" in err and "XDG_DATA_DIRS" in err,
+          f"the start-up failure does not name the class and the ways to register it: {err!r}")
+    check(err.count("is not registered") == 1, f"the start-up failure is not written once: {err!r}")
+
+    damaged = tempfile.mkdtemp(prefix="velmora-e2e-damaged-")
+    env["VELMORA_REGISTRY"] = damaged
+    subprocess.run([os.path.join(bin_dir, "velmora-regsvr"), os.path.join(bin_dir, "libgraphics.so")],
+                   env=env, check=True, stdout=subprocess.DEVNULL)
+    database = os.path.join(damaged, "registry.txt")
+    with open(database, encoding="utf-8") as f:
+        text = f.read()
+    with open(database, "w", encoding="utf-8") as f:
+        f.write(re.sub(r"(?m)^server = .*$", "server =", text))
+    err = failed_start(screen, bin_dir, env)
+    check("Tarvic.Graphics" in err and database in err and "[class {" in err,
+          f"the damaged entry is not named: {err!r}")
+    check(err.count("names no server library") == 1, f"the start-up failure is not written once: {err!r}")
     print("end-to-end: 1 passed, 0 failed")
 
 

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -42,13 +44,17 @@ TEST(HandlerBoundary, ErrorsEscapingAHandlerAreReportedAndTheProgramGoesOn)
     MessageRecorder recorder;
     toolkit::callHandler([] { runtime::raise(runtime::ErrorKind::DivisionByZero, "in gr"); });
     toolkit::callHandler([] { throw std::length_error("too long"); });
+    toolkit::callHandler([] { (void)std::filesystem::absolute(""); });
     bool ranAfterwards = false;
     toolkit::callHandler([&] { ranAfterwards = true; });
 
-    ASSERT_EQ(recorder.shown.size(), 2u);
+    ASSERT_EQ(recorder.shown.size(), 3u);
     EXPECT_EQ(recorder.shown[0].prompt, "Run-time error '11':\r\n\r\nDivision by zero: in gr");
     EXPECT_EQ(recorder.shown[0].style, toolkit::vbCritical);
-    EXPECT_NE(recorder.shown[1].prompt.find("too long"), std::string::npos);
+    // Foreign exceptions arrive as the run-time errors they stand for.
+    EXPECT_EQ(recorder.shown[1].prompt, "Run-time error '440':\r\n\r\nAutomation error: too long");
+    EXPECT_EQ(recorder.shown[2].prompt.rfind("Run-time error '53':\r\n\r\nFile not found: ", 0), 0u)
+        << recorder.shown[2].prompt;
     EXPECT_TRUE(ranAfterwards);
 }
 
