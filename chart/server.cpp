@@ -11,12 +11,6 @@
 
 namespace chart {
 
-automation::ServerObjectCounter& ServerObjects() noexcept
-{
-    static automation::ServerObjectCounter objects;
-    return objects;
-}
-
 namespace {
 
 automation::IUnknown* CreateGraphics()
