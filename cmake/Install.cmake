@@ -62,6 +62,9 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.1 ${PROJECT_SOURCE_DIR}/packaging/velmora-regsvr.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/hosting.md ${PROJECT_SOURCE_DIR}/docs/formulas.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/host DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # --- uninstall ---------------------------------------------------------------
 # `cmake --build build --target uninstall` removes every installed file, and
@@ -73,3 +76,19 @@ add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt "-DOWN_FOLDERS=${VELMORA_OWN_FOLDERS}"
           -P ${PROJECT_SOURCE_DIR}/cmake/Uninstall.cmake
   VERBATIM)
+
+# --- API reference -------------------------------------------------------------
+# From the public headers as installed; only when Doxygen is there.
+find_package(Doxygen QUIET)
+if(DOXYGEN_FOUND)
+  set(DOXYGEN_PROJECT_NAME "velmora")
+  set(DOXYGEN_PROJECT_BRIEF "Hosting Tarvic.Graphics and other velmora components")
+  set(DOXYGEN_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/docs)
+  set(DOXYGEN_EXTRACT_ALL YES)
+  set(DOXYGEN_STRIP_FROM_PATH ${VELMORA_PUBLIC_INCLUDE})
+  set(DOXYGEN_FULL_PATH_NAMES YES)
+  set(DOXYGEN_GENERATE_LATEX NO)
+  set(DOXYGEN_QUIET YES)
+  doxygen_add_docs(docs ${VELMORA_PUBLIC_INCLUDE}/velmora COMMENT "Writing the API reference to ${CMAKE_BINARY_DIR}/docs/html")
+  add_dependencies(docs velmora_public_headers)
+endif()
