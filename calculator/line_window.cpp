@@ -23,6 +23,9 @@ namespace {
 constexpr int kLabelLeft = 120;
 constexpr int kLabelWidth = 3480;
 constexpr int kLabelHeight = 255;
+// The caption's own height in the window's font: labels draw from their top,
+// so this centres the text, not the label, on its field.
+constexpr int kCaptionHeight = 195;
 constexpr int kFieldLeft = 3720;
 constexpr int kFieldWidth = 1215;
 constexpr int kClientWidth = kFieldLeft + kFieldWidth + 120;
@@ -120,7 +123,7 @@ void Form3::placeInputs()
         m_inputs[i] = &box;
 
         toolkit::Label& label = addLabel("Label" + std::to_string(labelNumber++), kLabelLeft,
-                                         top + (kInputHeight - kLabelHeight) / 2, kLabelWidth, kLabelHeight);
+                                         top + (kInputHeight - kCaptionHeight) / 2, kLabelWidth, kLabelHeight);
         label.setCaption(design.caption);
         label.setBackColor(kBackColour);
         top += kInputPitch;
@@ -149,7 +152,7 @@ void Form3::placeOutputs()
             ++fieldNumber;
 
             toolkit::Label& label = addLabel("Label" + std::to_string(labelNumber++), kLabelLeft,
-                                             top + (kOutputHeight - kLabelHeight) / 2, kLabelWidth, kLabelHeight);
+                                             top + (kOutputHeight - kCaptionHeight) / 2, kLabelWidth, kLabelHeight);
             label.setCaption(design.caption);
             label.setBackColor(kBackColour);
             top += kOutputPitch;

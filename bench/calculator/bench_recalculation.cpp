@@ -2,7 +2,9 @@
 // with a new value, through the readers, the conversions, the voltage
 // window's refresh (formula, sampling, drawing) and the field updates, on
 // the real windows on Qt's offscreen platform. The stages are measured
-// apart as well, so that the share of each is known.
+// apart as well, so that the share of each is known. Beside it, the line
+// window's recalculation: Enter in one of its fields, and the main chain
+// while it is open.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +25,8 @@
 #include "automation/registry.h"
 #include "automation/variant.h"
 #include "calculator/conversions.h"
+#include "calculator/line_physics.h"
+#include "calculator/line_window.h"
 #include "calculator/main_window.h"
 #include "calculator/voltage_window.h"
 #include "chart/tarvic_graphics.h"
@@ -36,6 +40,8 @@ namespace {
 using calculator::Field;
 using calculator::FormaWindow;
 using calculator::Form1Window;
+using calculator::Form3Window;
+using calculator::LineField;
 
 // Two loads that give different results in every field, so that each
 // recalculation changes what the fields and the plot show.
@@ -174,6 +180,51 @@ void DrawGraphics(benchmark::State& state)
         automation::invokeMethod(chart, tarvic::graphics_dispid::DrawGraphics);
 }
 BENCHMARK(DrawGraphics)->Apply(Figures);
+
+// The main chain with the line window open: the line is recomputed and its
+// sixteen results written after every Enter.
+void EnterInText1WithLineWindow(benchmark::State& state)
+{
+    Form3Window.Load();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        FormaWindow().textField(Field::Text1).setText(kResistances[i++ % 2]);
+        pressEnter(Field::Text1);
+    }
+    Form3Window.Unload();
+}
+BENCHMARK(EnterInText1WithLineWindow)->Apply(Figures);
+
+// Enter in the line window: its four readers, the line recomputed, its
+// results written.
+void EnterInLineWindow(benchmark::State& state)
+{
+    calculator::Form3& window = Form3Window();
+    FormaWindow().textField(Field::Text1).setText("25");
+    pressEnter(Field::Text1);
+    const std::array<const char*, 2> frequencies{"145", "14"};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        window.inputField(LineField::Text1).setText(frequencies[i++ % 2]);
+        QTest::keyClick(window.inputField(LineField::Text4).widget(), Qt::Key_Return);
+    }
+    Form3Window.Unload();
+}
+BENCHMARK(EnterInLineWindow)->Apply(Figures);
+
+// The line's physics alone.
+void LineComputation(benchmark::State& state)
+{
+    const std::array<calculator::LineInputs, 2> lines{calculator::LineInputs{145, 1, 0.66, 0},
+                                                      calculator::LineInputs{14.2, 10, 0.66, 1.2}};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const calculator::LineResult result = calculator::computeLine(50, calculator::Reflection{0.447, 2.03},
+                                                                      lines[i++ % 2]);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(LineComputation)->Apply(Figures);
 
 std::filesystem::path makePrivateRegistry()
 {
