@@ -168,10 +168,11 @@ void Form3::Form_Load()
     const LineInputs& inputs = main.line.inputs;
     for (const LineField field : kLineFields)
         inputField(field).setText(lineInputText(inputs, field));
-    Show();
+    // Placed before it is shown, so it never flashes up anywhere else.
     const WindowPosition place = rightEdgePlace({main.Left(), main.Top()}, main.Width());
     setLeft(place.left);
     setTop(place.top);
+    Show();
     main.lineChanged();
     inputField(LineField::Text1).SetFocus();
 }

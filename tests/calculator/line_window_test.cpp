@@ -246,8 +246,7 @@ TEST_F(LineWindowTest, DocksAgainstTheRightEdgeAndStaysClosedWhenClosed)
     forma().setTop(1500);
     Form3& window = openLineWindow();
     const int dockedLeft = 3000 + forma().Width();
-    forma().dock();
-    EXPECT_EQ(window.Left(), dockedLeft);
+    EXPECT_EQ(window.Left(), dockedLeft) << "it opens in its place";
     EXPECT_EQ(window.Top(), 1500);
 
     // Whole pixels of 15 twips: 990 is the nearest distance below 1000 and
