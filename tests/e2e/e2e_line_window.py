@@ -16,9 +16,7 @@ import sys
 import tempfile
 import time
 
-from Xlib import X
-
-from e2e_velmora import MAIN_TITLE, Failure, Screen, check, wait_for, xdotool
+from e2e_velmora import MAIN_TITLE, Failure, Fields, Screen, check, wait_for, xdotool
 
 LINE_TITLE = "ЛИНИЯ И ПОТЕРИ"
 
@@ -29,24 +27,24 @@ OUTPUTS = ["RL", "ML", "reflected", "delivered", "d max", "d min", "lambda", "le
 INPUT_COUNT = 4
 FIELD_COUNT = INPUT_COUNT + len(OUTPUTS)
 
-# Reference rows: (list steps down from 50 ohm, R, X, f MHz, l m, k, dB/100 m)
+# Reference rows: (Z0, R, X, f MHz, l m, k, dB/100 m)
 # and what the fields show, written with the Russian comma.
 ROWS = [
-    ((0, "100", "0", "100", "0.75", "1", "0"),
+    ((50, "100", "0", "100", "0.75", "1", "0"),
      {"RL": "9,54", "ML": "0,51", "lambda": "2,998", "length": "0,25", "degrees": "90,1",
       "R in": "25", "X in": "0,041", "VSWR in": "2"}),
-    ((0, "25", "25", "145", "1", "0.66", "0"),
+    ((50, "25", "25", "145", "1", "0.66", "0"),
      {"|G| in": "0,447", "RL": "6,99", "ML": "0,97", "reflected": "20", "R in": "62,7",
       "X in": "-54,53", "d max": "0,221", "d min": "0,562"}),
-    ((1, "50", "-30", "14.2", "10", "0.66", "1.2"),
+    ((75, "50", "-30", "14.2", "10", "0.66", "1.2"),
      {"RL": "10,35", "matched": "0,12", "total": "0,14", "R in": "64,82", "X in": "41,91",
       "VSWR in": "1,839", "RL in": "10,59"}),
-    ((0, "150", "0", "7.1", "30", "0.66", "2"),
+    ((50, "150", "0", "7.1", "30", "0.66", "2"),
      {"ML": "1,25", "matched": "0,6", "total": "0,94", "R in": "58,63", "X in": "-51,67",
       "|G| in": "0,435"}),
-    ((0, "50", "0", "100", "1", "0.66", "3"),
+    ((50, "50", "0", "100", "1", "0.66", "3"),
      {"RL": "∞", "ML": "0", "total": "0,03", "R in": "50"}),
-    ((0, "0", "50", "100", "0.375", "1", "0"),
+    ((50, "0", "50", "100", "0.375", "1", "0"),
      {"ML": "∞", "VSWR in": "∞", "total": "∞"}),
 ]
 
@@ -55,91 +53,37 @@ def key(*keys):
     xdotool("key", "--clearmodifiers", "--delay", "20", *keys)
 
 
-def replace_text(text):
-    """Replaces the focused field's text by typing, as a user would."""
-    key("ctrl+a")
-    xdotool("type", "--delay", "20", "--", text)
-
-
-class Clipboard:
-    """Reads the CLIPBOARD selection through a window of our own."""
-
-    def __init__(self, screen):
-        self.screen = screen
-        self.d = screen.d
-        self.window = screen.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
-        self.selection = self.d.intern_atom("CLIPBOARD")
-        self.target = self.d.intern_atom("VELMORA_E2E_CLIP")
-
-    def read(self, timeout=3.0):
-        self.window.convert_selection(self.selection, self.screen.utf8, self.target, X.CurrentTime)
-        self.d.flush()
-        end = time.time() + timeout
-        while time.time() < end:
-            while self.d.pending_events():
-                event = self.d.next_event()
-                if event.type == X.SelectionNotify and event.requestor == self.window:
-                    if event.property == X.NONE:
-                        return None
-                    prop = self.window.get_full_property(self.target, X.AnyPropertyType)
-                    return prop.value.decode("utf-8") if prop else None
-            time.sleep(0.02)
-        return None
-
-    def copy_focused_field(self):
-        """Ctrl+A, Ctrl+C in the focused field, and what it copied. The
-        clipboard is ours first, so the copy has landed when velmora owns it."""
-        self.window.set_selection_owner(self.selection, X.CurrentTime)
-        self.d.flush()
-        key("ctrl+a", "ctrl+c")
-        owner = wait_for(lambda: self.d.get_selection_owner(self.selection),
-                         lambda w: w != X.NONE and w.id != self.window.id)
-        if owner == X.NONE or owner.id == self.window.id:
-            return None
-        return self.read()
-
-
 class LineWindow:
-    """The line window's fields, reached with Tab in their order."""
+    """The line window's fields, reached with Tab in their order, which
+    wraps round from the last result to the first input."""
 
     def __init__(self, screen, window):
         self.screen = screen
         self.window = window
-        self.clipboard = Clipboard(screen)
         self.position = 0  # the focus starts in the frequency field
 
-    def focus(self):
-        xdotool("windowfocus", "--sync", str(self.window.id))
-
     def tab_to(self, position):
+        xdotool("windowfocus", "--sync", str(self.window.id))
         steps = (position - self.position) % FIELD_COUNT
         if steps:
             key(*["Tab"] * steps)
         self.position = position
 
     def copied(self, position):
+        """The field's text, copied with Ctrl+A, Ctrl+C."""
         self.tab_to(position)
-        return self.clipboard.copy_focused_field()
+        self.screen.take_clipboard()
+        key("ctrl+a", "ctrl+c")
+        if not wait_for(self.screen.clipboard_taken_back, bool, timeout=3):
+            return None
+        return self.screen.clipboard()
 
-    def enter_line(self, f, length, k, a):
-        self.tab_to(0)
-        for position, text in enumerate((f, length, k, a)):
+    def enter_line(self, *texts):
+        for position, text in enumerate(texts):
             self.tab_to(position)
-            replace_text(text)
+            key("ctrl+a", "BackSpace")
+            xdotool("type", "--delay", "20", "--", text)
         key("Return")
-
-
-def enter_load(main_window, list_steps, list_at, r, x):
-    """Types the load into the main window, whose focus stays in Text1."""
-    xdotool("windowfocus", "--sync", str(main_window.id))
-    if list_steps != list_at:
-        key("shift+Tab", *(["Down"] * (list_steps - list_at) if list_steps > list_at
-                           else ["Up"] * (list_at - list_steps)), "Tab")
-    key("Tab")
-    replace_text(x)
-    key("shift+Tab")
-    replace_text(r)
-    key("Return")
 
 
 def outer_geometry(screen, window):
@@ -176,16 +120,15 @@ def main():
         check(docked == (mx + mw, my), f"the line window stands at {docked}, not against {(mx + mw, my)}")
 
         line = LineWindow(screen, line_window)
-        line.focus()
-        separator = line.copied(2).replace("0", "").replace("6", "")
+        separator = (line.copied(2) or "").replace("0", "").replace("6", "")
         check(separator in (",", "."), f"the velocity factor field does not show 0,66: {separator!r}")
 
-        list_at = 0
+        main_fields = Fields(screen, main_window)
         failures = []
-        for (list_steps, r, x, f, length, k, a), expected in ROWS:
-            enter_load(main_window, list_steps, list_at, r, x)
-            list_at = list_steps
-            line.focus()
+        for (z0, r, x, f, length, k, a), expected in ROWS:
+            main_fields.choose(z0)
+            main_fields.put(2, x)
+            main_fields.enter(1, r)
             line.enter_line(f, length, k, a)
             for name in OUTPUTS:
                 if name in expected:

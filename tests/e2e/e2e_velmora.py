@@ -252,7 +252,7 @@ class Fields:
         self.go(field)
         xdotool("key", "ctrl+a", "BackSpace")
         if text:
-            xdotool("type", "--delay", "20", text)
+            xdotool("type", "--delay", "20", "--", text)
 
     def enter(self, field, text):
         self.put(field, text)
