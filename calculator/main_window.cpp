@@ -4,8 +4,10 @@
 
 #include "calculator/about_window.h"
 #include "calculator/docking.h"
+#include "calculator/display_rules.h"
 #include "calculator/line_window.h"
 #include "calculator/program_icon.h"
+#include "calculator/smith_window.h"
 #include "calculator/voltage_window.h"
 #include "calculator/window_look.h"
 #include "toolkit/combo_box.h"
@@ -132,12 +134,16 @@ void Forma::placeMenu()
         Form1Window.Unload();
         Form2Window.Unload();
         Form3Window.Unload();
+        Form4Window.Unload();
     });
     // Each entry shows its window, or brings it forward when it is open.
     toolkit::MenuItem& view = addMenuItem("v", "Вид");
     toolkit::MenuItem& lineEntry = view.addItem("l", "Линия и потери");
     lineEntry.setShortcut("Ctrl+L");
     lineEntry.onClick([] { Form3Window().Show(); });
+    toolkit::MenuItem& chartEntry = view.addItem("d", "Круговая диаграмма");
+    chartEntry.setShortcut("Ctrl+D");
+    chartEntry.onClick([] { Form4Window().Show(); });
     // Loading a loaded window does nothing, so an open About window stays
     // where it is.
     addMenuItem("w", " ?").onClick([] { Form2Window.Load(); });
@@ -161,6 +167,7 @@ void Forma::Form_Unload()
     Form1Window.Unload();
     Form2Window.Unload();
     Form3Window.Unload();
+    Form4Window.Unload();
 }
 
 void Forma::dock()
@@ -197,6 +204,8 @@ void Forma::lineChanged()
     recomputeLine(line, parameters, selectedImpedance());
     if (Form3* window = Form3Window.ifLoaded())
         window->showLine();
+    if (Form4* chart = Form4Window.ifLoaded())
+        chart->showChart();
 }
 
 void Forma::keyPressed(Field field, std::int16_t& keyAscii)
@@ -205,6 +214,14 @@ void Forma::keyPressed(Field field, std::int16_t& keyAscii)
         m_conversions.run(chainStartedBy(field));
         lineChanged();
     }
+}
+
+void Forma::enterLoad(double r, double x)
+{
+    setText(Field::Text1, rxText(r));
+    setText(Field::Text2, rxText(x));
+    std::int16_t enter = kEnterKey;
+    keyPressed(Field::Text1, enter);
 }
 
 toolkit::TextBox& Forma::textField(Field field) const

@@ -39,6 +39,11 @@ public:
     // Enter in the line window.
     void lineChanged();
 
+    // Puts the impedance into Text1 and Text2 as the results are shown
+    // there and runs the chain of Enter in Text1, as if the user had typed
+    // it (the chart window's click).
+    void enterLoad(double r, double x);
+
     toolkit::TextBox& textField(Field field) const;
     toolkit::ComboBox& impedanceList() const noexcept { return *m_combo1; }
 

@@ -1,0 +1,31 @@
+#include "calculator/smith_marks.h"
+
+#include <cmath>
+
+#include "runtime/error.h"
+
+namespace calculator {
+
+Impedance smithImpedance(double z0, Reflection gamma)
+{
+    const double m = gamma.magnitude;
+    // |1 - Gamma|^2, which is 0 only at the open circuit.
+    const double denominator = 1 - 2 * m * std::cos(gamma.phase) + m * m;
+    if (!(denominator > 0))
+        return {kUnbounded, 0};
+    return {z0 * (1 - m * m) / denominator, z0 * 2 * m * std::sin(gamma.phase) / denominator};
+}
+
+SmithMarks smithMarks(const LineState& line)
+{
+    if (!line.result)
+        runtime::raise(runtime::ErrorKind::InvalidArgument, "the line has not been computed yet");
+    const LineResult& result = *line.result;
+    SmithMarks marks{line.z0, smithImpedance(line.z0, line.load), line.load.magnitude, std::nullopt};
+    if (result.lengthWavelengths > 0)
+        marks.line = SmithLine{result.lengthWavelengths, result.matchedLossDb,
+                               smithImpedance(line.z0, result.inputReflection)};
+    return marks;
+}
+
+} // namespace calculator
