@@ -22,8 +22,8 @@ protected:
         curve = Curve(Variant("G1"));
     }
 
-    // One vertical axis without a label: MT = 10, MB = 5, so a control 116
-    // rows high has a plot 101 rows high.
+    // One vertical axis without a label: a top margin of 10 rows and a
+    // bottom margin of 5, so a control 116 rows high has a plot 101 rows high.
     void LayOutPlotOf101Rows()
     {
         ASSERT_OK(control->AddAxisY(0, 2, 1, Variant::missing()));

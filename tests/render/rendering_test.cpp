@@ -37,7 +37,8 @@ runtime::ErrorKind ErrorOf(Action&& action)
 }
 
 // A plot area of 101 x 101 pixels at (31, 10) with room for one Y and one X
-// axis: SW = 31 + 101 + 16, SH = 10 + 101 + 18. The bottom row is 110.
+// axis: the surface is 31 + 101 + 16 pixels wide and 10 + 101 + 18 high.
+// The bottom row is 110.
 class ChartFixture : public ::testing::Test {
 protected:
     PlotLayout layout{31, 10, 16, 18, 101, 101};
