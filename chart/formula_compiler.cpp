@@ -2,10 +2,13 @@
 
 #include "runtime/error.h"
 
+#include <array>
+#include <charconv>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -35,46 +38,79 @@ char lowerAscii(char c) noexcept
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+bool hasUpperAscii(std::string_view text) noexcept
+{
+    for (const char c : text)
+        if (c >= 'A' && c <= 'Z')
+            return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Scanner
 
+// A set of delimiter characters, looked up by character code.
+class DelimiterSet {
+public:
+    constexpr explicit DelimiterSet(std::string_view characters) noexcept
+    {
+        for (const char c : characters)
+            m_Member[static_cast<unsigned char>(c)] = true;
+    }
+    constexpr bool contains(char c) const noexcept { return m_Member[static_cast<unsigned char>(c)]; }
+
+private:
+    std::array<bool, 256> m_Member{};
+};
+
+constexpr DelimiterSet kRespacing(kRespacingDelimiters);
+constexpr DelimiterSet kNoDelimiters({});
+
+// The token is a view of the scanned text: a token's characters always stand
+// side by side there, because a blank ends it. It is not lower-cased; the
+// respacing lower-cases what it copies, so the later passes read lower-case
+// text only.
 struct ScanResult {
     bool found = false;
-    std::string token;
-    std::string delimiter;
+    std::string_view token;
+    std::string_view delimiter;
 };
 
 class Scanner {
 public:
-    Scanner(std::string_view text, std::string_view delimiters) noexcept
+    Scanner(std::string_view text, const DelimiterSet& delimiters) noexcept
         : m_Text(text), m_Delimiters(delimiters)
     {
     }
 
-    ScanResult NextToken();
+    ScanResult NextToken() noexcept;
+    // The same scan for a scanner without delimiters, where a token is the
+    // next run of characters other than blanks.
+    ScanResult NextWord() noexcept;
 
 private:
     enum class ScanState { NoTokenYet, InToken, BlanksAfterToken };
 
-    bool isDelimiter(char c) const noexcept { return m_Delimiters.find(c) != std::string_view::npos; }
     // Only the blank separates: a tab or a comma is part of a word.
     static bool isBlank(char c) noexcept { return c == ' '; }
 
     std::string_view m_Text;
-    std::string_view m_Delimiters;
+    const DelimiterSet& m_Delimiters;
     std::size_t m_Position = 0;
 };
 
-ScanResult Scanner::NextToken()
+ScanResult Scanner::NextToken() noexcept
 {
     ScanResult result;
     result.found = m_Position < m_Text.size();
     ScanState state = ScanState::NoTokenYet;
+    std::size_t tokenStart = 0;
+    std::size_t tokenEnd = 0;
     while (m_Position < m_Text.size()) {
         const char c = m_Text[m_Position];
-        if (isDelimiter(c)) {
+        if (m_Delimiters.contains(c)) {
+            result.delimiter = m_Text.substr(m_Position, 1);
             ++m_Position;
-            result.delimiter.assign(1, c);
             break;
         }
         if (isBlank(c)) {
@@ -86,10 +122,29 @@ ScanResult Scanner::NextToken()
         // The next word starts here; leave it for the next call.
         if (state == ScanState::BlanksAfterToken)
             break;
+        if (state == ScanState::NoTokenYet)
+            tokenStart = m_Position;
         state = ScanState::InToken;
-        result.token += lowerAscii(c);
         ++m_Position;
+        tokenEnd = m_Position;
     }
+    if (state != ScanState::NoTokenYet)
+        result.token = m_Text.substr(tokenStart, tokenEnd - tokenStart);
+    return result;
+}
+
+ScanResult Scanner::NextWord() noexcept
+{
+    ScanResult result;
+    result.found = m_Position < m_Text.size();
+    while (m_Position < m_Text.size() && isBlank(m_Text[m_Position]))
+        ++m_Position;
+    const std::size_t start = m_Position;
+    while (m_Position < m_Text.size() && !isBlank(m_Text[m_Position]))
+        ++m_Position;
+    result.token = m_Text.substr(start, m_Position - start);
+    while (m_Position < m_Text.size() && isBlank(m_Text[m_Position]))
+        ++m_Position;
     return result;
 }
 
@@ -100,12 +155,15 @@ ScanResult Scanner::NextToken()
 // that the parser can split on blanks alone.
 std::string Respace(std::string_view formula)
 {
-    Scanner scanner(formula, kRespacingDelimiters);
+    Scanner scanner(formula, kRespacing);
     std::string spaced;
-    spaced.reserve(2 * formula.size());
+    spaced.reserve(2 * formula.size() + 1);
     for (ScanResult r = scanner.NextToken(); r.found; r = scanner.NextToken()) {
-        if (!r.token.empty())
-            spaced.append(r.token).append(1, ' ');
+        if (!r.token.empty()) {
+            for (const char c : r.token)
+                spaced += lowerAscii(c);
+            spaced += ' ';
+        }
         if (!r.delimiter.empty())
             spaced.append(r.delimiter).append(1, ' ');
     }
@@ -146,7 +204,12 @@ bool isMultiplicative(std::string_view word) noexcept
 // the evaluation stack while it waits).
 class Parser {
 public:
-    explicit Parser(std::string_view spaced) : m_Scanner(spaced, {}) { Advance(); }
+    // spaced is the respacing's lower-case text.
+    explicit Parser(std::string_view spaced) : m_Scanner(spaced, kNoDelimiters)
+    {
+        m_Postfix.reserve(spaced.size() + 1);
+        Advance();
+    }
 
     std::string Compile()
     {
@@ -155,7 +218,7 @@ public:
     }
 
 private:
-    void Advance() { m_Token = m_Scanner.NextToken().token; }
+    void Advance() { m_Token = m_Scanner.NextWord().token; }
     void Append(std::string_view item) { m_Postfix.append(item).append(1, ' '); }
     void AppendSigned(bool negated, std::string_view item)
     {
@@ -169,7 +232,7 @@ private:
     void ParseFactor();
 
     Scanner m_Scanner;
-    std::string m_Token;
+    std::string_view m_Token;
     std::string m_Postfix;
     int m_Nesting = 0;
 };
@@ -270,6 +333,29 @@ std::optional<Op> functionOf(std::string_view word) noexcept
     return std::nullopt;
 }
 
+// The value of a word that is a plain decimal number (digits with at most one
+// point, a digit after the point, short enough that it cannot overflow),
+// read once here instead of every time the step runs. It is the value that
+// reading the word when the step runs would give: both are the correctly
+// rounded double of the same decimal number.
+std::optional<double> plainDecimalValue(std::string_view word) noexcept
+{
+    constexpr std::size_t kLongestPlainWord = 24;
+    if (word.empty() || word.size() > kLongestPlainWord)
+        return std::nullopt;
+    const std::size_t point = word.find('.');
+    if (point != std::string_view::npos && point + 1 == word.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (i != point && (word[i] < '0' || word[i] > '9'))
+            return std::nullopt;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size())
+        return std::nullopt;
+    return value;
+}
+
 // Operators are known by their text alone, so an operator character that the
 // parser placed as an operand acts as that operator here.
 Step DecodeWord(std::string_view word)
@@ -287,6 +373,10 @@ Step DecodeWord(std::string_view word)
         return {Op::PushConstant, negate, kE, {}};
     if (word == "x")
         return {Op::PushX, negate, 0.0, {}};
+    if (const auto value = plainDecimalValue(word))
+        return {Op::PushConstant, negate, *value, {}};
+    // Anything else is read when the step runs, where a number too large
+    // for a double raises its overflow in the order of the steps.
     return {Op::PushNumber, negate, 0.0, std::string(word)};
 }
 
@@ -295,13 +385,24 @@ Step DecodeWord(std::string_view word)
 void DecodeProgram(std::string_view postfix, std::vector<Step>& program)
 {
     program.clear();
-    Scanner scanner(postfix, {});
-    for (ScanResult r = scanner.NextToken(); r.found; r = scanner.NextToken()) {
+    Scanner scanner(postfix, kNoDelimiters);
+    std::string lowered;
+    for (ScanResult r = scanner.NextWord(); r.found; r = scanner.NextWord()) {
         // An empty word appears only when the whole text is blanks (the empty
         // formula); as an operand it would read as 0, which is also what
         // popping the empty stack gives.
-        if (!r.token.empty())
+        if (r.token.empty())
+            continue;
+        // The compiler's postfix text is lower-case already; a text from
+        // elsewhere is read the same way.
+        if (hasUpperAscii(r.token)) {
+            lowered.clear();
+            for (const char c : r.token)
+                lowered += lowerAscii(c);
+            program.push_back(DecodeWord(lowered));
+        } else {
             program.push_back(DecodeWord(r.token));
+        }
     }
 }
 

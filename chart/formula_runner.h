@@ -1,32 +1,21 @@
 #pragma once
-// The formula runner: executes a decoded program, each step once over the
-// whole vector of samples. It reads only its parameters, so any number of
+// The formula runner: executes a decoded program, each step over the whole
+// vector of samples. It reads only its parameters, so any number of
 // workspaces may be in use at once.
 
+#include "chart/formula_block_run.h"
+#include "chart/formula_checked_run.h"
 #include "chart/formula_program.h"
 
-#include <cstddef>
-#include <memory>
 #include <span>
 #include <vector>
 
 namespace chart {
 
-// The evaluation stack and the sample vectors behind its levels. The vectors
-// are kept from run to run, so a curve evaluated again and again allocates
-// nothing once they exist.
-class FormulaWorkspace {
-public:
-    FormulaWorkspace();
-    ~FormulaWorkspace();
-    FormulaWorkspace(const FormulaWorkspace&) = delete;
-    FormulaWorkspace& operator=(const FormulaWorkspace&) = delete;
-
-    class EvalStack;
-    EvalStack& stack() noexcept { return *m_Stack; }
-
-private:
-    std::unique_ptr<EvalStack> m_Stack;
+// What the two runners keep from run to run.
+struct FormulaWorkspace {
+    BlockWorkspace blocks;
+    CheckedWorkspace checked;
 };
 
 // Runs program over x and leaves one result per sample in y (resized to

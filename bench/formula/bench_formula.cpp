@@ -39,12 +39,14 @@ const BenchFormula kFormulas[] = {
      [](double x) { return std::log(x * x + 1) + std::atan(x); }},
 };
 
-constexpr int kSampleCounts[] = {406, 4095, 1000000};
+// One sample shows the fixed cost of a call (compiling and preparing the
+// formula); 406 and 4095 are plot widths, the million the bulk rate.
+constexpr int kSampleCounts[] = {1, 406, 4095, 1000000};
 
 std::vector<double> evenlySpread(double left, double right, int count)
 {
     std::vector<double> x(static_cast<std::size_t>(count));
-    const double step = (right - left) / (count - 1);
+    const double step = count > 1 ? (right - left) / (count - 1) : 0.0;
     for (std::size_t i = 0; i < x.size(); ++i)
         x[i] = left + static_cast<double>(i) * step;
     return x;

@@ -256,6 +256,45 @@ TEST(FormulaFaults, FirstFaultySampleDecidesTheKind)
     EXPECT_EQ(faultOf("x%(x-2)"), ErrorKind::DivisionByZero);
 }
 
+// Long vectors are computed a block at a time; the fault reported is still
+// the first in step order, then in sample order, wherever the blocks end, and
+// a non-finite value that a later step would absorb (1/inf is 0, exp(-inf)
+// is 0, atn(inf) is finite) is reported all the same.
+TEST(FormulaFaults, LongVectorsReportTheFaultOfTheCheckedOrder)
+{
+    struct Case {
+        const char* formula;
+        std::size_t faultySample;
+        double faultyX;
+        ErrorKind kind;
+    };
+    const Case cases[] = {
+        {"1/exp(x)", 1500, 1000.0, ErrorKind::Overflow},
+        {"atn(exp(x))", 1500, 1000.0, ErrorKind::Overflow},
+        {"2^(1/(x*1e300))", 4094, 1e10, ErrorKind::Overflow},
+        {"atn(x)", 700, HUGE_VAL, ErrorKind::Overflow},
+        {"exp(-x)", 513, -HUGE_VAL, ErrorKind::Overflow},
+        {"1/x", 2047, std::nan(""), ErrorKind::InvalidArgument},
+        {"x^0", 999, std::nan(""), ErrorKind::InvalidArgument},
+        {"-x", 4094, HUGE_VAL, ErrorKind::Overflow},
+        {"log(x)", 4094, 0.0, ErrorKind::InvalidArgument},
+        {"x%2", 3000, 3e9, ErrorKind::Overflow},
+    };
+    for (const Case& c : cases) {
+        g_XValues.assign(4095, 0.5);
+        g_XValues[c.faultySample] = c.faultyX;
+        EXPECT_EQ(faultOf(c.formula), c.kind) << c.formula;
+        EXPECT_EQ(g_YValues, std::vector<double>(4095, 0.0)) << c.formula;
+    }
+    // An earlier step's fault in a late sample wins over a later step's fault
+    // in the first sample.
+    g_XValues.assign(4095, 1.0);
+    g_XValues[0] = 1000.0;
+    g_XValues[4000] = -1.0;
+    EXPECT_EQ(faultOf("log(x)+exp(x)"), ErrorKind::InvalidArgument);
+    EXPECT_EQ(faultOf("exp(x)+log(x)"), ErrorKind::Overflow);
+}
+
 TEST(FormulaFaults, NonFiniteXIsNotPassedThrough)
 {
     g_XValues = {1.0, std::nan("")};
@@ -338,6 +377,8 @@ TEST(FormulaRunner, WorkspacesAreIndependentOfEachOtherAndOfTheModule)
     chart::RunProgram(programOf("x/2"), x1, y1, first);
     EXPECT_EQ(y1, (std::vector<double>{0.5, 1.0, 1.5}));
     EXPECT_EQ(y2, (std::vector<double>{-2.0, 3.0}));
+    chart::RunProgram(programOf("x+1"), {}, y2, second);
+    EXPECT_TRUE(y2.empty());
     EXPECT_EQ(g_XValues, std::vector<double>{9.0});
     EXPECT_EQ(g_YValues, std::vector<double>{9.0});
 }
