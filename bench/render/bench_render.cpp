@@ -1,6 +1,9 @@
 // Drawing a full-screen chart: DrawGraphics onto the QImage surface against
 // QCustomPlot replotting the same content, and against a bare QPainter loop
-// that draws each curve as one polyline (the limit).
+// that draws each curve as one polyline (the limit). Presenting: a frame
+// drawn and repainted into its shown window, against QCustomPlot's replot
+// with its immediate repaint, and one blit of the picture (the limit of
+// presenting), at the full-screen width and at 4038 columns.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "chart/chart_widget.h"
 #include "chart/layout.h"
 #include "chart/qimage_surface.h"
 #include "chart/rendering.h"
@@ -24,6 +28,8 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+// The widest plot that a curve can still be drawn in (4095 columns).
+constexpr int kWideWidth = 4038;
 constexpr int kCurves = 10;
 
 runtime::Colour CurveColour(int index)
@@ -70,9 +76,9 @@ struct Chart {
     Curves curves;
     double xRight = 6 * std::numbers::pi;
 
-    explicit Chart(const chart::TextMetrics& metrics)
+    explicit Chart(const chart::TextMetrics& metrics, int width = kWidth)
     {
-        chart::ComputeLayout(layout, measures, xAxes, yAxes, metrics, kWidth, kHeight);
+        chart::ComputeLayout(layout, measures, xAxes, yAxes, metrics, static_cast<float>(width), kHeight);
         grid.m_FrameVisible = runtime::VTrue;
         grid.m_GridVisible = runtime::VTrue;
         grid.m_GridScaleLeft = 0;
@@ -94,15 +100,16 @@ struct Chart {
 
 void DrawGraphicsOnQImage(benchmark::State& state)
 {
+    const int width = static_cast<int>(state.range(0));
     chart::QImageSurface surface;
-    surface.resize(kWidth, kHeight);
-    const Chart content(surface);
+    surface.resize(width, kHeight);
+    const Chart content(surface, width);
     for (auto _ : state) {
         chart::DrawGraphics(surface, content.view());
         benchmark::DoNotOptimize(surface.image().constBits());
     }
 }
-BENCHMARK(DrawGraphicsOnQImage)->Apply(Figures);
+BENCHMARK(DrawGraphicsOnQImage)->Arg(kWidth)->Arg(kWideWidth)->Apply(Figures);
 
 // The parts of the cost: the curves alone (0), and everything but the
 // curves (1).
@@ -172,12 +179,9 @@ BENCHMARK(LinePerColumnPainter)->Apply(Figures);
 #ifdef VELMORA_HAVE_QCUSTOMPLOT
 // 0: toPainter into a QImage kept between runs; 1: toPixmap, which replots
 // into a new pixmap every time.
-void QCustomPlotReplot(benchmark::State& state)
+void SetUpQCustomPlot(QCustomPlot& plot, const Chart& content, int width)
 {
-    chart::QImageSurface metrics;
-    const Chart content(metrics);
-    QCustomPlot plot;
-    plot.resize(kWidth, kHeight);
+    plot.resize(width, kHeight);
     plot.setNotAntialiasedElements(QCP::aeAll);
     plot.setAntialiasedElements(QCP::aeNone);
     QCPAxisRect* rect = plot.axisRect();
@@ -204,6 +208,14 @@ void QCustomPlotReplot(benchmark::State& state)
         graph->setPen(QPen(ToQColor(CurveColour(c)), 0));
         graph->setAdaptiveSampling(false);
     }
+}
+
+void QCustomPlotReplot(benchmark::State& state)
+{
+    chart::QImageSurface metrics;
+    const Chart content(metrics);
+    QCustomPlot plot;
+    SetUpQCustomPlot(plot, content, kWidth);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         if (state.range(0) == 1) {
@@ -219,7 +231,55 @@ void QCustomPlotReplot(benchmark::State& state)
     }
 }
 BENCHMARK(QCustomPlotReplot)->Arg(0)->Arg(1)->Apply(Figures);
+
+void QCustomPlotPresentedFrame(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    chart::QImageSurface metrics;
+    const Chart content(metrics, width);
+    QCustomPlot plot;
+    SetUpQCustomPlot(plot, content, width);
+    plot.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+}
+BENCHMARK(QCustomPlotPresentedFrame)->Arg(kWidth)->Arg(kWideWidth)->Apply(Figures);
 #endif
+
+// The window's backing store of the offscreen and the X11 platforms is a
+// plain image of the window's size, which the widget repaints into.
+void PresentedFrame(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    chart::ChartWidget widget;
+    widget.resize(width, kHeight);
+    widget.show();
+    QCoreApplication::processEvents();
+    const Chart content(widget.surface(), width);
+    for (auto _ : state) {
+        chart::DrawGraphics(widget.surface(), content.view());
+        widget.repaint();
+    }
+}
+BENCHMARK(PresentedFrame)->Arg(kWidth)->Arg(kWideWidth)->Apply(Figures);
+
+// The limit of presenting: the picture copied once into an image like a
+// backing store.
+void OneBlit(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    chart::QImageSurface surface;
+    surface.resize(width, kHeight);
+    QImage backingStore(width, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&backingStore);
+        painter.drawImage(QPoint(0, 0), surface.image());
+        painter.end();
+        benchmark::DoNotOptimize(backingStore.constBits());
+    }
+}
+BENCHMARK(OneBlit)->Arg(kWidth)->Arg(kWideWidth)->Apply(Figures);
 
 } // namespace
 
