@@ -226,13 +226,13 @@ void GraphicsControl::SampleGraphic(Curve& curve)
     const int height = m_Layout.m_PlotHeight;
     if (width < 2 || height < 2)
         return;
-    const double left = curve.ScaleLeft();
-    const double step = checked::div(checked::sub(curve.ScaleRight(), left), width - 1);
+    // Both maps are checked before anything changes.
+    const ColumnValues columns = CurveColumnValues(m_Layout, curve.ScaleLeft(), curve.ScaleRight());
     const ScaleMap rows = CurveRowMap(m_Layout, curve.ScaleBottom(), curve.ScaleTop());
 
     g_XValues.assign(static_cast<std::size_t>(width), 0.0);
     for (int c = 0; c < width; ++c)
-        g_XValues[static_cast<std::size_t>(c)] = checked::checkFinite(c * step + left);
+        g_XValues[static_cast<std::size_t>(c)] = checked::checkFinite(columns(c));
     EvaluateFormula(curve.Formula());
     for (double& y : g_YValues)
         y = checked::checkFinite(rows(y));

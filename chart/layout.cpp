@@ -254,6 +254,12 @@ ScaleMap VerticalMap(const PlotLayout& layout, double bottom, double top, double
     return map;
 }
 
+ColumnValues CurveColumnValues(const PlotLayout& layout, double left, double right)
+{
+    namespace checked = runtime::checked;
+    return {left, checked::div(checked::sub(right, left), layout.m_PlotWidth - 1)};
+}
+
 ScaleMap CurveRowMap(const PlotLayout& layout, double bottom, double top)
 {
     namespace checked = runtime::checked;

@@ -132,6 +132,17 @@ inline ScaleMap VerticalMap(const PlotLayout& layout, double bottom, double top)
 {
     return VerticalMap(layout, bottom, top, static_cast<double>(layout.m_MarginTop) + layout.m_PlotHeight);
 }
+// The x value of each plot column for the sampling of a curve: the
+// column's index (0 for the first) times the curve's step per column plus
+// its left end, the step taken with the checked arithmetic of a curve's
+// scale.
+struct ColumnValues {
+    double left;
+    double step;
+    double operator()(int column) const noexcept { return column * step + left; }
+};
+ColumnValues CurveColumnValues(const PlotLayout& layout, double left, double right);
+
 // The rows of a curve's values for its sampling: the rows of VerticalMap,
 // with the checked arithmetic of a curve's own scale (the invalid-argument
 // error for a scale end that is not a number, the division error for equal

@@ -231,8 +231,34 @@ TEST(ScaleMap, GivesTheRowsTheCurveSamplingComputes)
     const double top = 2.7;
     const double k = (layout.m_PlotHeight - 1) / (top - bottom);
     const ScaleMap vertical = VerticalMap(layout, bottom, top);
-    for (double y : {-1.3, -0.77, 0.123, 1.9999, 2.7})
+    const ScaleMap sampling = CurveRowMap(layout, bottom, top);
+    for (double y : {-1.3, -0.77, 0.123, 1.9999, 2.7}) {
         EXPECT_EQ(vertical(y), (top - y) * k + layout.m_MarginTop) << y;
+        EXPECT_EQ(sampling(y), vertical(y)) << y;
+    }
+    const ColumnValues columns = CurveColumnValues(layout, -0.3, 6.1);
+    EXPECT_EQ(columns(0), -0.3);
+    EXPECT_EQ(columns(639), 639 * ((6.1 - -0.3) / 639) + -0.3);
+}
+
+// Grid lines and ticks stand i steps from the scale's low end: from the
+// plot's left column rightwards, and upwards from the row above the given
+// bottom edge.
+TEST(ScaleMap, PlacesStepMarksFromTheLowEnd)
+{
+    const PlotLayout layout{10, 20, 0, 0, 101, 51};
+    EXPECT_EQ(HorizontalMap(layout, 0, 10).StepMark(3, 2), 10 + 3 * 10.0 * 2);
+    EXPECT_EQ(VerticalMap(layout, -1, 1, 71).StepMark(0, 0.5), 70);
+    EXPECT_EQ(VerticalMap(layout, -1, 1, 71).StepMark(4, 0.5), 71 - 4 * 25.0 * 0.5 - 1);
+}
+
+TEST(ScaleMap, SamplingMapsUseTheCheckedArithmeticOfACurvesScale)
+{
+    const PlotLayout layout{0, 0, 0, 0, 100, 100};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(ErrorOf([&] { CurveRowMap(layout, 2, 2); }), runtime::ErrorKind::DivisionByZero);
+    EXPECT_EQ(ErrorOf([&] { CurveRowMap(layout, nan, 1); }), runtime::ErrorKind::InvalidArgument);
+    EXPECT_EQ(ErrorOf([&] { CurveColumnValues(layout, -1e308, 1e308); }), runtime::ErrorKind::Overflow);
 }
 
 TEST(ScaleMap, HasNoMappingForEqualEnds)
