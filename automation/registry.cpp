@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kRegisterHint =
     "register it for this user with \"velmora-regsvr <path to its server library>\"; installed libraries "
-    "are looked up in velmora/registry under each folder of XDG_DATA_DIRS";
+    "are looked up in velmora/registry under each folder of XDG_DATA_DIRS and of the velmora installation";
 
 std::string quoted(const std::string& text)
 {

@@ -1,5 +1,6 @@
 #include "automation/registry_file.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -115,6 +116,22 @@ std::optional<Entry> firstOf(const std::vector<Entry>& entries, Matches matches)
     return *found;
 }
 
+// The system registry of the prefix this library is installed in (or of the
+// build tree it was built in), so that the programs and hosts of a prefix
+// moved anywhere find its registrations without XDG_DATA_DIRS naming it.
+std::optional<fs::path> ownPrefixRegistry()
+{
+    static const char anchor = 0;
+    Dl_info info{};
+    if (::dladdr(&anchor, &info) == 0 || !info.dli_fname || *info.dli_fname != '/')
+        return std::nullopt;
+    std::error_code error;
+    const fs::path library = fs::weakly_canonical(info.dli_fname, error);
+    if (error)
+        return std::nullopt;
+    return (library.parent_path() / VELMORA_LIBRARY_TO_REGISTRY).lexically_normal();
+}
+
 } // namespace
 
 fs::path registryLocation()
@@ -148,9 +165,11 @@ std::vector<fs::path> systemRegistryLocations()
         const std::string dir = dirs.substr(start, end - start);
         // Relative XDG folders are to be ignored.
         if (!dir.empty() && dir.front() == '/')
-            locations.push_back(fs::path(dir) / "velmora" / "registry");
+            locations.push_back((fs::path(dir) / "velmora" / "registry").lexically_normal());
         start = end + 1;
     }
+    if (const auto own = ownPrefixRegistry(); own && std::find(locations.begin(), locations.end(), *own) == locations.end())
+        locations.push_back(*own);
     return locations;
 }
 

@@ -27,8 +27,9 @@ inline constexpr const char* kDropInExtension = ".registry";
 
 std::filesystem::path registryLocation();
 // velmora/registry under each folder of $XDG_DATA_DIRS (default
-// /usr/local/share:/usr/share), in that order. None when $VELMORA_REGISTRY is
-// set, so that a private registry stands alone.
+// /usr/local/share:/usr/share), in that order, then the one of the prefix
+// this library is installed in. None when $VELMORA_REGISTRY is set, so that
+// a private registry stands alone.
 std::vector<std::filesystem::path> systemRegistryLocations();
 // The files of a system registry in the order lookups read them: the
 // drop-ins in name order, then registry.txt, whose entries are older.

@@ -36,7 +36,8 @@ constexpr const char* kHelp =
     "  --version          show the version and exit\n"
     "\n"
     "Installed libraries are looked up in velmora/registry under each folder of\n"
-    "$XDG_DATA_DIRS, after the user's own registry.\n";
+    "$XDG_DATA_DIRS and of the velmora installation itself, after the user's\n"
+    "own registry.\n";
 
 enum class Action { Register, Unregister, DropIn, Help, Version };
 

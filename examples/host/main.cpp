@@ -2,8 +2,7 @@
 // picture as PNG:
 //   two_curves [picture.png] [--show]
 // The control comes from the class registry, where installing velmora
-// registered it (add the prefix's share folder to XDG_DATA_DIRS for a prefix
-// other than /usr or /usr/local).
+// registered it, whatever the prefix.
 
 #include <QApplication>
 #include <QVBoxLayout>

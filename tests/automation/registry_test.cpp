@@ -397,7 +397,11 @@ TEST(SystemRegistry, InstalledLibraryIsFoundAfterTheUsersOwnRegistry)
     ScopedEnvironment own("VELMORA_REGISTRY", nullptr);
     ScopedEnvironment data("XDG_DATA_HOME", userData.c_str());
     ScopedEnvironment dirs("XDG_DATA_DIRS", ("relative/ignored:" + system.string()).c_str());
-    EXPECT_EQ(systemRegistryLocations(), std::vector<fs::path>{system / "velmora" / "registry"});
+    // The folders named, then the registry of the automation library's own
+    // prefix (here the build tree's).
+    EXPECT_EQ(systemRegistryLocations(),
+              (std::vector<fs::path>{system / "velmora" / "registry",
+                                     fs::path(AUTOMATION_BUILD_REGISTRY).lexically_normal()}));
     EXPECT_TRUE(createObject("Velmora.TestThing"));
 }
 

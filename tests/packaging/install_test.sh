@@ -36,10 +36,10 @@ exports=$(nm -D --defined-only "$server" | awk '{print $3}' | sort | tr '\n' ' '
     fail "the server exports: $exports"
 
 # velmora starts from the moved prefix, its chart found through the drop-in
-# alone; it is still running when the time is up, with nothing on stderr
-# about the chart.
+# of its own prefix, which no XDG folder names; it is still running when the
+# time is up, with nothing on stderr about the chart.
 status=0
-env -u VELMORA_REGISTRY XDG_DATA_HOME="$scratch/home" XDG_DATA_DIRS="$final/share" QT_QPA_PLATFORM=offscreen \
+env -u VELMORA_REGISTRY XDG_DATA_HOME="$scratch/home" XDG_DATA_DIRS="$scratch/nowhere" QT_QPA_PLATFORM=offscreen \
     timeout 3 "$final/bin/velmora" 2>"$scratch/velmora.err" || status=$?
 [ "$status" = 124 ] || fail "velmora ended with status $status: $(cat "$scratch/velmora.err")"
 ! grep -q "Tarvic.Graphics" "$scratch/velmora.err" || fail "velmora: $(cat "$scratch/velmora.err")"
