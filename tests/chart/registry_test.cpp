@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include <QImage>
 
@@ -28,9 +31,12 @@ ComPtr<I> As(const Variant& object, const automation::Guid& iid)
     return ComPtr<automation::IDispatch>(object.dispatch()).as<I>(iid);
 }
 
+// A registry of this process's own: CTest runs each test as a process, in
+// parallel, and one test must not delete the registry another is reading.
 void RegisterInScratch()
 {
-    const std::filesystem::path scratch = std::filesystem::path(CHART_TEST_SCRATCH) / "registry";
+    const std::filesystem::path scratch =
+        std::filesystem::path(CHART_TEST_SCRATCH) / ("registry-" + std::to_string(::getpid()));
     std::filesystem::remove_all(scratch);
     std::filesystem::create_directories(scratch);
     ::setenv("VELMORA_REGISTRY", scratch.c_str(), 1);
