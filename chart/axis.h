@@ -74,26 +74,38 @@ private:
     runtime::VBool m_Attached = runtime::VFalse;
 };
 
+// The members both axis interfaces publish under the same names, once;
+// Derived gives its scale's low and high end fields.
+template <class Derived, class Interface>
+class AxisObject : public DualObject<Derived, Interface>, public Axis {
+public:
+    automation::HRESULT get_Label(std::string* value) override { return GetLabel(value); }
+    automation::HRESULT put_Label(const std::string& value) override { return PutLabel(value); }
+    automation::HRESULT get_TextFormat(std::string* value) override { return GetTextFormat(value); }
+    automation::HRESULT put_TextFormat(const std::string& value) override { return PutTextFormat(value); }
+    automation::HRESULT SetScaleAsGraphic(const automation::Variant& GraphicName) override
+    {
+        Derived& self = static_cast<Derived&>(*this);
+        return TakeScaleOf(GraphicName, self.LowEnd(), self.HighEnd());
+    }
+
+protected:
+    AxisObject() noexcept : Axis(Derived::kDirection) {}
+    ~AxisObject() = default;
+};
+
 // SetLow, SetHigh and SetStep name the fields the same way for both kinds,
 // for the control that fills in a new axis.
-class XAxis final : public DualObject<XAxis, tarvic::AxisX>, public Axis {
+class XAxis final : public AxisObject<XAxis, tarvic::AxisX> {
 public:
     static constexpr automation::Guid kIid = tarvic::IID_AxisX;
     static constexpr AxisDirection kDirection = AxisDirection::Horizontal;
     static const automation::InterfaceDescription& Description();
 
-    XAxis() noexcept : Axis(kDirection) {}
+    XAxis() noexcept = default;
 
-    automation::HRESULT get_Label(std::string* value) override { return GetLabel(value); }
-    automation::HRESULT put_Label(const std::string& value) override { return PutLabel(value); }
-    automation::HRESULT get_TextFormat(std::string* value) override { return GetTextFormat(value); }
-    automation::HRESULT put_TextFormat(const std::string& value) override { return PutTextFormat(value); }
     automation::HRESULT get_dx(double* value) override { return GetNumber(m_dx, value); }
     automation::HRESULT put_dx(double value) override { return PutNumber(m_dx, value); }
-    automation::HRESULT SetScaleAsGraphic(const automation::Variant& GraphicName) override
-    {
-        return TakeScaleOf(GraphicName, m_ScaleLeft, m_ScaleRight);
-    }
     automation::HRESULT get_ScaleLeft(double* value) override { return GetNumber(m_ScaleLeft, value); }
     automation::HRESULT put_ScaleLeft(double value) override { return PutNumber(m_ScaleLeft, value); }
     automation::HRESULT get_ScaleRight(double* value) override { return GetNumber(m_ScaleRight, value); }
@@ -107,31 +119,26 @@ public:
 
 private:
     friend class DualObject<XAxis, tarvic::AxisX>;
+    friend class AxisObject<XAxis, tarvic::AxisX>;
     ~XAxis() = default;
+    double& LowEnd() noexcept { return m_ScaleLeft; }
+    double& HighEnd() noexcept { return m_ScaleRight; }
 
     double m_ScaleLeft = 0;
     double m_ScaleRight = 0;
     double m_dx = 0;
 };
 
-class YAxis final : public DualObject<YAxis, tarvic::AxisY>, public Axis {
+class YAxis final : public AxisObject<YAxis, tarvic::AxisY> {
 public:
     static constexpr automation::Guid kIid = tarvic::IID_AxisY;
     static constexpr AxisDirection kDirection = AxisDirection::Vertical;
     static const automation::InterfaceDescription& Description();
 
-    YAxis() noexcept : Axis(kDirection) {}
+    YAxis() noexcept = default;
 
-    automation::HRESULT get_Label(std::string* value) override { return GetLabel(value); }
-    automation::HRESULT put_Label(const std::string& value) override { return PutLabel(value); }
-    automation::HRESULT get_TextFormat(std::string* value) override { return GetTextFormat(value); }
-    automation::HRESULT put_TextFormat(const std::string& value) override { return PutTextFormat(value); }
     automation::HRESULT get_dy(double* value) override { return GetNumber(m_dy, value); }
     automation::HRESULT put_dy(double value) override { return PutNumber(m_dy, value); }
-    automation::HRESULT SetScaleAsGraphic(const automation::Variant& GraphicName) override
-    {
-        return TakeScaleOf(GraphicName, m_ScaleBottom, m_ScaleTop);
-    }
     automation::HRESULT get_ScaleTop(double* value) override { return GetNumber(m_ScaleTop, value); }
     automation::HRESULT put_ScaleTop(double value) override { return PutNumber(m_ScaleTop, value); }
     automation::HRESULT get_ScaleBottom(double* value) override { return GetNumber(m_ScaleBottom, value); }
@@ -145,7 +152,10 @@ public:
 
 private:
     friend class DualObject<YAxis, tarvic::AxisY>;
+    friend class AxisObject<YAxis, tarvic::AxisY>;
     ~YAxis() = default;
+    double& LowEnd() noexcept { return m_ScaleBottom; }
+    double& HighEnd() noexcept { return m_ScaleTop; }
 
     double m_ScaleTop = 0;
     double m_ScaleBottom = 0;
