@@ -103,8 +103,9 @@ PixelPoint RimTextCentre(PixelPoint rim, double dx, double dy, double width, dou
     return {rim.x + dx * reach, rim.y + dy * reach};
 }
 
-// The rim texts of the reactance arcs, on the picture as a map with the
-// unit circle at unitRadius pixels from (0, 0) places them.
+// Visits the rim texts of the reactance arcs with each text, the unit
+// direction (dx, dy) on the picture from the centre to its rim point, and
+// its size.
 template <class Visit>
 void ForEachRimText(const TextMetrics& metrics, Visit visit)
 {

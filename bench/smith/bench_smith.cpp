@@ -64,8 +64,9 @@ Control& chartControl()
         for (const chart::SmithCircle& circle : kCircles)
             automation::invokeMethod(s, id::AddCircle, {Variant(""), Variant(circle.magnitude), Variant(circle.color)});
         for (const chart::SmithArc& arc : kArcs)
-            automation::invokeMethod(s, id::AddArc, {Variant(""), Variant(arc.z.R), Variant(arc.z.X),
-                                                     Variant(arc.length), Variant(arc.attenuation), Variant(arc.color)});
+            automation::invokeMethod(s, id::AddArc,
+                                     {Variant(""), Variant(arc.z.R), Variant(arc.z.X), Variant(arc.length),
+                                      Variant(arc.attenuation), Variant(arc.color)});
         for (const chart::SmithPoint& point : kPoints)
             automation::invokeMethod(s, id::AddPoint, {Variant(""), Variant(point.z.R), Variant(point.z.X),
                                                        Variant(point.color), Variant(point.caption)});

@@ -117,7 +117,8 @@ TEST(Registry, ASmithChartFromTheSameLibraryDrawsALoadAndItsLine)
     putProperty(chart.get(), smith::Z0, Variant(75.0));
     invokeMethod(chart.get(), smith::AddCircle, {Variant("S"), Variant(0.5), Variant(runtime::rgb(0, 0, 255))});
     invokeMethod(chart.get(), smith::AddArc,
-                 {Variant("L"), Variant(225.0), Variant(0.0), Variant(0.3), Variant(1.0), Variant(runtime::rgb(0, 160, 0))});
+                 {Variant("L"), Variant(225.0), Variant(0.0), Variant(0.3), Variant(1.0),
+                  Variant(runtime::rgb(0, 160, 0))});
     invokeMethod(chart.get(), smith::AddPoint,
                  {Variant("Zн"), Variant(75.0), Variant(0.0), Variant(runtime::rgb(255, 0, 0)), Variant("Zн")});
     // The dual interface reaches the same object.
@@ -131,7 +132,8 @@ TEST(Registry, ASmithChartFromTheSameLibraryDrawsALoadAndItsLine)
         EXPECT_EQ(error.kind(), ErrorKind::InvalidArgument);
     }
 
-    const auto picture = As<automation::IPictureDisp>(getProperty(chart.get(), smith::Image), automation::IID_IPictureDisp);
+    const auto picture =
+        As<automation::IPictureDisp>(getProperty(chart.get(), smith::Image), automation::IID_IPictureDisp);
     ASSERT_TRUE(picture);
     const std::filesystem::path png = std::filesystem::path(CHART_TEST_SCRATCH) / "smith.png";
     automation::throwIfFailed(picture->SaveAsFile(png.string()));
