@@ -313,6 +313,13 @@ struct MemberRule {
     int points, circles, arcs;
 };
 
+// CTest names each case after what it prints; the description reads better
+// than the bytes.
+void PrintTo(const MemberRule& rule, std::ostream* out)
+{
+    *out << rule.what;
+}
+
 struct ChartState {
     double z0;
     int points, circles, arcs;
