@@ -7,6 +7,7 @@
 #include "automation/hresult.h"
 #include "automation/property_bag.h"
 #include "automation/registry.h"
+#include "automation/variant.h"
 #include "runtime/error.h"
 
 namespace qthost {
@@ -31,6 +32,33 @@ ComPtr<T> requireInterface(const ComPtr<automation::IUnknown>& object, const Gui
     if (!result)
         runtime::raise(runtime::ErrorKind::ObjectDoesNotSupport, what + " has no " + kind + " interface");
     return result;
+}
+
+QVariant qtValueOf(const automation::Variant& value)
+{
+    const automation::Variant& v = value.deref();
+    switch (v.type()) {
+    case automation::VarType::I2:
+        return QVariant(static_cast<int>(v.i2()));
+    case automation::VarType::I4:
+        return QVariant(static_cast<int>(v.i4()));
+    case automation::VarType::R8:
+        return QVariant(v.r8());
+    case automation::VarType::Bool:
+        return QVariant(v.boolValue() != runtime::VFalse);
+    case automation::VarType::BStr:
+        return QVariant(QString::fromStdString(v.bstr()));
+    default:
+        return QVariant();
+    }
+}
+
+QVariantList qtArgumentsOf(const std::vector<automation::Variant>& args)
+{
+    QVariantList list;
+    for (const automation::Variant& arg : args)
+        list.append(qtValueOf(arg));
+    return list;
 }
 
 automation::FontDescription fontOf(const QWidget& widget)
@@ -94,14 +122,15 @@ public:
     {
         return automation::E_NOTIMPL;
     }
-    HRESULT Invoke(automation::DISPID member, const Guid&, automation::LCID, std::uint16_t, automation::DispParams&,
-                   automation::Variant*, automation::ExcepInfo*, std::uint32_t*) override
+    HRESULT Invoke(automation::DISPID member, const Guid&, automation::LCID, std::uint16_t,
+                   automation::DispParams& params, automation::Variant*, automation::ExcepInfo*,
+                   std::uint32_t*) override
     {
         if (!m_host)
             return automation::S_OK;
         const HRESULT hr = automation::callBoundary("qthost::ControlWidget", [&] {
             ControlWidget* host = m_host;
-            emit host->eventRaised(static_cast<int>(member));
+            emit host->eventRaised(static_cast<int>(member), qtArgumentsOf(params.args));
             if (isClick(member) && m_host)
                 emit host->clicked();
         });

@@ -20,6 +20,7 @@
 // its exception is stopped at the event boundary, turned into the control's
 // failed call and logged with qWarning.
 
+#include <QVariantList>
 #include <QWidget>
 #include <string>
 
@@ -58,8 +59,9 @@ signals:
     // The control's Click event: DISPID 1 (Tarvic.Graphics) or the standard
     // click DISPID -600.
     void clicked();
-    // Every event the control raises, by its DISPID.
-    void eventRaised(int dispid);
+    // Every event the control raises, by its DISPID, with its arguments
+    // (numbers, booleans and texts as such; other kinds as empty QVariants).
+    void eventRaised(int dispid, const QVariantList& arguments);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "automation/registry.h"
+#include "chart/tarvic_graphics.h"
 #include "qthost/control_widget.h"
 #include "runtime/error.h"
 
@@ -24,6 +25,7 @@ protected:
         std::filesystem::remove_all(folder);
         ASSERT_EQ(::setenv("VELMORA_REGISTRY", folder.c_str(), 1), 0);
         automation::registerServerLibrary(QTHOST_TEST_CONTROL_SERVER);
+        automation::registerServerLibrary(QTHOST_GRAPHICS_LIBRARY);
     }
 
     // The control's own window inside the helper.
@@ -69,11 +71,34 @@ TEST_F(ControlWidgetTest, ClickBecomesASignalAndDestructionReleasesTheControl)
     QTest::mouseClick(native, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
     ASSERT_EQ(events.count(), 1);
-    EXPECT_EQ(events.front().front().toInt(), -600);
+    EXPECT_EQ(events.front().at(0).toInt(), -600);
+    EXPECT_TRUE(events.front().at(1).toList().isEmpty());
 
     // The last reference goes with the helper: the control and its window are gone.
     host.reset();
     EXPECT_TRUE(native.isNull());
+}
+
+// The Smith chart's Click carries the impedance under the pointer.
+TEST_F(ControlWidgetTest, EventArgumentsArriveAsQtValues)
+{
+    qthost::ControlWidget host(tarvic::kSmithChartProgId);
+    host.resize(200, 200);
+    host.show();
+    QApplication::processEvents();
+    QSignalSpy clicks(&host, &qthost::ControlWidget::clicked);
+    QSignalSpy events(&host, &qthost::ControlWidget::eventRaised);
+    QWidget* native = nativeOf(host);
+    ASSERT_NE(native, nullptr);
+    QTest::mouseClick(native, Qt::LeftButton, {}, native->rect().center());
+    ASSERT_EQ(events.count(), 1);
+    EXPECT_EQ(events.front().at(0).toInt(), tarvic::smith_events_dispid::Click);
+    const QVariantList impedance = events.front().at(1).toList();
+    ASSERT_EQ(impedance.size(), 2);
+    EXPECT_EQ(impedance.at(0).typeId(), QMetaType::Double);
+    EXPECT_GT(impedance.at(0).toDouble(), 0.0);  // R at the centre: the reference impedance
+    EXPECT_EQ(impedance.at(1).typeId(), QMetaType::Double);
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 TEST_F(ControlWidgetTest, UnregisteredClassFailsTyped)
