@@ -103,21 +103,6 @@ GraphicsControl::~GraphicsControl()
     }
 }
 
-automation::HRESULT GraphicsControl::QueryInterface(const automation::Guid& iid, void** object)
-{
-    if (!object)
-        return automation::E_POINTER;
-    if (iid == automation::IID_IControl) {
-        *object = static_cast<automation::IControl*>(this);
-    } else if (iid == automation::IID_IEventSource) {
-        *object = static_cast<automation::IEventSource*>(this);
-    } else {
-        return Base::QueryInterface(iid, object);
-    }
-    AddRef();
-    return automation::S_OK;
-}
-
 void GraphicsControl::RequireOpen() const
 {
     if (m_Closed)

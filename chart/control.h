@@ -25,11 +25,7 @@
 
 namespace chart {
 
-class GraphicsControl final : public DualObject<GraphicsControl, tarvic::GraphicsDual>,
-                              public automation::IControl,
-                              public automation::IEventSource {
-    using Base = DualObject<GraphicsControl, tarvic::GraphicsDual>;
-
+class GraphicsControl final : public ControlObject<GraphicsControl, tarvic::GraphicsDual> {
 public:
     static constexpr automation::Guid kIid = tarvic::IID_GraphicsDual;
     static const automation::InterfaceDescription& Description();
@@ -37,11 +33,6 @@ public:
     // The settings hold the zero values of a new instance until the host
     // runs InitNew or Load.
     GraphicsControl();
-
-    // IUnknown, for all three interfaces.
-    automation::HRESULT QueryInterface(const automation::Guid& iid, void** object) override;
-    std::uint32_t AddRef() override { return Base::AddRef(); }
-    std::uint32_t Release() override { return Base::Release(); }
 
     // tarvic::GraphicsDual
     automation::HRESULT get_FrameVisible(runtime::VBool* value) override;

@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QString>
 
+#include "chart/qt_drawing.h"
 #include "runtime/error.h"
 
 #ifdef __linux__
@@ -22,31 +23,6 @@
 namespace chart {
 
 namespace {
-
-// One fixed font for measuring and drawing; the pixel size is set so that
-// text sizes do not depend on the screen's resolution.
-QFont InterfaceFont()
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
-QColor ToQColor(runtime::Colour colour)
-{
-    return QColor(runtime::redOf(colour), runtime::greenOf(colour), runtime::blueOf(colour));
-}
-
-QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QPointF ToQPointF(PointF point)
-{
-    return {point.x, point.y};
-}
 
 QRgb ToQRgb(runtime::Colour colour)
 {

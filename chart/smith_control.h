@@ -20,21 +20,13 @@
 
 namespace chart {
 
-class SmithChartControl final : public DualObject<SmithChartControl, tarvic::SmithChartDual>,
-                                public automation::IControl,
-                                public automation::IEventSource {
-    using Base = DualObject<SmithChartControl, tarvic::SmithChartDual>;
-
+class SmithChartControl final : public ControlObject<SmithChartControl, tarvic::SmithChartDual> {
 public:
     static constexpr automation::Guid kIid = tarvic::IID_SmithChartDual;
     static const automation::InterfaceDescription& Description();
 
     // The settings hold zeros until the host runs InitNew or Load.
     SmithChartControl();
-
-    automation::HRESULT QueryInterface(const automation::Guid& iid, void** object) override;
-    std::uint32_t AddRef() override { return Base::AddRef(); }
-    std::uint32_t Release() override { return Base::Release(); }
 
     // tarvic::SmithChartDual
     automation::HRESULT get_Z0(double* value) override;

@@ -7,34 +7,11 @@
 #include <QRectF>
 #include <QString>
 
+#include "chart/qt_drawing.h"
+
 namespace chart {
 
 namespace {
-
-// The font of the Graphics control's texts, so that both charts of one
-// host read alike.
-QFont InterfaceFont()
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
-QColor ToQColor(runtime::Colour colour)
-{
-    return QColor(runtime::redOf(colour), runtime::greenOf(colour), runtime::blueOf(colour));
-}
-
-QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QPointF ToQPointF(PointF point)
-{
-    return {point.x, point.y};
-}
 
 QRectF Square(PointF centre, float radius)
 {
