@@ -21,7 +21,7 @@ namespace chart {
 template <class T>
 class KeyedList {
 public:
-    static constexpr std::size_t kMaxCount = 32767;
+    static constexpr std::size_t kMaxCount = ListKeys::kMaxCount;
 
     std::int16_t count() const noexcept { return static_cast<std::int16_t>(m_values.size()); }
     std::span<const T> values() const noexcept { return m_values; }
@@ -30,16 +30,10 @@ public:
     // duplicate-key error leaves the list unchanged.
     void append(T value, std::string_view key)
     {
-        std::optional<std::string> folded;
-        if (!key.empty()) {
-            folded = FoldKey(key);
-            if (indexOfKey(*folded))
-                runtime::raise(runtime::ErrorKind::DuplicateKey, std::string(key));
-        }
-        if (m_values.size() >= kMaxCount)
-            runtime::raise(runtime::ErrorKind::Overflow, "the list holds the most elements it can number");
+        std::optional<std::string> folded =
+            m_keys.Admit(key.empty() ? std::nullopt : std::optional<std::string_view>(key));
         m_values.push_back(std::move(value));
-        m_keys.push_back(std::move(folded));
+        m_keys.Push(std::move(folded));
     }
 
     // A text names a key, anything else a 1-based position; a value that
@@ -47,43 +41,21 @@ public:
     void remove(const automation::Variant& keyOrPosition)
     {
         const automation::Variant& which = keyOrPosition.deref();
-        const std::size_t index =
-            which.type() == automation::VarType::BStr ? indexOfName(which.bstr()) : indexOfPosition(which.toI4());
+        const std::size_t index = which.type() == automation::VarType::BStr ? m_keys.IndexOfName(which.bstr())
+                                                                              : m_keys.IndexOfPosition(which.toI4());
         m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(index));
-        m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(index));
+        m_keys.Erase(index);
     }
 
     void clear() noexcept
     {
         m_values.clear();
-        m_keys.clear();
+        m_keys.Clear();
     }
 
 private:
-    std::size_t indexOfPosition(std::int32_t position) const
-    {
-        if (position < 1 || static_cast<std::size_t>(position) > m_values.size())
-            runtime::raise(runtime::ErrorKind::PositionOutOfRange, std::to_string(position));
-        return static_cast<std::size_t>(position - 1);
-    }
-
-    std::optional<std::size_t> indexOfKey(const std::string& folded) const
-    {
-        for (std::size_t i = 0; i < m_keys.size(); ++i)
-            if (m_keys[i] == folded)
-                return i;
-        return std::nullopt;
-    }
-
-    std::size_t indexOfName(std::string_view key) const
-    {
-        if (auto index = indexOfKey(FoldKey(key)))
-            return *index;
-        runtime::raise(runtime::ErrorKind::NoSuchElement, std::string(key));
-    }
-
     std::vector<T> m_values;
-    std::vector<std::optional<std::string>> m_keys;
+    ListKeys m_keys;
 };
 
 } // namespace chart

@@ -45,4 +45,39 @@ std::string FoldKey(std::string_view name)
     return folded;
 }
 
+std::optional<std::string> ListKeys::Admit(std::optional<std::string_view> key) const
+{
+    std::optional<std::string> folded;
+    if (key) {
+        folded = FoldKey(*key);
+        if (IndexOfKey(*folded))
+            runtime::raise(runtime::ErrorKind::DuplicateKey, std::string(*key));
+    }
+    if (m_keys.size() >= kMaxCount)
+        runtime::raise(runtime::ErrorKind::Overflow, "the list holds the most elements it can number");
+    return folded;
+}
+
+std::size_t ListKeys::IndexOfPosition(std::int32_t position) const
+{
+    if (position < 1 || static_cast<std::size_t>(position) > m_keys.size())
+        runtime::raise(runtime::ErrorKind::PositionOutOfRange, std::to_string(position));
+    return static_cast<std::size_t>(position - 1);
+}
+
+std::optional<std::size_t> ListKeys::IndexOfKey(const std::string& folded) const
+{
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i] == folded)
+            return i;
+    return std::nullopt;
+}
+
+std::size_t ListKeys::IndexOfName(std::string_view key) const
+{
+    if (auto index = IndexOfKey(FoldKey(key)))
+        return *index;
+    runtime::raise(runtime::ErrorKind::NoSuchElement, std::string(key));
+}
+
 } // namespace chart

@@ -20,12 +20,37 @@ namespace chart {
 // capitals of the UTF-8 text lowered; other bytes are kept as they are.
 std::string FoldKey(std::string_view name);
 
+// The keys of a list's elements, kept side by side with them: where a
+// position or a key stands, and the list's errors where it stands nowhere.
+class ListKeys {
+public:
+    // Positions are 16-bit counts; a list never grows past what one can
+    // address.
+    static constexpr std::size_t kMaxCount = 32767;
+
+    // The folded key of an element about to be appended, or none: the
+    // duplicate-key error, then the overflow error of a full list, raised
+    // before anything changes.
+    std::optional<std::string> Admit(std::optional<std::string_view> key) const;
+    void Push(std::optional<std::string> folded) { m_keys.push_back(std::move(folded)); }
+    void Erase(std::size_t index) { m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(index)); }
+    void Clear() noexcept { m_keys.clear(); }
+
+    // The 0-based index of a 1-based position (the position error) or of
+    // a key (the no-such-element error).
+    std::size_t IndexOfPosition(std::int32_t position) const;
+    std::size_t IndexOfName(std::string_view key) const;
+
+private:
+    std::optional<std::size_t> IndexOfKey(const std::string& folded) const;
+
+    std::vector<std::optional<std::string>> m_keys;
+};
+
 template <class T>
 class OrderedList {
 public:
-    // Positions are 16-bit counts; the list never grows past what one can
-    // address.
-    static constexpr std::size_t kMaxCount = 32767;
+    static constexpr std::size_t kMaxCount = ListKeys::kMaxCount;
 
     std::int16_t count() const noexcept { return static_cast<std::int16_t>(m_items.size()); }
     bool empty() const noexcept { return m_items.empty(); }
@@ -34,60 +59,36 @@ public:
     // leaves the list unchanged.
     void append(automation::ComPtr<T> item, std::optional<std::string_view> key = std::nullopt)
     {
-        std::optional<std::string> folded;
-        if (key) {
-            folded = FoldKey(*key);
-            if (indexOfKey(*folded))
-                runtime::raise(runtime::ErrorKind::DuplicateKey, std::string(*key));
-        }
-        if (m_items.size() >= kMaxCount)
-            runtime::raise(runtime::ErrorKind::Overflow, "the list holds the most elements it can number");
-        m_items.push_back({std::move(item), std::move(folded)});
+        std::optional<std::string> folded = m_keys.Admit(key);
+        m_items.push_back(std::move(item));
+        m_keys.Push(std::move(folded));
     }
 
     // The element at a 1-based position.
-    T* at(std::int32_t position) const { return m_items[indexOfPosition(position)].item.get(); }
-    T* find(std::string_view key) const { return m_items[indexOfName(key)].item.get(); }
+    T* at(std::int32_t position) const { return m_items[m_keys.IndexOfPosition(position)].get(); }
+    T* find(std::string_view key) const { return m_items[m_keys.IndexOfName(key)].get(); }
 
-    void removeAt(std::int32_t position) { erase(indexOfPosition(position)); }
-    void remove(std::string_view key) { erase(indexOfName(key)); }
-    void clear() noexcept { m_items.clear(); }
+    void removeAt(std::int32_t position) { erase(m_keys.IndexOfPosition(position)); }
+    void remove(std::string_view key) { erase(m_keys.IndexOfName(key)); }
+    void clear() noexcept
+    {
+        m_items.clear();
+        m_keys.Clear();
+    }
 
     // Walks the elements in order (0-based here, as C++ containers are).
-    T* operator[](std::size_t index) const noexcept { return m_items[index].item.get(); }
+    T* operator[](std::size_t index) const noexcept { return m_items[index].get(); }
     std::size_t size() const noexcept { return m_items.size(); }
 
 private:
-    struct Element {
-        automation::ComPtr<T> item;
-        std::optional<std::string> foldedKey;
-    };
-
-    void erase(std::size_t index) { m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index)); }
-
-    std::size_t indexOfPosition(std::int32_t position) const
+    void erase(std::size_t index)
     {
-        if (position < 1 || static_cast<std::size_t>(position) > m_items.size())
-            runtime::raise(runtime::ErrorKind::PositionOutOfRange, std::to_string(position));
-        return static_cast<std::size_t>(position - 1);
+        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+        m_keys.Erase(index);
     }
 
-    std::optional<std::size_t> indexOfKey(const std::string& folded) const
-    {
-        for (std::size_t i = 0; i < m_items.size(); ++i)
-            if (m_items[i].foldedKey == folded)
-                return i;
-        return std::nullopt;
-    }
-
-    std::size_t indexOfName(std::string_view key) const
-    {
-        if (auto index = indexOfKey(FoldKey(key)))
-            return *index;
-        runtime::raise(runtime::ErrorKind::NoSuchElement, std::string(key));
-    }
-
-    std::vector<Element> m_items;
+    std::vector<automation::ComPtr<T>> m_items;
+    ListKeys m_keys;
 };
 
 } // namespace chart
