@@ -171,15 +171,45 @@ void DrawArcs(SmithCanvas& canvas, const SmithMap& map, std::span<const SmithArc
     }
 }
 
+struct TextBox {
+    double left, top, right, bottom;
+
+    bool overlaps(const TextBox& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+// Where a point's caption goes: above and right of its dot, unless a
+// caption drawn before stands there (two points close together, such as a
+// load and the input of a half-wave line); then below, then on the left.
+TextBox CaptionPlace(PixelPoint dot, double width, double height, const std::vector<TextBox>& taken)
+{
+    const double gap = kDotRadius + 2;
+    const TextBox places[] = {
+        {dot.x + gap, dot.y - gap - height, dot.x + gap + width, dot.y - gap},
+        {dot.x + gap, dot.y + gap, dot.x + gap + width, dot.y + gap + height},
+        {dot.x - gap - width, dot.y - gap - height, dot.x - gap, dot.y - gap},
+        {dot.x - gap - width, dot.y + gap, dot.x - gap, dot.y + gap + height},
+    };
+    for (const TextBox& place : places)
+        if (std::none_of(taken.begin(), taken.end(), [&](const TextBox& t) { return t.overlaps(place); }))
+            return place;
+    return places[0];
+}
+
 void DrawPoints(SmithCanvas& canvas, const SmithMap& map, std::span<const SmithPoint> points)
 {
+    std::vector<TextBox> captions;
     for (const SmithPoint& point : points) {
         const PixelPoint at = map.PixelOf(point.z);
         canvas.dot(At(at), kDotRadius, point.color);
-        if (!point.caption.empty()) {
-            const double height = canvas.textHeight(point.caption);
-            canvas.text(At({at.x + kDotRadius + 2, at.y - kDotRadius - height}), point.caption, point.color);
-        }
+        if (point.caption.empty())
+            continue;
+        const TextBox place =
+            CaptionPlace(at, canvas.textWidth(point.caption), canvas.textHeight(point.caption), captions);
+        canvas.text(At({place.left, place.top}), point.caption, point.color);
+        captions.push_back(place);
     }
 }
 

@@ -119,7 +119,11 @@ public:
         polylines.emplace_back(points.begin(), points.end());
     }
     void dot(chart::PointF centre, float, runtime::Colour) override { dots.push_back(centre); }
-    void text(chart::PointF, std::string_view text, runtime::Colour) override { texts.emplace_back(text); }
+    void text(chart::PointF at, std::string_view text, runtime::Colour) override
+    {
+        texts.emplace_back(text);
+        textPlaces.push_back(at);
+    }
 
     std::vector<RecordedArc> circles;
     std::vector<runtime::Colour> circleColours;
@@ -127,6 +131,7 @@ public:
     std::vector<std::vector<chart::PointF>> polylines;
     std::vector<chart::PointF> dots;
     std::vector<std::string> texts;
+    std::vector<chart::PointF> textPlaces;
 };
 
 chart::PointF EndOf(const RecordedArc& arc, double degrees)
@@ -193,6 +198,29 @@ TEST(SmithDrawing, TheAdmittanceGridIsTheImpedanceGridTurnedHalfRound)
         EXPECT_NEAR(canvas.circles[i].centre.x - canvas.circles[i].radius, shortCircuit.x, 1e-3);
     EXPECT_EQ(canvas.arcs.size(), 10u);
     EXPECT_TRUE(canvas.texts.empty());
+}
+
+TEST(SmithDrawing, CaptionsOfPointsCloseTogetherDoNotCoverEachOther)
+{
+    RecordingCanvas canvas;
+    const chart::SmithSettings settings{runtime::VFalse, runtime::VFalse, 0xFFFFFF};
+    const chart::SmithLayout layout = chart::LayOutSmithChart(400, 400, 50, canvas);
+    const chart::SmithPoint points[] = {
+        {{100, 0}, 0, "Zн"}, {{101, 1}, 0, "Zвх"}, {{99, -1}, 0, "Z3"}, {{100, 2}, 0, "Z4"}, {{20, 0}, 0, "Z5"}};
+    chart::DrawSmithChart(canvas, layout, {settings, points, {}, {}});
+    ASSERT_EQ(canvas.texts.size(), 5u);
+    ASSERT_EQ(canvas.textPlaces.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t j = i + 1; j < 4; ++j) {
+            const chart::PointF a = canvas.textPlaces[i], b = canvas.textPlaces[j];
+            const float widthA = canvas.textWidth(canvas.texts[i]), widthB = canvas.textWidth(canvas.texts[j]);
+            const bool apart = a.x + widthA <= b.x || b.x + widthB <= a.x || std::abs(a.y - b.y) >= 13;
+            EXPECT_TRUE(apart) << canvas.texts[i] << " and " << canvas.texts[j];
+        }
+    // A point standing alone has its caption above and right of its dot.
+    const PixelPoint lone = layout.map.PixelOf({20, 0});
+    EXPECT_GT(canvas.textPlaces[4].x, lone.x);
+    EXPECT_LT(canvas.textPlaces[4].y + 13, lone.y);
 }
 
 TEST(SmithDrawing, ArcsFollowTheLineTowardsTheGenerator)
