@@ -165,7 +165,10 @@ runtime::Colour WindowBackgroundColour()
     return runtime::rgb(base.red(), base.green(), base.blue());
 }
 
-QImageSurface::QImageSurface() : m_font(InterfaceFont()), m_metrics(m_font) {}
+QImageSurface::QImageSurface()
+    : m_font(InterfaceFont()), m_metrics(m_font), m_preparedTexts(m_font, kCachedTexts)
+{
+}
 
 QImageSurface::~QImageSurface()
 {
@@ -384,21 +387,7 @@ void QImageSurface::text(PointF position, std::string_view text)
     if (p == nullptr)
         return;
     usePen(m_colour);
-    p->drawStaticText(ToQPointF(position), preparedText(text));
-}
-
-const QStaticText& QImageSurface::preparedText(std::string_view text)
-{
-    std::string key(text);
-    if (auto found = m_texts.find(key); found != m_texts.end())
-        return found->second;
-    if (m_texts.size() >= kCachedTexts)
-        m_texts.clear();
-    QStaticText prepared(ToQString(text));
-    prepared.setTextFormat(Qt::PlainText);
-    prepared.setPerformanceHint(QStaticText::AggressiveCaching);
-    prepared.prepare(QTransform(), m_font);
-    return m_texts.emplace(std::move(key), std::move(prepared)).first->second;
+    p->drawStaticText(ToQPointF(position), m_preparedTexts(text));
 }
 
 QPainter* QImageSurface::painter()

@@ -14,6 +14,7 @@
 #include <QPointF>
 #include <QStaticText>
 
+#include "chart/qt_drawing.h"
 #include "chart/surface.h"
 
 namespace chart {
@@ -75,9 +76,6 @@ private:
     // False when the line is neither.
     bool fillStraightLine(PointF from, PointF to, runtime::Colour colour);
     void drawSegment(QRgb* pixels, PointF from, PointF to, QRgb colour) const;
-    // Axes draw the same few texts on every redraw; shaping them anew each
-    // time costs more than drawing them.
-    const QStaticText& preparedText(std::string_view text);
 
     QImage m_image;
     QFont m_font;
@@ -88,7 +86,7 @@ private:
     mutable bool m_penValid = false;
     std::vector<QLineF> m_clippedSegments;
     mutable std::unordered_map<std::string, float> m_widths;
-    std::unordered_map<std::string, QStaticText> m_texts;
+    StaticTextCache m_preparedTexts;
 };
 
 // The system's window background colour, which clearing fills in.

@@ -24,7 +24,7 @@ constexpr std::size_t kCachedTexts = 1024;
 
 } // namespace
 
-SmithImage::SmithImage() : m_font(InterfaceFont()), m_metrics(m_font) {}
+SmithImage::SmithImage() : m_font(InterfaceFont()), m_metrics(m_font), m_preparedTexts(m_font, kCachedTexts) {}
 
 SmithImage::~SmithImage()
 {
@@ -126,21 +126,7 @@ void SmithImage::text(PointF position, std::string_view text, runtime::Colour co
     if (p == nullptr || text.empty())
         return;
     usePen(colour);
-    p->drawStaticText(ToQPointF(position), preparedText(text));
-}
-
-const QStaticText& SmithImage::preparedText(std::string_view text)
-{
-    std::string key(text);
-    if (auto found = m_texts.find(key); found != m_texts.end())
-        return found->second;
-    if (m_texts.size() >= kCachedTexts)
-        m_texts.clear();
-    QStaticText prepared(ToQString(text));
-    prepared.setTextFormat(Qt::PlainText);
-    prepared.setPerformanceHint(QStaticText::AggressiveCaching);
-    prepared.prepare(QTransform(), m_font);
-    return m_texts.emplace(std::move(key), std::move(prepared)).first->second;
+    p->drawStaticText(ToQPointF(position), m_preparedTexts(text));
 }
 
 QPainter* SmithImage::painter()

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStaticText>
 
+#include "chart/qt_drawing.h"
 #include "chart/smith_canvas.h"
 
 namespace chart {
@@ -48,9 +49,6 @@ private:
     QPainter* painter();
     void usePen(runtime::Colour colour);
     void endPainting() const noexcept;
-    // The grid's few texts come back on every redraw; shaping them anew
-    // each time costs more than drawing them.
-    const QStaticText& preparedText(std::string_view text);
 
     QImage m_image;
     QFont m_font;
@@ -58,7 +56,7 @@ private:
     mutable QPainter m_painter;
     runtime::Colour m_penColour = 0;
     mutable bool m_penValid = false;
-    std::unordered_map<std::string, QStaticText> m_texts;
+    StaticTextCache m_preparedTexts;
 };
 
 } // namespace chart

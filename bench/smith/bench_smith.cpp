@@ -25,6 +25,7 @@
 #include "automation/hosting.h"
 #include "automation/registry.h"
 #include "chart/smith_drawing.h"
+#include "chart/qt_drawing.h"
 #include "chart/smith_image.h"
 #include "chart/tarvic_graphics.h"
 
@@ -129,15 +130,8 @@ struct Text {
 };
 using Primitive = std::variant<Circle, Arc, Line, Polyline, Dot, Text>;
 
-QColor ToQColor(runtime::Colour c)
-{
-    return QColor(runtime::redOf(c), runtime::greenOf(c), runtime::blueOf(c));
-}
-
-QPointF ToQPointF(chart::PointF p)
-{
-    return {p.x, p.y};
-}
+using chart::ToQColor;
+using chart::ToQPointF;
 
 // Takes the chart's primitives down in drawing order, as plain Qt values.
 class PrimitiveRecorder final : public chart::SmithCanvas {
