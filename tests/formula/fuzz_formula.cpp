@@ -1,14 +1,20 @@
 // Arbitrary formula texts over a few x values, zero and negatives among them.
 // The evaluator may only fail with one of its four run-time faults, and what
-// it leaves in g_YValues is always finite.
+// it leaves in g_YValues is always finite. The checked runner alone, which
+// checks every sample as it is computed, gives the same fault or the same
+// bits.
 #include "chart/formula.h"
+#include "chart/formula_checked_run.h"
 #include "runtime/error.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -19,6 +25,20 @@ bool isFormulaFault(runtime::ErrorKind kind)
         || kind == ErrorKind::InvalidArgument || kind == ErrorKind::OutOfRange;
 }
 
+// The fault kind of the checked runner, or nothing when it gives y.
+std::optional<runtime::ErrorKind> runChecked(std::string_view formula, std::vector<double>& y)
+{
+    static chart::CheckedWorkspace workspace;
+    try {
+        std::vector<chart::Step> program;
+        chart::DecodeProgram(chart::CompileFormula(formula), program);
+        chart::RunChecked(program, chart::g_XValues, y, workspace);
+    } catch (const runtime::RuntimeError& error) {
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -26,13 +46,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view formula(reinterpret_cast<const char*>(data), size);
     chart::g_XValues = {-12.5, -2.0, -0.5, 0.0, 0.5, 2.0, 1e6};
     bool faulted = false;
+    std::optional<runtime::ErrorKind> kind;
     try {
         chart::EvaluateFormula(formula);
     } catch (const runtime::RuntimeError& error) {
         if (!isFormulaFault(error.kind()))
             std::abort();
         faulted = true;
+        kind = error.kind();
     }
+    std::vector<double> checked;
+    if (runChecked(formula, checked) != kind)
+        std::abort();
+    if (!faulted
+        && (checked.size() != chart::g_YValues.size()
+            || std::memcmp(checked.data(), chart::g_YValues.data(), checked.size() * sizeof(double)) != 0))
+        std::abort();
     if (chart::g_YValues.size() != chart::g_XValues.size())
         std::abort();
     for (const double y : chart::g_YValues)
