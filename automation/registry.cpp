@@ -3,6 +3,8 @@
 #include <iostream>
 #include <set>
 
+#include "automation/text_escape.h"
+
 namespace automation {
 
 namespace fs = std::filesystem;
@@ -14,14 +16,9 @@ constexpr const char* kRegisterHint =
     "register it for this user with \"velmora-regsvr <path to its server library>\"; installed libraries "
     "are looked up in velmora/registry under each folder of XDG_DATA_DIRS and of the velmora installation";
 
-std::string quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
-
 std::string entryName(const RegisteredClass& cls)
 {
-    return "class " + quoted(cls.progId) + " (entry [class " + cls.clsid.toString() + "] in " + quoted(cls.origin)
+    return "class " + quotedText(cls.progId) + " (entry [class " + cls.clsid.toString() + "] in " + quotedText(cls.origin)
            + ")";
 }
 
@@ -62,7 +59,7 @@ ComPtr<IUnknown> createFromClass(const RegisteredClass& cls)
     const fs::path path = resolveServerPath(cls);
     std::error_code error;
     if (!fs::is_regular_file(path, error))
-        runtime::raise(ErrorKind::FileNotFound, "the server library " + quoted(path.string()) + " of "
+        runtime::raise(ErrorKind::FileNotFound, "the server library " + quotedText(path.string()) + " of "
                                                     + entryName(cls) + " does not exist; build or install it and "
                                                     + kRegisterHint);
     const LoadedServer server = loadServer(path, entryName(cls));
@@ -70,7 +67,7 @@ ComPtr<IUnknown> createFromClass(const RegisteredClass& cls)
     const HRESULT hr = server.getClassObject(cls.clsid, IID_IClassFactory, &out);
     if (hr == CLASS_E_CLASSNOTAVAILABLE) {
         takeErrorInfo();
-        runtime::raise(ErrorKind::CannotCreateObject, quoted(server.path.string()) + " does not serve "
+        runtime::raise(ErrorKind::CannotCreateObject, quotedText(server.path.string()) + " does not serve "
                                                           + entryName(cls) + "; " + kRegisterHint + " again");
     }
     throwIfFailed(hr);
@@ -94,7 +91,7 @@ fs::path resolveServerPath(const RegisteredClass& cls)
     } else if (cls.server.is_absolute()) {
         return cls.server.lexically_normal();
     }
-    runtime::raise(ErrorKind::FileNotFound, "the server library " + quoted(server) + " of " + entryName(cls)
+    runtime::raise(ErrorKind::FileNotFound, "the server library " + quotedText(server) + " of " + entryName(cls)
                                                 + " is a relative path; " + kRegisterHint);
 }
 
@@ -103,7 +100,7 @@ ComPtr<IUnknown> createObject(const std::string& progId)
     const auto cls = findInRegistries([&](const RegistryEntries& entries) { return findProgIdIn(entries, progId); });
     if (!cls)
         runtime::raise(ErrorKind::CannotCreateObject,
-                       "class " + quoted(progId) + " is not registered; " + kRegisterHint);
+                       "class " + quotedText(progId) + " is not registered; " + kRegisterHint);
     return createFromClass(*cls);
 }
 

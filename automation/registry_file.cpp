@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "automation/text_escape.h"
+
 namespace automation {
 
 namespace fs = std::filesystem;
@@ -21,20 +23,15 @@ namespace {
 
 constexpr const char* kLockName = "registry.lock";
 
-std::string quoted(const fs::path& file)
-{
-    return "\"" + file.string() + "\"";
-}
-
 [[noreturn]] void failRead(const fs::path& file, const std::string& why)
 {
-    runtime::raise(ErrorKind::InvalidArgument, "cannot read the registry " + quoted(file) + ": " + why);
+    runtime::raise(ErrorKind::InvalidArgument, "cannot read the registry " + quotedText(file) + ": " + why);
 }
 
 [[noreturn]] void failWrite(const fs::path& file, int error)
 {
     runtime::raise(ErrorKind::InvalidArgument,
-                   "cannot write the registry " + quoted(file) + ": " + std::strerror(error));
+                   "cannot write the registry " + quotedText(file) + ": " + std::strerror(error));
 }
 
 // Closes a descriptor on every way out.
@@ -292,7 +289,7 @@ void Registry::registerServer(const TypeLibraryDescription& library, const fs::p
     // A relative path would resolve against whatever folder a host runs in.
     if (!server.is_absolute())
         runtime::raise(ErrorKind::InvalidArgument,
-                       "the server library " + quoted(server) + " to register is not an absolute path");
+                       "the server library " + quotedText(server) + " to register is not an absolute path");
     update([&](RegistryEntries& entries) { addServerEntries(entries, library, server); });
 }
 

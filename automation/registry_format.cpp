@@ -48,7 +48,7 @@ private:
     [[noreturn]] void fail(const std::string& what) const
     {
         runtime::raise(ErrorKind::InvalidArgument,
-                       "registry file \"" + m_origin + "\" line " + std::to_string(m_line) + ": " + what);
+                       "registry file " + quotedText(m_origin) + " line " + std::to_string(m_line) + ": " + what);
     }
 
     Guid guid(std::string_view text) const

@@ -5,17 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "automation/text_escape.h"
+
 namespace automation {
 
 namespace fs = std::filesystem;
 using runtime::ErrorKind;
 
 namespace {
-
-std::string quoted(const fs::path& path)
-{
-    return "\"" + path.string() + "\"";
-}
 
 template <class Fn>
 Fn symbolOf(void* handle, const char* name)
@@ -49,11 +46,11 @@ void requireFile(const fs::path& path, const std::string& what)
 void* openLibrary(const fs::path& path)
 {
     if (!path.is_absolute())  // dlopen would search the loader's path for it
-        runtime::raise(ErrorKind::FileNotFound, quoted(path) + " is not an absolute path");
+        runtime::raise(ErrorKind::FileNotFound, quotedText(path) + " is not an absolute path");
     ::dlerror();
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
-        runtime::raise(ErrorKind::CannotCreateObject, "cannot load " + quoted(path) + ": " + lastLoadError());
+        runtime::raise(ErrorKind::CannotCreateObject, "cannot load " + quotedText(path) + ": " + lastLoadError());
     return handle;
 }
 
@@ -63,7 +60,7 @@ fs::path absoluteLibraryPath(const fs::path& library)
     std::error_code error;
     fs::path path = fs::absolute(library, error);
     if (error || library.empty())
-        runtime::raise(ErrorKind::FileNotFound, quoted(library) + " does not exist");
+        runtime::raise(ErrorKind::FileNotFound, quotedText(library) + " does not exist");
     return path.lexically_normal();
 }
 
@@ -71,13 +68,13 @@ fs::path absoluteLibraryPath(const fs::path& library)
 void callEntryPoint(const fs::path& library, const char* entryPoint)
 {
     const fs::path path = absoluteLibraryPath(library);
-    requireFile(path, quoted(path) + " does not exist");
+    requireFile(path, quotedText(path) + " does not exist");
     void* handle = openLibrary(path);
     const auto fn = symbolOf<DllRegisterServerFn>(handle, entryPoint);
     if (!fn) {
         ::dlclose(handle);
         runtime::raise(ErrorKind::CannotCreateObject,
-                       quoted(path) + " is not a server library: it does not export " + entryPoint);
+                       quotedText(path) + " is not a server library: it does not export " + entryPoint);
     }
     const HRESULT hr = fn();
     // Registering creates no object, so the library's code is no longer
@@ -99,14 +96,14 @@ LoadedServer loadServer(const fs::path& path, const std::string& forWhat)
     for (const LoadedServer& server : loadedServers())
         if (server.path == path)
             return server;
-    requireFile(path, "the server library " + quoted(path) + " of " + forWhat + " does not exist");
+    requireFile(path, "the server library " + quotedText(path) + " of " + forWhat + " does not exist");
     void* handle = openLibrary(path);
     const auto getClassObject = symbolOf<DllGetClassObjectFn>(handle, "DllGetClassObject");
     const auto canUnloadNow = symbolOf<DllCanUnloadNowFn>(handle, "DllCanUnloadNow");
     if (!getClassObject || !canUnloadNow) {
         ::dlclose(handle);  // none of its code can be in use yet
         runtime::raise(ErrorKind::CannotCreateObject,
-                       quoted(path) + " is not a server library: it does not export "
+                       quotedText(path) + " is not a server library: it does not export "
                                       "DllGetClassObject and DllCanUnloadNow");
     }
     loadedServers().push_back({path, handle, getClassObject, canUnloadNow});
@@ -137,7 +134,7 @@ void writeServerDropIn(const fs::path& library, const fs::path& dropIn, const fs
 {
     const std::string server = installedServer.string();
     if (!installedServer.is_absolute() && !server.starts_with(kOriginPrefix))
-        runtime::raise(ErrorKind::InvalidArgument, "the installed server path " + quoted(installedServer)
+        runtime::raise(ErrorKind::InvalidArgument, "the installed server path " + quotedText(installedServer)
                                                        + " is neither absolute nor starts with $ORIGIN/");
     const DropInRequest request{dropIn, installedServer};
     struct Restore {

@@ -27,6 +27,16 @@ std::string escapeText(std::string_view text)
     return out;
 }
 
+std::string quotedText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
 std::string_view trimmed(std::string_view text) noexcept
 {
     while (!text.empty() && isBlank(text.front()))

@@ -17,6 +17,10 @@ std::string escapeText(std::string_view text);
 // end.
 std::optional<std::string> unescapeText(std::string_view text);
 
+// text in double quotes, as messages show a file (a path converts), a
+// class or a key.
+std::string quotedText(const std::string& text);
+
 // A space or a tab: the blanks allowed around keys and values.
 constexpr bool isBlank(char c) noexcept
 {
