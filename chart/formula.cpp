@@ -26,8 +26,7 @@ void EvaluateFormula(std::string_view formula)
 {
     const std::size_t sampleCount = g_XValues.size();
     try {
-        const std::string postfix = CompileFormula(formula);
-        DecodeProgram(postfix, g_Program);
+        CompileProgram(formula, g_Program);
         RunProgram(g_Program, g_XValues, g_YValues, g_Workspace);
     } catch (...) {
         // Not handled here: the caller gets the error, and finds zeros

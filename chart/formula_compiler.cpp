@@ -83,6 +83,7 @@ public:
     {
     }
 
+    std::size_t textSize() const noexcept { return m_Text.size(); }
     ScanResult NextToken() noexcept;
     // The same scan for a scanner without delimiters, where a token is the
     // next run of characters other than blanks.
@@ -202,29 +203,52 @@ bool isMultiplicative(std::string_view word) noexcept
 // A negated group is written as its items followed by '-1 * ', which negates
 // the group's value once as a whole (and, like any operand, takes a level of
 // the evaluation stack while it waits).
+Step DecodeWord(std::string_view word);
+Step DecodeOperand(bool negate, std::string_view word);
+
+// The parser writes the postfix text, or, for a run, the steps that decoding
+// that text would give, item by item: every item is one word of the text
+// (tokens hold no blanks), and an empty item is no word.
 class Parser {
 public:
     // spaced is the respacing's lower-case text.
-    explicit Parser(std::string_view spaced) : m_Scanner(spaced, kNoDelimiters)
-    {
-        m_Postfix.reserve(spaced.size() + 1);
-        Advance();
-    }
+    explicit Parser(std::string_view spaced) : m_Scanner(spaced, kNoDelimiters) { Advance(); }
 
     std::string Compile()
     {
+        m_Postfix.reserve(2 * m_Scanner.textSize() + 1);
         ParseExpression();
         return std::move(m_Postfix);
     }
 
+    void CompileInto(std::vector<Step>& program)
+    {
+        program.clear();
+        m_Program = &program;
+        ParseExpression();
+    }
+
 private:
     void Advance() { m_Token = m_Scanner.NextWord().token; }
-    void Append(std::string_view item) { m_Postfix.append(item).append(1, ' '); }
+    void Append(std::string_view item)
+    {
+        if (!m_Program)
+            m_Postfix.append(item).append(1, ' ');
+        else if (!item.empty())
+            m_Program->push_back(DecodeWord(item));
+    }
     void AppendSigned(bool negated, std::string_view item)
     {
-        if (negated)
+        if (!negated) {
+            Append(item);
+        } else if (!m_Program) {
             m_Postfix += '-';
-        Append(item);
+            Append(item);
+        } else {
+            // The word is "-" followed by the item: the operator "-" alone,
+            // else the negated operand.
+            m_Program->push_back(item.empty() ? Step{Op::Subtract, false, 0.0, {}} : DecodeOperand(true, item));
+        }
     }
 
     void ParseExpression();
@@ -234,6 +258,7 @@ private:
     Scanner m_Scanner;
     std::string_view m_Token;
     std::string m_Postfix;
+    std::vector<Step>* m_Program = nullptr;
     int m_Nesting = 0;
 };
 
@@ -365,6 +390,12 @@ Step DecodeWord(std::string_view word)
     const bool negate = !word.empty() && word.front() == '-';
     if (negate)
         word.remove_prefix(1);
+    return DecodeOperand(negate, word);
+}
+
+// A word that is no operator, without its one leading "-" (negate).
+Step DecodeOperand(bool negate, std::string_view word)
+{
     if (const auto function = functionOf(word))
         return {*function, negate, 0.0, {}};
     if (word == "pi")
@@ -409,6 +440,11 @@ void DecodeProgram(std::string_view postfix, std::vector<Step>& program)
 std::string CompileFormula(std::string_view formula)
 {
     return Parser(Respace(formula)).Compile();
+}
+
+void CompileProgram(std::string_view formula, std::vector<Step>& program)
+{
+    Parser(Respace(formula)).CompileInto(program);
 }
 
 } // namespace chart

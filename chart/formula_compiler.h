@@ -18,4 +18,8 @@ std::string CompileFormula(std::string_view formula);
 // an out parameter so that its storage is reused from call to call.
 void DecodeProgram(std::string_view postfix, std::vector<Step>& program);
 
+// The steps of formula, those that decoding its postfix text gives, without
+// writing the text.
+void CompileProgram(std::string_view formula, std::vector<Step>& program);
+
 } // namespace chart

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -358,6 +359,30 @@ std::vector<chart::Step> programOf(const std::string& formula)
     std::vector<chart::Step> program;
     chart::DecodeProgram(CompileFormula(formula), program);
     return program;
+}
+
+bool sameSteps(const std::vector<chart::Step>& a, const std::vector<chart::Step>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].op != b[i].op || a[i].negate != b[i].negate
+            || std::memcmp(&a[i].constant, &b[i].constant, sizeof(double)) != 0 || a[i].word != b[i].word)
+            return false;
+    return true;
+}
+
+// Evaluation compiles straight to steps; they are the ones its postfix text
+// decodes to, signs on operators and empty words included.
+TEST(FormulaCompiler, StepsAreThoseOfThePostfixText)
+{
+    for (const char* formula : {"", " ", "2+", "+-", "-", "--x", "2+-", "2--x", "-(x)", "-(-(x))", "sin", "-sin -x",
+                                "1e999", "2*SIN(X)", "x)", "*2", "(1+2*0.33*cos(x-1.57)+0.33^2)^0.5", "0,5",
+                                "1\t2", "- pi * -e", "2 x", "sqrt(4)", "-+x", "x^-2", "-7%3"}) {
+        std::vector<chart::Step> direct;
+        chart::CompileProgram(formula, direct);
+        EXPECT_TRUE(sameSteps(direct, programOf(formula))) << formula;
+    }
 }
 
 // Two workspaces in use at once keep their results apart, and neither

@@ -55,6 +55,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         faulted = true;
         kind = error.kind();
     }
+    // Compiling straight to steps gives the steps of the postfix text.
+    try {
+        std::vector<chart::Step> direct;
+        std::vector<chart::Step> decoded;
+        chart::CompileProgram(formula, direct);
+        chart::DecodeProgram(chart::CompileFormula(formula), decoded);
+        if (direct.size() != decoded.size())
+            std::abort();
+        for (std::size_t i = 0; i < direct.size(); ++i)
+            if (direct[i].op != decoded[i].op || direct[i].negate != decoded[i].negate
+                || std::memcmp(&direct[i].constant, &decoded[i].constant, sizeof(double)) != 0
+                || direct[i].word != decoded[i].word)
+                std::abort();
+    } catch (const runtime::RuntimeError& error) {
+        if (error.kind() != runtime::ErrorKind::OutOfRange)
+            std::abort();
+    }
     std::vector<double> checked;
     if (runChecked(formula, checked) != kind)
         std::abort();
