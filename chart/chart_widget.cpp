@@ -1,7 +1,6 @@
 #include "chart/chart_widget.h"
 
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -9,11 +8,7 @@
 
 namespace chart {
 
-ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent)
-{
-    // The picture covers the whole widget, so Qt need not erase it first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+ChartWidget::ChartWidget(QWidget* parent) : ControlWindow(parent) {}
 
 void ChartWidget::paintEvent(QPaintEvent* event)
 {
@@ -48,22 +43,10 @@ void ChartWidget::resizeEvent(QResizeEvent* event)
         onResize();
 }
 
-void ChartWidget::mousePressEvent(QMouseEvent* event)
+void ChartWidget::clicked(QPointF)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
-    QWidget::mousePressEvent(event);
-}
-
-void ChartWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool wasPressed = m_pressed;
-    if (event->button() == Qt::LeftButton)
-        m_pressed = false;
-    const bool inside = rect().contains(event->position().toPoint());
-    if (wasPressed && event->button() == Qt::LeftButton && inside && onClick)
+    if (onClick)
         onClick();
-    QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace chart

@@ -5,14 +5,13 @@
 
 #include <functional>
 
-#include <QWidget>
-
+#include "chart/control_window.h"
 #include "chart/qimage_surface.h"
 #include "runtime/error.h"
 
 namespace chart {
 
-class ChartWidget final : public QWidget {
+class ChartWidget final : public ControlWindow {
 public:
     explicit ChartWidget(QWidget* parent = nullptr);
 
@@ -27,12 +26,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void clicked(QPointF position) override;
 
 private:
     QImageSurface m_surface;
-    bool m_pressed = false;
 };
 
 } // namespace chart

@@ -2,13 +2,8 @@
 
 #include <utility>
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QResizeEvent>
 #include <QtGlobal>
 
-#include "automation/hresult.h"
 #include "chart/about_box.h"
 #include "chart/formula.h"
 #include "chart/layout.h"
@@ -35,16 +30,6 @@ private:
 };
 
 namespace {
-
-// Qt ends the process when a widget is made without a widget application,
-// so a host without one gets an error instead.
-ChartWidget* NewChartWidget()
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
-        runtime::raise(runtime::ErrorKind::CannotCreateObject,
-                       "Tarvic.Graphics needs a widget application (QApplication) in the host process");
-    return new ChartWidget();
-}
 
 // The extent of a control placed on a host, in twips.
 constexpr int kDefaultWidthTwips = 6015;
@@ -82,38 +67,23 @@ const automation::InterfaceDescription& GraphicsControl::Description()
 
 GraphicsControl::GraphicsControl()
     : m_Grid{runtime::VFalse, runtime::VFalse, 0, 0, 0, 0, 0, 0},
-      m_Anchor(std::make_shared<GraphicsControl*>(this)),
-      m_Widget(NewChartWidget())
+      m_Anchor(std::make_shared<GraphicsControl*>(this))
 {
-    // Parentless and hidden until the host embeds it (GetWindow).
-    m_Widget->onResize = [this] { OnWidgetResized(); };
-    m_Widget->onPictureFault = [this](const runtime::RuntimeError& error) { OnPictureFault(error); };
-    m_Widget->onClick = [this] { OnWidgetClicked(); };
-    GiveDefaultExtent(*m_Widget);
+    ChartWidget& widget = *Widget();
+    widget.onResize = [this] { OnWidgetResized(); };
+    widget.onPictureFault = [this](const runtime::RuntimeError& error) { OnPictureFault(error); };
+    widget.onClick = [this] { OnWidgetClicked(); };
+    GiveDefaultExtent(widget);
 }
 
 GraphicsControl::~GraphicsControl()
 {
     OrphanChildren();
-    if (m_Widget) {
-        m_Widget->onResize = nullptr;
-        m_Widget->onPictureFault = nullptr;
-        m_Widget->onClick = nullptr;
-        delete m_Widget.data();
+    if (ChartWidget* widget = Widget()) {
+        widget->onResize = nullptr;
+        widget->onPictureFault = nullptr;
+        widget->onClick = nullptr;
     }
-}
-
-void GraphicsControl::RequireOpen() const
-{
-    if (m_Closed)
-        runtime::raise(runtime::ErrorKind::AutomationError, "the chart control has been closed by its host");
-}
-
-ChartWidget& GraphicsControl::RequireWidget() const
-{
-    if (!m_Widget)
-        runtime::raise(runtime::ErrorKind::AutomationError, "the chart control's window no longer exists");
-    return *m_Widget;
 }
 
 // --- lists and lookups ---------------------------------------------------------
@@ -310,29 +280,10 @@ void GraphicsControl::OnPictureFault(const runtime::RuntimeError& error) noexcep
 
 void GraphicsControl::OnWidgetClicked() noexcept
 {
-    // A sink may close and release the control while it runs. The control
-    // then stays alive until the widget has finished handling its mouse
-    // event: its last reference is given up from the event loop.
-    AddRef();
-    try {
-        m_Sinks.fire(tarvic::events_dispid::Click);
-    } catch (const std::exception& error) {
-        qWarning("Tarvic.Graphics: raising Click failed: %s", error.what());
-    }
-    if (RefCount() > 1 || QCoreApplication::instance() == nullptr)
-        Release();
-    else
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [this] { Release(); }, Qt::QueuedConnection);
+    FireClick(tarvic::events_dispid::Click);
 }
 
 // --- settings ------------------------------------------------------------------
-
-void GraphicsControl::NotifyChanged(const char* propertyName)
-{
-    if (m_Site)
-        automation::throwIfFailed(m_Site->OnPropertyChanged(propertyName));
-}
 
 void GraphicsControl::PutNotifyingSetting(double& field, double value, const char* propertyName)
 {
@@ -589,27 +540,11 @@ automation::HRESULT GraphicsControl::DrawGraphics()
 
 // --- hosting -------------------------------------------------------------------
 
-automation::HRESULT GraphicsControl::SetClientSite(automation::IControlSite* site)
-{
-    return Member([&] { m_Site = automation::ComPtr<automation::IControlSite>(site); });
-}
-
-automation::HRESULT GraphicsControl::GetWindow(void** nativeWindow)
-{
-    return Member([&] {
-        if (!nativeWindow)
-            runtime::raise(runtime::ErrorKind::InvalidArgument, "no place for the window handle");
-        *nativeWindow = static_cast<QWidget*>(&RequireWidget());
-    });
-}
-
 automation::HRESULT GraphicsControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                                                std::int32_t height)
 {
     return Member([&] {
-        if (width < 0 || height < 0)
-            runtime::raise(runtime::ErrorKind::InvalidArgument, "a control cannot have a negative size");
-        ChartWidget& widget = RequireWidget();
+        ChartWidget& widget = RequireBoundsWidget(width, height);
         const QRect previous = widget.geometry();
         const QSize before = previous.size();
         m_ResizeSeen = false;
@@ -617,13 +552,9 @@ automation::HRESULT GraphicsControl::SetBounds(std::int32_t left, std::int32_t t
         {
             const FlagScope setting(m_SettingBounds);
             widget.setGeometry(left, top, width, height);
-            // Qt keeps the resize of a hidden widget pending until it is
-            // shown; the host expects the layout and drawing now.
             const bool surfaceStale = widget.surface().image().size() != widget.size();
-            if (!m_ResizeSeen && !m_BoundsFault && (widget.size() != before || surfaceStale || !m_LaidOutOnce)) {
-                QResizeEvent event(widget.size(), before);
-                QCoreApplication::sendEvent(&widget, &event);
-            }
+            if (!m_ResizeSeen && !m_BoundsFault && (widget.size() != before || surfaceStale || !m_LaidOutOnce))
+                SendResize(widget, before);
         }
         if (m_BoundsFault) {
             const runtime::RuntimeError fault = *std::exchange(m_BoundsFault, std::nullopt);
@@ -635,39 +566,12 @@ automation::HRESULT GraphicsControl::SetBounds(std::int32_t left, std::int32_t t
     });
 }
 
-automation::HRESULT GraphicsControl::Close()
+void GraphicsControl::ReleaseContents()
 {
-    return automation::callBoundary(kErrorSource, [&] {
-        if (m_Closed)
-            return;
-        m_Closed = true;
-        m_Site.reset();
-        m_Sinks.clear();
-        if (m_Widget) {
-            m_Widget->hide();
-            m_Widget->setParent(nullptr);
-        }
-        m_Graphics.clear();
-        m_AxesX.clear();
-        m_AxesY.clear();
-        OrphanChildren();
-    });
-}
-
-automation::HRESULT GraphicsControl::Advise(automation::IDispatch* sink, std::uint32_t* cookie)
-{
-    return Member([&] {
-        if (!sink || !cookie)
-            runtime::raise(runtime::ErrorKind::InvalidArgument, "Advise needs a sink and a place for the cookie");
-        *cookie = m_Sinks.advise(sink);
-    });
-}
-
-automation::HRESULT GraphicsControl::Unadvise(std::uint32_t cookie)
-{
-    if (m_Sinks.unadvise(cookie))
-        return automation::S_OK;
-    return automation::E_INVALIDARG;
+    m_Graphics.clear();
+    m_AxesX.clear();
+    m_AxesY.clear();
+    OrphanChildren();
 }
 
 } // namespace chart

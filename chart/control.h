@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
-#include <QPointer>
-
-#include "automation/events.h"
-#include "automation/hosting.h"
 #include "chart/axis.h"
 #include "chart/chart_widget.h"
+#include "chart/control_object.h"
 #include "chart/curve.h"
-#include "chart/dual_object.h"
 #include "chart/layout.h"
 #include "chart/ordered_list.h"
 #include "chart/owner_link.h"
@@ -25,9 +21,11 @@
 
 namespace chart {
 
-class GraphicsControl final : public ControlObject<GraphicsControl, tarvic::GraphicsDual> {
+class GraphicsControl final : public ControlObject<GraphicsControl, tarvic::GraphicsDual, ChartWidget> {
 public:
     static constexpr automation::Guid kIid = tarvic::IID_GraphicsDual;
+    static constexpr ControlTexts kTexts{kErrorSource, "the chart control has been closed by its host",
+                                         "the chart control's window no longer exists"};
     static const automation::InterfaceDescription& Description();
 
     // The settings hold the zero values of a new instance until the host
@@ -74,19 +72,12 @@ public:
     automation::HRESULT get_Image(automation::IPictureDisp** value) override;
     automation::HRESULT DrawGraphics() override;
 
-    // automation::IControl (persistence in persistence.cpp)
-    automation::HRESULT SetClientSite(automation::IControlSite* site) override;
+    // automation::IControl, its own part (persistence in persistence.cpp)
     automation::HRESULT InitNew() override;
     automation::HRESULT Load(const automation::PropertyBag& bag) override;
     automation::HRESULT Save(automation::PropertyBag& bag) override;
-    automation::HRESULT GetWindow(void** nativeWindow) override;
     automation::HRESULT SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                                   std::int32_t height) override;
-    automation::HRESULT Close() override;
-
-    // automation::IEventSource
-    automation::HRESULT Advise(automation::IDispatch* sink, std::uint32_t* cookie) override;
-    automation::HRESULT Unadvise(std::uint32_t cookie) override;
 
     // Operations for the library's own classes; they throw.
     // The curve under a name, or at a 1-based position when a number is given.
@@ -107,7 +98,6 @@ public:
     const PlotLayout& Layout() const noexcept { return m_Layout; }
     std::uint64_t LayoutCount() const noexcept { return m_LayoutCount; }
     std::uint64_t DrawCount() const noexcept { return m_DrawCount; }
-    ChartWidget* Widget() const noexcept { return m_Widget.data(); }
 
 private:
     friend class DualObject<GraphicsControl, tarvic::GraphicsDual>;
@@ -115,12 +105,7 @@ private:
 
     class CurveList;
 
-    template <class Body>
-    automation::HRESULT Member(Body&& body);
-    void RequireOpen() const;
-    ChartWidget& RequireWidget() const;
     void DrawIfAutoDraw();
-    void NotifyChanged(const char* propertyName);
     void PutNotifyingSetting(double& field, double value, const char* propertyName);
     template <class A>
     static std::vector<AxisSettings> SettingsOf(const OrderedList<A>& axes);
@@ -133,6 +118,8 @@ private:
     // Cuts every curve and axis off this control; they fail cleanly from
     // now on if a host still holds them.
     void OrphanChildren() noexcept;
+    // Close empties the lists and cuts their elements off.
+    void ReleaseContents() override;
 
     // The resize rule, where no caller waits for an error: lay out (keeping
     // the previous layout on a fault) and draw tolerantly; faults go to the
@@ -156,10 +143,6 @@ private:
     runtime::VBool m_AutoDraw = runtime::VFalse;
 
     ControlAnchor m_Anchor;
-    automation::ComPtr<automation::IControlSite> m_Site;
-    automation::EventSinks m_Sinks;
-    QPointer<ChartWidget> m_Widget;
-    bool m_Closed = false;
     bool m_ResizeSeen = false;
     bool m_LaidOutOnce = false;
     bool m_SettingBounds = false;
@@ -168,16 +151,5 @@ private:
     std::uint64_t m_LayoutCount = 0;
     std::uint64_t m_DrawCount = 0;
 };
-
-// Every member is a boundary: a run-time error becomes its HRESULT and the
-// thread's error information.
-template <class Body>
-automation::HRESULT GraphicsControl::Member(Body&& body)
-{
-    return automation::callBoundary(kErrorSource, [&] {
-        RequireOpen();
-        body();
-    });
-}
 
 } // namespace chart

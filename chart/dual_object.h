@@ -7,8 +7,6 @@
 #include <string>
 
 #include "automation/dispatch.h"
-#include "automation/events.h"
-#include "automation/hosting.h"
 #include "automation/unknown.h"
 #include "chart/server_objects.h"
 
@@ -77,38 +75,6 @@ protected:
 
 private:
     automation::RefCounted m_refs;
-};
-
-// A control class: its dual default interface, the hosting contract and the
-// event source, reached from one another through QueryInterface and
-// counted once.
-template <class Derived, class Interface>
-class ControlObject : public DualObject<Derived, Interface>,
-                      public automation::IControl,
-                      public automation::IEventSource {
-    using Dual = DualObject<Derived, Interface>;
-
-public:
-    automation::HRESULT QueryInterface(const automation::Guid& iid, void** object) override
-    {
-        if (!object)
-            return automation::E_POINTER;
-        if (iid == automation::IID_IControl) {
-            *object = static_cast<automation::IControl*>(this);
-        } else if (iid == automation::IID_IEventSource) {
-            *object = static_cast<automation::IEventSource*>(this);
-        } else {
-            return Dual::QueryInterface(iid, object);
-        }
-        Dual::AddRef();
-        return automation::S_OK;
-    }
-    std::uint32_t AddRef() override { return Dual::AddRef(); }
-    std::uint32_t Release() override { return Dual::Release(); }
-
-protected:
-    ControlObject() = default;
-    ~ControlObject() = default;
 };
 
 } // namespace chart

@@ -3,13 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QResizeEvent>
 #include <QtGlobal>
 
-#include "automation/hresult.h"
 #include "chart/picture.h"
 #include "chart/smith_description.h"
 #include "runtime/error.h"
@@ -19,16 +14,6 @@ namespace chart {
 namespace {
 
 using runtime::ErrorKind;
-
-// Qt ends the process when a widget is made without a widget application,
-// so a host without one gets an error instead.
-SmithWidget* NewSmithWidget()
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
-        runtime::raise(ErrorKind::CannotCreateObject,
-                       "Tarvic.SmithChart needs a widget application (QApplication) in the host process");
-    return new SmithWidget();
-}
 
 // Impedances on the chart are passive: R >= 0. An infinite R or X is the
 // open circuit, drawn on the rim.
@@ -73,33 +58,19 @@ const automation::InterfaceDescription& SmithChartControl::Description()
     return SmithChartDualDescription();
 }
 
-SmithChartControl::SmithChartControl() : m_Widget(NewSmithWidget())
+SmithChartControl::SmithChartControl()
 {
-    // Parentless and hidden until the host embeds it (GetWindow).
-    m_Widget->onResize = [this](int width, int height) { OnWidgetResized(width, height); };
-    m_Widget->onClick = [this](PixelPoint pointer) { OnWidgetClicked(pointer); };
+    SmithWidget& widget = *Widget();
+    widget.onResize = [this](int width, int height) { OnWidgetResized(width, height); };
+    widget.onClick = [this](PixelPoint pointer) { OnWidgetClicked(pointer); };
 }
 
 SmithChartControl::~SmithChartControl()
 {
-    if (m_Widget) {
-        m_Widget->onResize = nullptr;
-        m_Widget->onClick = nullptr;
-        delete m_Widget.data();
+    if (SmithWidget* widget = Widget()) {
+        widget->onResize = nullptr;
+        widget->onClick = nullptr;
     }
-}
-
-void SmithChartControl::RequireOpen() const
-{
-    if (m_Closed)
-        runtime::raise(ErrorKind::AutomationError, "the Smith chart has been closed by its host");
-}
-
-SmithWidget& SmithChartControl::RequireWidget() const
-{
-    if (!m_Widget)
-        runtime::raise(ErrorKind::AutomationError, "the Smith chart's window no longer exists");
-    return *m_Widget;
 }
 
 // --- drawing and the pointer ------------------------------------------------------
@@ -169,30 +140,11 @@ void SmithChartControl::OnWidgetResized(int width, int height) noexcept
 void SmithChartControl::OnWidgetClicked(PixelPoint pointer) noexcept
 {
     const std::optional<Impedance> z = ImpedanceUnder(pointer);
-    if (!z)
-        return;
-    // A sink may close and release the control while it runs; the control
-    // then stays alive until the widget has finished with its mouse event.
-    AddRef();
-    try {
-        m_Sinks.fire(tarvic::smith_events_dispid::Click, {automation::Variant(z->R), automation::Variant(z->X)});
-    } catch (const std::exception& error) {
-        qWarning("Tarvic.SmithChart: raising Click failed: %s", error.what());
-    }
-    if (RefCount() > 1 || QCoreApplication::instance() == nullptr)
-        Release();
-    else
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [this] { Release(); }, Qt::QueuedConnection);
+    if (z)
+        FireClick(tarvic::smith_events_dispid::Click, z->R, z->X);
 }
 
 // --- settings ------------------------------------------------------------------
-
-void SmithChartControl::NotifyChanged(const char* propertyName)
-{
-    if (m_Site)
-        automation::throwIfFailed(m_Site->OnPropertyChanged(propertyName));
-}
 
 // Every setting persists, so every put tells a design host to save.
 template <class T>
@@ -354,69 +306,18 @@ automation::HRESULT SmithChartControl::DrawChart()
 
 // --- hosting -------------------------------------------------------------------
 
-automation::HRESULT SmithChartControl::SetClientSite(automation::IControlSite* site)
-{
-    return Member([&] { m_Site = automation::ComPtr<automation::IControlSite>(site); });
-}
-
-automation::HRESULT SmithChartControl::GetWindow(void** nativeWindow)
-{
-    return Member([&] {
-        if (!nativeWindow)
-            runtime::raise(ErrorKind::InvalidArgument, "no place for the window handle");
-        *nativeWindow = static_cast<QWidget*>(&RequireWidget());
-    });
-}
-
 automation::HRESULT SmithChartControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                                                  std::int32_t height)
 {
     return Member([&] {
-        if (width < 0 || height < 0)
-            runtime::raise(ErrorKind::InvalidArgument, "a control cannot have a negative size");
-        SmithWidget& widget = RequireWidget();
+        SmithWidget& widget = RequireBoundsWidget(width, height);
         const QSize before = widget.size();
         m_ResizeSeen = false;
         widget.setGeometry(left, top, width, height);
-        // Qt keeps the resize of a hidden widget pending until it is shown;
-        // the host expects the drawing now.
         const QSize pictureSize(widget.picture().width(), widget.picture().height());
-        if (!m_ResizeSeen && (widget.size() != before || pictureSize != widget.size() || !m_SizedOnce)) {
-            QResizeEvent event(widget.size(), before);
-            QCoreApplication::sendEvent(&widget, &event);
-        }
+        if (!m_ResizeSeen && (widget.size() != before || pictureSize != widget.size() || !m_SizedOnce))
+            SendResize(widget, before);
     });
-}
-
-automation::HRESULT SmithChartControl::Close()
-{
-    return automation::callBoundary(kSmithErrorSource, [&] {
-        if (m_Closed)
-            return;
-        m_Closed = true;
-        m_Site.reset();
-        m_Sinks.clear();
-        if (m_Widget) {
-            m_Widget->hide();
-            m_Widget->setParent(nullptr);
-        }
-    });
-}
-
-automation::HRESULT SmithChartControl::Advise(automation::IDispatch* sink, std::uint32_t* cookie)
-{
-    return Member([&] {
-        if (!sink || !cookie)
-            runtime::raise(ErrorKind::InvalidArgument, "Advise needs a sink and a place for the cookie");
-        *cookie = m_Sinks.advise(sink);
-    });
-}
-
-automation::HRESULT SmithChartControl::Unadvise(std::uint32_t cookie)
-{
-    if (m_Sinks.unadvise(cookie))
-        return automation::S_OK;
-    return automation::E_INVALIDARG;
 }
 
 } // namespace chart

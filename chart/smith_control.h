@@ -8,11 +8,7 @@
 #include <optional>
 #include <string>
 
-#include <QPointer>
-
-#include "automation/events.h"
-#include "automation/hosting.h"
-#include "chart/dual_object.h"
+#include "chart/control_object.h"
 #include "chart/keyed_list.h"
 #include "chart/smith_drawing.h"
 #include "chart/smith_widget.h"
@@ -20,9 +16,14 @@
 
 namespace chart {
 
-class SmithChartControl final : public ControlObject<SmithChartControl, tarvic::SmithChartDual> {
+// The source named in the error information of the Smith chart's members.
+inline constexpr char kSmithErrorSource[] = "Tarvic.SmithChart";
+
+class SmithChartControl final : public ControlObject<SmithChartControl, tarvic::SmithChartDual, SmithWidget> {
 public:
     static constexpr automation::Guid kIid = tarvic::IID_SmithChartDual;
+    static constexpr ControlTexts kTexts{kSmithErrorSource, "the Smith chart has been closed by its host",
+                                         "the Smith chart's window no longer exists"};
     static const automation::InterfaceDescription& Description();
 
     // The settings hold zeros until the host runs InitNew or Load.
@@ -54,24 +55,16 @@ public:
     automation::HRESULT get_Image(automation::IPictureDisp** value) override;
     automation::HRESULT DrawChart() override;
 
-    // automation::IControl (persistence in smith_persistence.cpp)
-    automation::HRESULT SetClientSite(automation::IControlSite* site) override;
+    // automation::IControl, its own part (persistence in smith_persistence.cpp)
     automation::HRESULT InitNew() override;
     automation::HRESULT Load(const automation::PropertyBag& bag) override;
     automation::HRESULT Save(automation::PropertyBag& bag) override;
-    automation::HRESULT GetWindow(void** nativeWindow) override;
     automation::HRESULT SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                                   std::int32_t height) override;
-    automation::HRESULT Close() override;
-
-    // automation::IEventSource
-    automation::HRESULT Advise(automation::IDispatch* sink, std::uint32_t* cookie) override;
-    automation::HRESULT Unadvise(std::uint32_t cookie) override;
 
     // Observation points for tests and hosts' diagnostics.
     const SmithMap& Map() const noexcept { return m_Layout.map; }
     std::uint64_t DrawCount() const noexcept { return m_DrawCount; }
-    SmithWidget* Widget() const noexcept { return m_Widget.data(); }
     // What a click at pointer raises (R and X), or nothing when the pointer
     // is off the chart.
     std::optional<Impedance> ImpedanceUnder(PixelPoint pointer) const noexcept;
@@ -80,17 +73,12 @@ private:
     friend class DualObject<SmithChartControl, tarvic::SmithChartDual>;
     ~SmithChartControl();
 
-    template <class Body>
-    automation::HRESULT Member(Body&& body);
-    void RequireOpen() const;
-    SmithWidget& RequireWidget() const;
     SmithView View() const;
     // Lays out for the picture's size and draws everything. The impedances
     // need a reference impedance: without one (before InitNew or Load) the
     // invalid-argument error, after the grid is drawn.
     void Draw();
     void DrawIfAutoDraw();
-    void NotifyChanged(const char* propertyName);
     template <class T>
     void PutSetting(T& field, T value, const char* propertyName);
 
@@ -108,25 +96,9 @@ private:
     // The map of the last drawing, which clicks are read through.
     SmithLayout m_Layout;
 
-    automation::ComPtr<automation::IControlSite> m_Site;
-    automation::EventSinks m_Sinks;
-    QPointer<SmithWidget> m_Widget;
-    bool m_Closed = false;
     bool m_ResizeSeen = false;
     bool m_SizedOnce = false;
     std::uint64_t m_DrawCount = 0;
 };
-
-// The source named in the error information of the Smith chart's members.
-inline constexpr char kSmithErrorSource[] = "Tarvic.SmithChart";
-
-template <class Body>
-automation::HRESULT SmithChartControl::Member(Body&& body)
-{
-    return automation::callBoundary(kSmithErrorSource, [&] {
-        RequireOpen();
-        body();
-    });
-}
 
 } // namespace chart

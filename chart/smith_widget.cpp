@@ -2,18 +2,13 @@
 
 #include <cmath>
 
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
 namespace chart {
 
-SmithWidget::SmithWidget(QWidget* parent) : QWidget(parent)
-{
-    // The picture covers the whole widget, so Qt need not erase it first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+SmithWidget::SmithWidget(QWidget* parent) : ControlWindow(parent) {}
 
 void SmithWidget::paintEvent(QPaintEvent* event)
 {
@@ -30,23 +25,10 @@ void SmithWidget::resizeEvent(QResizeEvent* event)
         onResize(event->size().width(), event->size().height());
 }
 
-void SmithWidget::mousePressEvent(QMouseEvent* event)
+void SmithWidget::clicked(QPointF position)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
-    QWidget::mousePressEvent(event);
-}
-
-void SmithWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool wasPressed = m_pressed;
-    if (event->button() == Qt::LeftButton)
-        m_pressed = false;
-    const QPointF position = event->position();
-    const bool inside = rect().contains(position.toPoint());
-    if (wasPressed && event->button() == Qt::LeftButton && inside && onClick)
+    if (onClick)
         onClick({std::floor(position.x()) + 0.5, std::floor(position.y()) + 0.5});
-    QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace chart

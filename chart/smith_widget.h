@@ -5,14 +5,13 @@
 
 #include <functional>
 
-#include <QWidget>
-
+#include "chart/control_window.h"
 #include "chart/smith_image.h"
 #include "chart/smith_map.h"
 
 namespace chart {
 
-class SmithWidget final : public QWidget {
+class SmithWidget final : public ControlWindow {
 public:
     explicit SmithWidget(QWidget* parent = nullptr);
 
@@ -26,12 +25,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void clicked(QPointF position) override;
 
 private:
     SmithImage m_picture;
-    bool m_pressed = false;
 };
 
 } // namespace chart
