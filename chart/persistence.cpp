@@ -4,6 +4,7 @@
 #include "automation/hresult.h"
 #include "automation/property_bag.h"
 #include "chart/control.h"
+#include "chart/persisted_switch.h"
 #include "chart/type_library.h"
 
 namespace chart {
@@ -12,10 +13,8 @@ namespace {
 using automation::Variant;
 using automation::VarType;
 
-// The defaults, as the bag compares them: the grid values are 16-bit
+// The defaults of the grid values, as the bag compares them: 16-bit
 // integers, which a default-valued double equals.
-const Variant kDefaultTrue = Variant::boolean(true);
-const Variant kDefaultFalse = Variant::boolean(false);
 Variant IntegerDefault(std::int16_t value)
 {
     return Variant(value);
@@ -44,15 +43,12 @@ automation::HRESULT GraphicsControl::Load(const automation::PropertyBag& bag)
     // values and the later ones keep those of a new instance. Loading
     // neither lays out nor draws; the host's first sizing does.
     return Member([&] {
-        const auto readBool = [&](const char* key, const Variant& def) {
-            return bag.read(key, VarType::Bool, def).boolValue();
-        };
         const auto readDouble = [&](const char* key, std::int16_t def) {
             return bag.read(key, VarType::R8, IntegerDefault(def)).r8();
         };
-        m_AutoDraw = readBool("AutoDraw", kDefaultTrue);
-        m_Grid.m_FrameVisible = readBool("FrameVisible", kDefaultFalse);
-        m_Grid.m_GridVisible = readBool("GridVisible", kDefaultFalse);
+        m_AutoDraw = ReadSwitch(bag, "AutoDraw", kDefaultTrue);
+        m_Grid.m_FrameVisible = ReadSwitch(bag, "FrameVisible", kDefaultFalse);
+        m_Grid.m_GridVisible = ReadSwitch(bag, "GridVisible", kDefaultFalse);
         m_Grid.m_GridScaleLeft = readDouble("GridScaleLeft", -10);
         m_Grid.m_GridScaleTop = readDouble("GridScaleTop", 10);
         m_Grid.m_GridScaleRight = readDouble("GridScaleRight", 10);

@@ -6,6 +6,7 @@
 
 #include "automation/hresult.h"
 #include "automation/property_bag.h"
+#include "chart/persisted_switch.h"
 #include "chart/smith_control.h"
 
 namespace chart {
@@ -16,8 +17,6 @@ using automation::VarType;
 
 constexpr std::int16_t kDefaultZ0 = 50;
 constexpr std::int32_t kDefaultBackColor = 0xFFFFFF;  // white
-const Variant kDefaultTrue = Variant::boolean(true);
-const Variant kDefaultFalse = Variant::boolean(false);
 
 } // namespace
 
@@ -39,16 +38,13 @@ automation::HRESULT SmithChartControl::Load(const automation::PropertyBag& bag)
     // zeros of a new instance. A stored Z0 of 0 or less is refused as its
     // setter refuses it. Loading neither lays out nor draws.
     return Member([&] {
-        const auto readBool = [&](const char* key, const Variant& def) {
-            return bag.read(key, VarType::Bool, def).boolValue();
-        };
         const double z0 = bag.read("Z0", VarType::R8, Variant(kDefaultZ0)).r8();
         if (!(z0 > 0) || std::isinf(z0))
             runtime::raise(runtime::ErrorKind::InvalidArgument, "the saved Z0 is not a finite number above 0");
         m_Z0 = z0;
-        m_Settings.m_GridVisible = readBool("GridVisible", kDefaultTrue);
-        m_Settings.m_AdmittanceGrid = readBool("AdmittanceGrid", kDefaultFalse);
-        m_AutoDraw = readBool("AutoDraw", kDefaultTrue);
+        m_Settings.m_GridVisible = ReadSwitch(bag, "GridVisible", kDefaultTrue);
+        m_Settings.m_AdmittanceGrid = ReadSwitch(bag, "AdmittanceGrid", kDefaultFalse);
+        m_AutoDraw = ReadSwitch(bag, "AutoDraw", kDefaultTrue);
         m_Settings.m_BackColor = bag.read("BackColor", VarType::I4, Variant(kDefaultBackColor)).i4();
     });
 }
