@@ -20,6 +20,7 @@
 #include "calculator/line_window.h"
 #include "calculator/main_window.h"
 #include "calculator/voltage_window.h"
+#include "program_test.h"
 #include "separator.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/handler.h"
@@ -31,54 +32,15 @@ namespace {
 
 using enum LineOutput;
 
-// The program as the user starts it, under the Russian locale, with the
-// message box replaced by a recorder.
-class LineWindowTest : public ::testing::Test {
+class LineWindowTest : public test::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        m_previousBox = toolkit::setMessageBoxHandler(
-            [this](const std::string& prompt, int, const std::string&) { messages.push_back(prompt); });
-        FormaWindow.Load();
-    }
-
-    void TearDown() override
-    {
-        FormaWindow.Unload();
-        QApplication::processEvents();
-        toolkit::setMessageBoxHandler(m_previousBox);
-    }
-
-    static Forma& forma() { return FormaWindow(); }
-
-    static QAction* lineMenuEntry()
-    {
-        const QList<QAction*> topLevel = forma().widget()->findChild<QMenuBar*>()->actions();
-        for (QAction* item : topLevel)
-            if (QMenu* menu = item->menu<QMenu*>())
-                for (QAction* entry : menu->actions())
-                    if (entry->text() == QString::fromUtf8("Линия и потери"))
-                        return entry;
-        ADD_FAILURE() << "no menu entry \"Линия и потери\"";
-        return nullptr;
-    }
+    static QAction* lineMenuEntry() { return menuEntry("Линия и потери"); }
 
     static Form3& openLineWindow()
     {
         lineMenuEntry()->trigger();
         EXPECT_TRUE(Form3Window.isLoaded());
         return Form3Window();
-    }
-
-    static void type(toolkit::TextBox& box, const std::string& keys)
-    {
-        box.setText("");
-        QTest::keyClicks(box.widget(), QString::fromStdString(keys));
-    }
-    static void typeAndEnter(toolkit::TextBox& box, const std::string& keys)
-    {
-        type(box, keys);
-        QTest::keyClick(box.widget(), Qt::Key_Return);
     }
 
     // The load, as typed into the main window's impedance fields.
@@ -99,12 +61,6 @@ protected:
     }
 
     static std::string shown(LineOutput output) { return Form3Window().outputField(output).Text(); }
-
-    test::ScopedSeparator comma{','};
-    std::vector<std::string> messages;
-
-private:
-    toolkit::MessageBoxHandler m_previousBox;
 };
 
 TEST_F(LineWindowTest, ViewMenuStandsBetweenExitAndAboutAndOpensTheWindowOnce)

@@ -24,7 +24,7 @@
 #include "calculator/smith_window.h"
 #include "chart/tarvic_graphics.h"
 #include "runtime/number_text.h"
-#include "separator.h"
+#include "program_test.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/handler.h"
 #include "toolkit/text_box.h"
@@ -35,48 +35,15 @@ namespace {
 namespace dispid = tarvic::smith_dispid;
 using automation::Variant;
 
-class SmithWindowTest : public ::testing::Test {
+class SmithWindowTest : public test::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        m_previousBox = toolkit::setMessageBoxHandler(
-            [this](const std::string& prompt, int, const std::string&) { messages.push_back(prompt); });
-        FormaWindow.Load();
-    }
-
-    void TearDown() override
-    {
-        FormaWindow.Unload();
-        QApplication::processEvents();
-        toolkit::setMessageBoxHandler(m_previousBox);
-    }
-
-    static Forma& forma() { return FormaWindow(); }
-
-    static QAction* chartMenuEntry()
-    {
-        const QList<QAction*> topLevel = forma().widget()->findChild<QMenuBar*>()->actions();
-        for (QAction* item : topLevel)
-            if (QMenu* menu = item->menu<QMenu*>())
-                for (QAction* entry : menu->actions())
-                    if (entry->text() == QString::fromUtf8("Круговая диаграмма"))
-                        return entry;
-        ADD_FAILURE() << "no menu entry \"Круговая диаграмма\"";
-        return nullptr;
-    }
+    static QAction* chartMenuEntry() { return menuEntry("Круговая диаграмма"); }
 
     static Form4& openChart()
     {
         chartMenuEntry()->trigger();
         EXPECT_TRUE(Form4Window.isLoaded());
         return Form4Window();
-    }
-
-    static void typeAndEnter(toolkit::TextBox& box, const std::string& keys)
-    {
-        box.setText("");
-        QTest::keyClicks(box.widget(), QString::fromStdString(keys));
-        QTest::keyClick(box.widget(), Qt::Key_Return);
     }
 
     static void enterLoad(int listIndex, const std::string& r, const std::string& x)
@@ -162,12 +129,6 @@ protected:
             texts[static_cast<std::size_t>(i)] = forma().textField(static_cast<Field>(i + 1)).Text();
         return texts;
     }
-
-    test::ScopedSeparator comma{','};
-    std::vector<std::string> messages;
-
-private:
-    toolkit::MessageBoxHandler m_previousBox;
 };
 
 const QColor kLoadRed(255, 0, 0);
