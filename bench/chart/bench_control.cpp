@@ -7,16 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-
-#include <QApplication>
-#include <QByteArray>
 
 #include "automation/dispatch.h"
 #include "automation/hosting.h"
 #include "automation/registry.h"
+#include "bench/registered_server.h"
 #include "chart/tarvic_graphics.h"
 
 namespace {
@@ -74,7 +70,6 @@ Chart& fullChart()
     return chart;
 }
 
-
 void DrawGraphics(benchmark::State& state)
 {
     Chart& chart = fullChart();
@@ -114,19 +109,5 @@ BENCHMARK(FormulaPutAutoDraw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
-    std::string registry = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
-    if (!mkdtemp(registry.data()))
-        return 1;
-    setenv("VELMORA_REGISTRY", registry.c_str(), 1);
-    automation::registerServerLibrary(GRAPHICS_LIBRARY);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fullChart() = Chart{};
-    std::filesystem::remove_all(registry);
-    return 0;
+    return bench::RunWithRegisteredServer(argc, argv, GRAPHICS_LIBRARY, [] { fullChart() = Chart{}; });
 }

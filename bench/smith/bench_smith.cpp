@@ -9,14 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <variant>
 #include <vector>
 
-#include <QApplication>
-#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
@@ -24,6 +19,7 @@
 #include "automation/dispatch.h"
 #include "automation/hosting.h"
 #include "automation/registry.h"
+#include "bench/registered_server.h"
 #include "chart/smith_drawing.h"
 #include "chart/qt_drawing.h"
 #include "chart/smith_image.h"
@@ -236,19 +232,5 @@ BENCHMARK(PlainQPainter)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
-    std::string registry = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
-    if (!mkdtemp(registry.data()))
-        return 1;
-    setenv("VELMORA_REGISTRY", registry.c_str(), 1);
-    automation::registerServerLibrary(GRAPHICS_LIBRARY);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    chartControl() = Control{};
-    std::filesystem::remove_all(registry);
-    return 0;
+    return bench::RunWithRegisteredServer(argc, argv, GRAPHICS_LIBRARY, [] { chartControl() = Control{}; });
 }
