@@ -11,12 +11,10 @@ usage: e2e_line_window.py <bin dir> <output dir>
 """
 
 import os
-import subprocess
-import sys
-import tempfile
 import time
 
-from e2e_velmora import MAIN_TITLE, Failure, Fields, Screen, check, wait_for, xdotool
+from e2e_support import (Fields, Screen, arguments, check, close_program, main_window_of, program_environment, run,
+                         running_program, save_screen, wait_for, xdotool)
 
 LINE_TITLE = "ЛИНИЯ И ПОТЕРИ"
 
@@ -93,20 +91,12 @@ def outer_geometry(screen, window):
 
 
 def main():
-    bin_dir, out_dir = sys.argv[1], sys.argv[2]
-    os.makedirs(out_dir, exist_ok=True)
-    env = dict(os.environ)
-    env["VELMORA_REGISTRY"] = tempfile.mkdtemp(prefix="velmora-e2e-line-registry-")
-    env["LANG"] = "ru_RU.UTF-8"
-    env.pop("QT_QPA_PLATFORM", None)
-    subprocess.run([os.path.join(bin_dir, "velmora-regsvr"), os.path.join(bin_dir, "libgraphics.so")],
-                   env=env, check=True)
+    bin_dir, out_dir = arguments()
+    env = program_environment(bin_dir, "velmora-e2e-line-registry-")
 
     screen = Screen()
-    app = subprocess.Popen([os.path.join(bin_dir, "velmora")], env=env)
-    try:
-        main_window = screen.find(MAIN_TITLE)
-        check(main_window is not None, "the main window did not appear")
+    with running_program(bin_dir, env) as app:
+        main_window = main_window_of(screen)
         check(screen.find(LINE_TITLE, timeout=0.5) is None, "the line window opened by itself")
 
         xdotool("windowfocus", "--sync", str(main_window.id))
@@ -139,8 +129,7 @@ def main():
         check(not failures, "; ".join(failures))
 
         # The two windows docked side by side, for whoever looks at them.
-        subprocess.run(["import", "-window", "root", os.path.join(out_dir, "line-window-docked.png")],
-                       check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        save_screen(os.path.join(out_dir, "line-window-docked.png"))
 
         # Closed, it stays closed; the main window goes on.
         screen.close(line_window)
@@ -149,22 +138,9 @@ def main():
         time.sleep(0.3)
         check(screen.find(LINE_TITLE, timeout=0.1) is None, "the closed line window came back by itself")
 
-        screen.close(main_window)
-        try:
-            code = app.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end when its main window was closed")
-        check(code == 0, f"the program ended with status {code}")
-    finally:
-        if app.poll() is None:
-            app.kill()
-            app.wait()
+        close_program(screen, app, main_window)
     print(f"end-to-end line window: {len(ROWS)} rows passed")
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failure as f:
-        print(f"end-to-end FAILED: {f}", file=sys.stderr)
-        sys.exit(1)
+    run(main)

@@ -12,11 +12,9 @@ usage: e2e_smith_window.py <bin dir> <output dir>
 """
 
 import os
-import subprocess
-import sys
-import tempfile
 
-from e2e_velmora import MAIN_TITLE, Failure, Fields, Screen, check, save_screenshot, wait_for, xdotool
+from e2e_support import (Fields, Screen, arguments, check, close_program, main_window_of, program_environment, run,
+                         running_program, save_screen, save_screenshot, wait_for, xdotool)
 
 CHART_TITLE = "КРУГОВАЯ ДИАГРАММА"
 
@@ -65,20 +63,12 @@ def number(text, separator):
 
 
 def main():
-    bin_dir, out_dir = sys.argv[1], sys.argv[2]
-    os.makedirs(out_dir, exist_ok=True)
-    env = dict(os.environ)
-    env["VELMORA_REGISTRY"] = tempfile.mkdtemp(prefix="velmora-e2e-smith-registry-")
-    env["LANG"] = "ru_RU.UTF-8"
-    env.pop("QT_QPA_PLATFORM", None)
-    subprocess.run([os.path.join(bin_dir, "velmora-regsvr"), os.path.join(bin_dir, "libgraphics.so")],
-                   env=env, check=True)
+    bin_dir, out_dir = arguments()
+    env = program_environment(bin_dir, "velmora-e2e-smith-registry-")
 
     screen = Screen()
-    app = subprocess.Popen([os.path.join(bin_dir, "velmora")], env=env)
-    try:
-        main_window = screen.find(MAIN_TITLE)
-        check(main_window is not None, "the main window did not appear")
+    with running_program(bin_dir, env) as app:
+        main_window = main_window_of(screen)
         check(screen.find(CHART_TITLE, timeout=0.5) is None, "the chart window opened by itself")
         xdotool("windowfocus", "--sync", str(main_window.id))
         xdotool("key", "--clearmodifiers", "ctrl+d")
@@ -116,25 +106,11 @@ def main():
         check(vswr is not None and abs(vswr - 3) < 0.1, f"the chain after the click shows VSWR {vswr}, not about 3")
 
         save_screenshot(chart, os.path.join(out_dir, "smith-window-clicked.png"))
-        subprocess.run(["import", "-window", "root", os.path.join(out_dir, "smith-window-screen.png")],
-                       check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        save_screen(os.path.join(out_dir, "smith-window-screen.png"))
 
-        screen.close(main_window)
-        try:
-            code = app.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end when its main window was closed")
-        check(code == 0, f"the program ended with status {code}")
-    finally:
-        if app.poll() is None:
-            app.kill()
-            app.wait()
+        close_program(screen, app, main_window)
     print("end-to-end chart window: typed load and click passed")
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failure as f:
-        print(f"end-to-end FAILED: {f}", file=sys.stderr)
-        sys.exit(1)
+    run(main)

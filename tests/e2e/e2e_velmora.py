@@ -17,170 +17,14 @@ usage: e2e_velmora.py <bin dir> <output dir>
 import os
 import re
 import subprocess
-import sys
 import tempfile
 import time
 
-from Xlib import X, Xatom, display, protocol
+from e2e_support import (MAIN_TITLE, Failure, Fields, Screen, arguments, check, check_ended, main_window_of,
+                         program_environment, register, run, running_program, save_screenshot, wait_for, xdotool)
 
-MAIN_TITLE = "РАСЧЕТ ПАРАМЕТРОВ ОТРАЖЕНИЯ В ЛИНИИ"
 VOLTAGE_TITLE = "График напряжения в линии"
 ICON_SIZES = [(n, n) for n in (16, 24, 32, 48, 64, 128, 256)]
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-class Screen:
-    def __init__(self):
-        self.d = display.Display()
-        self.root = self.d.screen().root
-        self.utf8 = self.d.intern_atom("UTF8_STRING")
-        self.net_wm_name = self.d.intern_atom("_NET_WM_NAME")
-        self.wm_protocols = self.d.intern_atom("WM_PROTOCOLS")
-        self.wm_delete = self.d.intern_atom("WM_DELETE_WINDOW")
-
-    def title(self, w):
-        try:
-            prop = w.get_full_property(self.net_wm_name, self.utf8)
-            if prop:
-                return prop.value.decode("utf-8", "replace")
-            name = w.get_wm_name()
-            return name if isinstance(name, str) else ""
-        except Exception:
-            return ""
-
-    def windows(self):
-        """Mapped windows with a title, searched through the whole tree."""
-        found = []
-        stack = [self.root]
-        while stack:
-            w = stack.pop()
-            try:
-                children = w.query_tree().children
-            except Exception:
-                continue
-            for c in children:
-                try:
-                    attrs = c.get_attributes()
-                except Exception:
-                    continue
-                t = self.title(c)
-                if t and attrs.map_state == X.IsViewable:
-                    found.append((t, c))
-                stack.append(c)
-        return found
-
-    def find(self, title, timeout=10.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            for t, w in self.windows():
-                if t == title:
-                    return w
-            time.sleep(0.05)
-        return None
-
-    def raw_property(self, w, name):
-        """The property's value, or None when the window does not have it."""
-        try:
-            prop = w.get_full_property(self.d.intern_atom(name), X.AnyPropertyType)
-        except Exception:
-            return None
-        return None if prop is None else prop.value
-
-    def text_property(self, w, name):
-        value = self.raw_property(w, name)
-        if value is None:
-            return None
-        return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
-
-    def icon_sizes(self, w):
-        """The square sizes of the pictures in _NET_WM_ICON (width, height,
-        then width * height pixels, repeated)."""
-        data = self.raw_property(w, "_NET_WM_ICON")
-        sizes = []
-        i = 0
-        while data is not None and i + 2 <= len(data):
-            width, height = data[i], data[i + 1]
-            sizes.append((width, height))
-            i += 2 + width * height
-        return sorted(sizes)
-
-    def windows_of(self, pid):
-        """The mapped top-level windows of a process (there is no window
-        manager, so they are the root's children)."""
-        found = []
-        for c in self.root.query_tree().children:
-            try:
-                if c.get_attributes().map_state != X.IsViewable:
-                    continue
-            except Exception:
-                continue
-            owner = self.raw_property(c, "_NET_WM_PID")
-            if owner is not None and len(owner) and owner[0] == pid:
-                found.append(c)
-        return found
-
-    def new_window(self, pid, known, timeout=8.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            for w in self.windows_of(pid):
-                if w.id not in known:
-                    return w
-            time.sleep(0.05)
-        return None
-
-    def take_clipboard(self):
-        """Makes this test the clipboard's owner (answering nobody), so a
-        copy that did not happen reads as nothing instead of an old text."""
-        if not hasattr(self, "clipboard_owner"):
-            self.clipboard_owner = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
-        self.clipboard_owner.set_selection_owner(self.d.intern_atom("CLIPBOARD"), X.CurrentTime)
-        self.d.flush()
-
-    def clipboard_taken_back(self):
-        owner = self.d.get_selection_owner(self.d.intern_atom("CLIPBOARD"))
-        return owner != X.NONE and owner.id != self.clipboard_owner.id
-
-    def clipboard(self, timeout=3.0):
-        """The text on the clipboard, asked from its owner as any program
-        pasting it would."""
-        requestor = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
-        into = self.d.intern_atom("VELMORA_E2E_PASTE")
-        requestor.convert_selection(self.d.intern_atom("CLIPBOARD"), self.utf8, into, X.CurrentTime)
-        self.d.flush()
-        end = time.time() + timeout
-        try:
-            while time.time() < end:
-                while self.d.pending_events():
-                    event = self.d.next_event()
-                    if event.type == X.SelectionNotify and event.requestor == requestor:
-                        if event.property == X.NONE:
-                            return None
-                        prop = requestor.get_full_property(into, X.AnyPropertyType)
-                        return prop.value.decode("utf-8", "replace") if prop else None
-                time.sleep(0.02)
-            return None
-        finally:
-            requestor.destroy()
-            self.d.flush()
-
-    def pixels(self, w):
-        g = w.get_geometry()
-        img = w.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF)
-        return g.width, g.height, img.data
-
-    def close(self, w):
-        ev = protocol.event.ClientMessage(window=w, client_type=self.wm_protocols,
-                                          data=(32, [self.wm_delete, X.CurrentTime, 0, 0, 0]))
-        w.send_event(ev, event_mask=X.NoEventMask)
-        self.d.flush()
 
 
 def red_rows(screen, window):
@@ -198,77 +42,8 @@ def red_rows(screen, window):
     return rows
 
 
-def wait_for(read, accept, timeout=8.0):
-    """Polls read() until accept(value) holds or the time is up; returns the
-    last value. Slow machines and sanitizer builds get there later, not
-    differently."""
-    end = time.time() + timeout
-    value = read()
-    while not accept(value) and time.time() < end:
-        time.sleep(0.05)
-        value = read()
-    return value
-
-
 def spread(rows):
     return max(rows) - min(rows) if rows else -1
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *args], check=True)
-
-
-def save_screenshot(window, path):
-    subprocess.run(["import", "-window", str(window.id), path], check=False,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-class Fields:
-    """The main window's fields reached with the Tab key as a user would:
-    the focus order is Combo1, Text1 ... Text7, and the focus starts in
-    Text1. Field 0 is Combo1."""
-
-    def __init__(self, screen, window):
-        self.screen = screen
-        self.window = window
-        self.focus = 1
-
-    def go(self, field):
-        xdotool("windowfocus", "--sync", str(self.window.id))
-        while self.focus < field:
-            xdotool("key", "Tab")
-            self.focus += 1
-        while self.focus > field:
-            xdotool("key", "shift+Tab")
-            self.focus -= 1
-
-    def choose(self, ohms):
-        """Selects the list entry by the arrow keys; the list takes no
-        typed characters."""
-        self.go(0)
-        xdotool("key", "Home", *["Down"] * IMPEDANCES.index(ohms))
-
-    def put(self, field, text):
-        self.go(field)
-        xdotool("key", "ctrl+a", "BackSpace")
-        if text:
-            xdotool("type", "--delay", "20", "--", text)
-
-    def enter(self, field, text):
-        self.put(field, text)
-        xdotool("key", "Return")
-
-    def read_only(self, field):
-        """The field's text, copied with Ctrl+A, Ctrl+C."""
-        self.go(field)
-        self.screen.take_clipboard()
-        xdotool("key", "ctrl+a", "ctrl+c")
-        if not wait_for(self.screen.clipboard_taken_back, bool, timeout=3):
-            return None
-        return self.screen.clipboard()
-
-
-IMPEDANCES = [50, 75, 100, 150, 300]
 
 
 def check_fields(screen, main_window):
@@ -371,20 +146,12 @@ def failed_start(screen, bin_dir, env):
 
 
 def main():
-    bin_dir, out_dir = sys.argv[1], sys.argv[2]
-    os.makedirs(out_dir, exist_ok=True)
-    env = dict(os.environ)
-    env["VELMORA_REGISTRY"] = tempfile.mkdtemp(prefix="velmora-e2e-registry-")
-    env["LANG"] = "ru_RU.UTF-8"
-    env.pop("QT_QPA_PLATFORM", None)
-    subprocess.run([os.path.join(bin_dir, "velmora-regsvr"), os.path.join(bin_dir, "libgraphics.so")],
-                   env=env, check=True)
+    bin_dir, out_dir = arguments()
+    env = program_environment(bin_dir, "velmora-e2e-registry-")
 
     screen = Screen()
-    app = subprocess.Popen([os.path.join(bin_dir, "velmora")], env=env)
-    try:
-        main_window = screen.find(MAIN_TITLE)
-        check(main_window is not None, "the main window did not appear")
+    with running_program(bin_dir, env) as app:
+        main_window = main_window_of(screen)
         voltage = screen.find(VOLTAGE_TITLE)
         check(voltage is not None, "the voltage window did not appear")
         flat = wait_for(lambda: red_rows(screen, voltage), bool)
@@ -447,17 +214,9 @@ def main():
         # Leave through the exit item, the first item of the menu bar.
         xdotool("mousemove", "--window", str(main_window.id), "20", "10")
         xdotool("click", "1")
-        try:
-            code = app.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end after the exit item")
-        check(code == 0, f"the program ended with status {code}")
+        check_ended(app, "after the exit item")
         left = [t for t, _ in screen.windows() if t in (MAIN_TITLE, VOLTAGE_TITLE)]
         check(not left, f"windows left after exit: {left}")
-    finally:
-        if app.poll() is None:
-            app.kill()
-            app.wait()
 
     # Without the registered library the program ends with a message naming
     # the class and how to register it, and status 1; so does a damaged
@@ -470,8 +229,7 @@ def main():
 
     damaged = tempfile.mkdtemp(prefix="velmora-e2e-damaged-")
     env["VELMORA_REGISTRY"] = damaged
-    subprocess.run([os.path.join(bin_dir, "velmora-regsvr"), os.path.join(bin_dir, "libgraphics.so")],
-                   env=env, check=True, stdout=subprocess.DEVNULL)
+    register(bin_dir, env, stdout=subprocess.DEVNULL)
     database = os.path.join(damaged, "registry.txt")
     with open(database, encoding="utf-8") as f:
         text = f.read()
@@ -485,8 +243,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failure as f:
-        print(f"end-to-end FAILED: {f}", file=sys.stderr)
-        sys.exit(1)
+    run(main)
