@@ -1,6 +1,7 @@
 #include "chart/smith_description.h"
 
 #include "automation/dispatch.h"
+#include "chart/description_parts.h"
 #include "chart/tarvic_graphics.h"
 
 namespace chart {
@@ -9,9 +10,6 @@ namespace {
 using automation::method;
 using automation::optional;
 using automation::propertyGet;
-using automation::propertyPut;
-
-constexpr std::uint32_t kDualFlags = automation::IFACE_DUAL | automation::IFACE_NONEXTENSIBLE;
 // Those of Graphics without OLEMISC_SIMPLEFRAME: the chart holds no
 // controls of its host.
 constexpr std::uint32_t kSmithChartMiscStatus = 0x20191;
@@ -22,21 +20,15 @@ const automation::InterfaceDescription& SmithChartDualDescription()
 {
     using I = tarvic::SmithChartDual;
     namespace id = tarvic::smith_dispid;
-    static const automation::InterfaceDescription description{
+    static const automation::InterfaceDescription description = defaultInterface(
         "_SmithChart",
         tarvic::IID_SmithChartDual,
-        kDualFlags | automation::IFACE_HIDDEN,
-        {
-            propertyGet<&I::get_Z0>("Z0", id::Z0),
-            propertyPut<&I::put_Z0>("Z0", id::Z0),
-            propertyGet<&I::get_GridVisible>("GridVisible", id::GridVisible),
-            propertyPut<&I::put_GridVisible>("GridVisible", id::GridVisible),
-            propertyGet<&I::get_AdmittanceGrid>("AdmittanceGrid", id::AdmittanceGrid),
-            propertyPut<&I::put_AdmittanceGrid>("AdmittanceGrid", id::AdmittanceGrid),
-            propertyGet<&I::get_AutoDraw>("AutoDraw", id::AutoDraw),
-            propertyPut<&I::put_AutoDraw>("AutoDraw", id::AutoDraw),
-            propertyGet<&I::get_BackColor>("BackColor", id::BackColor),
-            propertyPut<&I::put_BackColor>("BackColor", id::BackColor),
+        members(
+            readWrite<&I::get_Z0, &I::put_Z0>("Z0", id::Z0),
+            readWrite<&I::get_GridVisible, &I::put_GridVisible>("GridVisible", id::GridVisible),
+            readWrite<&I::get_AdmittanceGrid, &I::put_AdmittanceGrid>("AdmittanceGrid", id::AdmittanceGrid),
+            readWrite<&I::get_AutoDraw, &I::put_AutoDraw>("AutoDraw", id::AutoDraw),
+            readWrite<&I::get_BackColor, &I::put_BackColor>("BackColor", id::BackColor),
             propertyGet<&I::get_PointsCount>("PointsCount", id::PointsCount),
             propertyGet<&I::get_CirclesCount>("CirclesCount", id::CirclesCount),
             propertyGet<&I::get_ArcsCount>("ArcsCount", id::ArcsCount),
@@ -50,22 +42,19 @@ const automation::InterfaceDescription& SmithChartDualDescription()
             method<&I::DeleteArc>("DeleteArc", id::DeleteArc, {"Key"}),
             method<&I::Clear>("Clear", id::Clear),
             propertyGet<&I::get_Image>("Image", id::Image),
-            method<&I::DrawChart>("DrawChart", id::DrawChart),
-        }};
+            method<&I::DrawChart>("DrawChart", id::DrawChart)));
     return description;
 }
 
 const automation::InterfaceDescription& SmithChartEventsDescription()
 {
-    // Served by the hosts' sinks, so its member has no thunk here.
-    static const automation::InterfaceDescription description{
-        "__SmithChart",
-        tarvic::IID_SmithChartEvents,
-        automation::IFACE_DISPATCH_ONLY | automation::IFACE_HIDDEN | automation::IFACE_SOURCE,
-        {{"Click",
-          tarvic::smith_events_dispid::Click,
-          automation::MemberKind::Method,
-          {{"R", automation::VarType::R8}, {"X", automation::VarType::R8}}}}};
+    static const automation::InterfaceDescription description =
+        eventInterface("__SmithChart",
+                       tarvic::IID_SmithChartEvents,
+                       {{"Click",
+                         tarvic::smith_events_dispid::Click,
+                         automation::MemberKind::Method,
+                         {{"R", automation::VarType::R8}, {"X", automation::VarType::R8}}}});
     return description;
 }
 

@@ -1,6 +1,7 @@
 #include "chart/type_library.h"
 
 #include "automation/dispatch.h"
+#include "chart/description_parts.h"
 #include "chart/smith_description.h"
 #include "chart/tarvic_graphics.h"
 
@@ -13,9 +14,6 @@ namespace {
 using automation::method;
 using automation::optional;
 using automation::propertyGet;
-using automation::propertyPut;
-
-constexpr std::uint32_t kDualFlags = automation::IFACE_DUAL | automation::IFACE_NONEXTENSIBLE;
 
 } // namespace
 
@@ -23,31 +21,21 @@ const automation::InterfaceDescription& GraphicsDualDescription()
 {
     using I = tarvic::GraphicsDual;
     namespace id = tarvic::graphics_dispid;
-    static const automation::InterfaceDescription description{
+    static const automation::InterfaceDescription description = defaultInterface(
         "_Graphics",
         tarvic::IID_GraphicsDual,
-        kDualFlags | automation::IFACE_HIDDEN,
-        {
-            propertyGet<&I::get_FrameVisible>("FrameVisible", id::FrameVisible),
-            propertyPut<&I::put_FrameVisible>("FrameVisible", id::FrameVisible),
-            propertyGet<&I::get_GridVisible>("GridVisible", id::GridVisible),
-            propertyPut<&I::put_GridVisible>("GridVisible", id::GridVisible),
-            propertyGet<&I::get_GridScaleLeft>("GridScaleLeft", id::GridScaleLeft),
-            propertyPut<&I::put_GridScaleLeft>("GridScaleLeft", id::GridScaleLeft),
-            propertyGet<&I::get_GridScaleTop>("GridScaleTop", id::GridScaleTop),
-            propertyPut<&I::put_GridScaleTop>("GridScaleTop", id::GridScaleTop),
-            propertyGet<&I::get_GridScaleRight>("GridScaleRight", id::GridScaleRight),
-            propertyPut<&I::put_GridScaleRight>("GridScaleRight", id::GridScaleRight),
-            propertyGet<&I::get_GridScaleBottom>("GridScaleBottom", id::GridScaleBottom),
-            propertyPut<&I::put_GridScaleBottom>("GridScaleBottom", id::GridScaleBottom),
-            propertyGet<&I::get_Griddx>("Griddx", id::Griddx),
-            propertyPut<&I::put_Griddx>("Griddx", id::Griddx),
-            propertyGet<&I::get_Griddy>("Griddy", id::Griddy),
-            propertyPut<&I::put_Griddy>("Griddy", id::Griddy),
+        members(
+            readWrite<&I::get_FrameVisible, &I::put_FrameVisible>("FrameVisible", id::FrameVisible),
+            readWrite<&I::get_GridVisible, &I::put_GridVisible>("GridVisible", id::GridVisible),
+            readWrite<&I::get_GridScaleLeft, &I::put_GridScaleLeft>("GridScaleLeft", id::GridScaleLeft),
+            readWrite<&I::get_GridScaleTop, &I::put_GridScaleTop>("GridScaleTop", id::GridScaleTop),
+            readWrite<&I::get_GridScaleRight, &I::put_GridScaleRight>("GridScaleRight", id::GridScaleRight),
+            readWrite<&I::get_GridScaleBottom, &I::put_GridScaleBottom>("GridScaleBottom", id::GridScaleBottom),
+            readWrite<&I::get_Griddx, &I::put_Griddx>("Griddx", id::Griddx),
+            readWrite<&I::get_Griddy, &I::put_Griddy>("Griddy", id::Griddy),
             method<&I::GridScale>("GridScale", id::GridScale, {"xLeft", "yBottom", "xRight", "yTop", "dx", "dy"}),
             method<&I::SetGridScaleAsFirstAxis>("SetGridScaleAsFirstAxis", id::SetGridScaleAsFirstAxis),
-            propertyGet<&I::get_AutoDraw>("AutoDraw", id::AutoDraw),
-            propertyPut<&I::put_AutoDraw>("AutoDraw", id::AutoDraw),
+            readWrite<&I::get_AutoDraw, &I::put_AutoDraw>("AutoDraw", id::AutoDraw),
             method<&I::DeleteAxisX>("DeleteAxisX", id::DeleteAxisX, {"Index"}),
             method<&I::DeleteAxisY>("DeleteAxisY", id::DeleteAxisY, {"Index"}),
             propertyGet<&I::get_GraphicsCount>("GraphicsCount", id::GraphicsCount),
@@ -62,19 +50,14 @@ const automation::InterfaceDescription& GraphicsDualDescription()
             method<&I::AddAxisY>("AddAxisY", id::AddAxisY, {"ScaleBottom", "ScaleTop", "dy", optional("GraphicName")}),
             method<&I::About>("About", id::About),
             propertyGet<&I::get_Image>("Image", id::Image),
-            method<&I::DrawGraphics>("DrawGraphics", id::DrawGraphics),
-        }};
+            method<&I::DrawGraphics>("DrawGraphics", id::DrawGraphics)));
     return description;
 }
 
 const automation::InterfaceDescription& GraphicsEventsDescription()
 {
-    // Served by the hosts' sinks, so its member has no thunk here.
-    static const automation::InterfaceDescription description{
-        "__Graphics",
-        tarvic::IID_GraphicsEvents,
-        automation::IFACE_DISPATCH_ONLY | automation::IFACE_HIDDEN | automation::IFACE_SOURCE,
-        {automation::sinkMethod("Click", tarvic::events_dispid::Click)}};
+    static const automation::InterfaceDescription description = eventInterface(
+        "__Graphics", tarvic::IID_GraphicsEvents, {automation::sinkMethod("Click", tarvic::events_dispid::Click)});
     return description;
 }
 
@@ -86,21 +69,14 @@ const automation::InterfaceDescription& GraphicDescription()
         "Graphic",
         tarvic::IID_Graphic,
         kDualFlags,
-        {
-            propertyGet<&I::get_ScaleLeft>("ScaleLeft", id::ScaleLeft),
-            propertyPut<&I::put_ScaleLeft>("ScaleLeft", id::ScaleLeft),
-            propertyGet<&I::get_ScaleTop>("ScaleTop", id::ScaleTop),
-            propertyPut<&I::put_ScaleTop>("ScaleTop", id::ScaleTop),
+        members(
+            readWrite<&I::get_ScaleLeft, &I::put_ScaleLeft>("ScaleLeft", id::ScaleLeft),
+            readWrite<&I::get_ScaleTop, &I::put_ScaleTop>("ScaleTop", id::ScaleTop),
             method<&I::GraphicScale>("GraphicScale", id::GraphicScale, {"xLeft", "yBottom", "xRight", "yTop"}),
-            propertyGet<&I::get_ScaleRight>("ScaleRight", id::ScaleRight),
-            propertyPut<&I::put_ScaleRight>("ScaleRight", id::ScaleRight),
-            propertyGet<&I::get_ScaleBottom>("ScaleBottom", id::ScaleBottom),
-            propertyPut<&I::put_ScaleBottom>("ScaleBottom", id::ScaleBottom),
-            propertyGet<&I::get_Color>("Color", id::Color),
-            propertyPut<&I::put_Color>("Color", id::Color),
-            propertyGet<&I::get_Formula>("Formula", id::Formula),
-            propertyPut<&I::put_Formula>("Formula", id::Formula),
-        }};
+            readWrite<&I::get_ScaleRight, &I::put_ScaleRight>("ScaleRight", id::ScaleRight),
+            readWrite<&I::get_ScaleBottom, &I::put_ScaleBottom>("ScaleBottom", id::ScaleBottom),
+            readWrite<&I::get_Color, &I::put_Color>("Color", id::Color),
+            readWrite<&I::get_Formula, &I::put_Formula>("Formula", id::Formula))};
     return description;
 }
 
@@ -145,19 +121,13 @@ automation::InterfaceDescription AxisDescription()
         M::kName,
         M::kIid,
         kDualFlags,
-        {
-            propertyGet<&I::get_Label>("Label", id::Label),
-            propertyPut<&I::put_Label>("Label", id::Label),
-            propertyGet<&I::get_TextFormat>("TextFormat", id::TextFormat),
-            propertyPut<&I::put_TextFormat>("TextFormat", id::TextFormat),
-            propertyGet<M::getStep>(M::kStep, id::dx),
-            propertyPut<M::putStep>(M::kStep, id::dx),
+        members(
+            readWrite<&I::get_Label, &I::put_Label>("Label", id::Label),
+            readWrite<&I::get_TextFormat, &I::put_TextFormat>("TextFormat", id::TextFormat),
+            readWrite<M::getStep, M::putStep>(M::kStep, id::dx),
             method<&I::SetScaleAsGraphic>("SetScaleAsGraphic", id::SetScaleAsGraphic, {"GraphicName"}),
-            propertyGet<M::getFirstEnd>(M::kFirstEnd, id::ScaleLeft),
-            propertyPut<M::putFirstEnd>(M::kFirstEnd, id::ScaleLeft),
-            propertyGet<M::getSecondEnd>(M::kSecondEnd, id::ScaleRight),
-            propertyPut<M::putSecondEnd>(M::kSecondEnd, id::ScaleRight),
-        }};
+            readWrite<M::getFirstEnd, M::putFirstEnd>(M::kFirstEnd, id::ScaleLeft),
+            readWrite<M::getSecondEnd, M::putSecondEnd>(M::kSecondEnd, id::ScaleRight))};
 }
 
 static_assert(tarvic::axisy_dispid::Label == tarvic::axisx_dispid::Label
