@@ -1,8 +1,9 @@
-// Plots two curves with the Tarvic.Graphics chart control and saves the
-// picture as PNG:
+// Plots two curves with the Tarvic.Graphics chart control and a load on a
+// Tarvic.SmithChart beside it, and saves both pictures as PNG:
 //   two_curves [picture.png] [--show]
-// The control comes from the class registry, where installing velmora
-// registered it, whatever the prefix.
+// The Smith chart's picture goes beside the first, as <name>-smith.png.
+// Both controls come from the class registry, where installing velmora
+// registered them, whatever the prefix.
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -59,6 +60,27 @@ void save(automation::IDispatch* graphics, const std::string& file)
     throwIfFailed(picture->SaveAsFile(file));
 }
 
+// 75 + j50 ohms on a 50-ohm chart, its constant-|Gamma| circle, and the path
+// it takes along a tenth of a wavelength of line, through the dual interface.
+void plotLoad(automation::IDispatch* smithDispatch)
+{
+    const auto smith = ComPtr<automation::IDispatch>(smithDispatch).as<tarvic::SmithChartDual>(tarvic::IID_SmithChartDual);
+    throwIfFailed(smith->put_AutoDraw(runtime::VFalse));
+    throwIfFailed(smith->put_Z0(50));
+    throwIfFailed(smith->AddPoint("load", 75, 50, 0x0000FF, "load"));
+    throwIfFailed(smith->AddCircle("vswr", 0.4, 0xFF0000));
+    throwIfFailed(smith->AddArc("line", 75, 50, 0.1, 0, 0x008000));
+    throwIfFailed(smith->DrawChart());
+}
+
+std::string besideFile(const std::string& file, const std::string& suffix)
+{
+    const std::string::size_type dot = file.rfind('.');
+    const std::string::size_type slash = file.rfind('/');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return hasExtension ? file.substr(0, dot) + suffix + file.substr(dot) : file + suffix;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,13 +101,19 @@ int main(int argc, char** argv)
         auto* chart = new qthost::ControlWidget(tarvic::kProgId);
         layout->addWidget(chart);
         QObject::connect(chart, &qthost::ControlWidget::clicked, [] { std::puts("clicked"); });
-        window.resize(480, 320);
+        auto* smith = new qthost::ControlWidget(tarvic::kSmithChartProgId);
+        layout->addWidget(smith);
+        window.resize(480, 720);
         window.show();
-        QApplication::processEvents();  // the first sizing lays the chart out
+        QApplication::processEvents();  // the first sizing lays the charts out
 
         plot(chart->dispatch());
         save(chart->dispatch(), file);
         std::printf("saved %s\n", file.c_str());
+        plotLoad(smith->dispatch());
+        const std::string smithFile = besideFile(file, "-smith");
+        save(smith->dispatch(), smithFile);
+        std::printf("saved %s\n", smithFile.c_str());
     } catch (const runtime::RuntimeError& error) {
         std::fprintf(stderr, "two_curves: %s\n", error.what());
         return 1;
