@@ -29,7 +29,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,14 +41,19 @@
 
 #include "automation/hosting.h"
 #include "automation/hresult.h"
-#include "automation/registry.h"
+#include "automation/server.h"
 #include "automation/type_description.h"
 #include "automation/variant.h"
 #include "chart/control.h"
 #include "chart/tarvic_graphics.h"
+#include "chart/type_library.h"
 #include "fuzz_input.h"
 #include "toolkit/gui_start.h"
 
+// The library's entry points, compiled into this program beside the
+// control classes (which the library itself does not export).
+extern "C" automation::HRESULT DllGetClassObject(const automation::Guid& clsid, const automation::Guid& iid,
+                                                 void** object);
 extern "C" automation::HRESULT DllCanUnloadNow();
 
 namespace {
@@ -72,11 +76,27 @@ using runtime::ErrorKind;
     std::abort();
 }
 
-// The classes under test: every chart control class the library registers.
-std::vector<std::string>& controlClasses()
+// The classes under test: every control class of the library's type
+// library, made by its class factory as a host's registry lookup would.
+std::vector<const automation::ClassDescription*> controlClasses()
 {
-    static std::vector<std::string> classes;
+    std::vector<const automation::ClassDescription*> classes;
+    for (const automation::ClassDescription* c : chart::TarvicTypeLibrary().classes)
+        if (c->isControl)
+            classes.push_back(c);
     return classes;
+}
+
+ComPtr<automation::IUnknown> createControl(const automation::ClassDescription& c)
+{
+    void* factory = nullptr;
+    if (automation::failed(DllGetClassObject(c.clsid, automation::IID_IClassFactory, &factory)))
+        broken("the library makes every class it describes");
+    const auto classFactory = ComPtr<automation::IClassFactory>::adopt(static_cast<automation::IClassFactory*>(factory));
+    void* object = nullptr;
+    if (automation::failed(classFactory->CreateInstance(nullptr, automation::IID_IUnknown, &object)))
+        broken("a class factory makes its object");
+    return ComPtr<automation::IUnknown>::adopt(static_cast<automation::IUnknown*>(object));
 }
 
 enum class Role { Control, Child, Other };
@@ -208,8 +228,8 @@ public:
 
     void start()
     {
-        const std::string& progId = controlClasses()[m_in.below(controlClasses().size())];
-        const ComPtr<automation::IUnknown> object = automation::createObject(progId);
+        static const std::vector<const automation::ClassDescription*> classes = controlClasses();
+        const ComPtr<automation::IUnknown> object = createControl(*classes[m_in.below(classes.size())]);
         m_host = object.as<automation::IControl>(automation::IID_IControl);
         m_pool.push_back({object.as<IDispatch>(automation::IID_IDispatch), Role::Control});
         if (!m_host || !m_pool.back().object)
@@ -729,27 +749,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
             std::abort();
         }
     });
-    // A registry of this process's own, holding the freshly built library.
-    static const std::filesystem::path registry = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    setenv("VELMORA_REGISTRY", registry.c_str(), 1);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(registry, ignored);
-    });
-    automation::registerServerLibrary(GRAPHICS_LIBRARY);
-    for (const char* progId : {"Tarvic.Graphics", "Tarvic.SmithChart"}) {
-        try {
-            (void)automation::createObject(progId);
-            controlClasses().emplace_back(progId);
-        } catch (const runtime::RuntimeError&) {
-            // not a class of this library version
-        }
-    }
     if (controlClasses().empty())
         std::abort();
     return 0;
