@@ -1,11 +1,10 @@
 #include "qthost/control_widget.h"
 
+#include <QPointer>
 #include <QResizeEvent>
 #include <QtGlobal>
 
-#include "automation/events.h"
 #include "automation/hresult.h"
-#include "automation/property_bag.h"
 #include "automation/registry.h"
 #include "automation/variant.h"
 #include "runtime/error.h"
@@ -15,7 +14,6 @@ namespace qthost {
 namespace {
 
 using automation::ComPtr;
-using automation::Guid;
 using automation::HRESULT;
 
 // Click is DISPID 1 in the chart's events and the standard -600 elsewhere.
@@ -24,14 +22,12 @@ bool isClick(automation::DISPID event) noexcept
     return event == 1 || event == -600;
 }
 
-template <class T>
-ComPtr<T> requireInterface(const ComPtr<automation::IUnknown>& object, const Guid& iid, const std::string& what,
-                           const char* kind)
+// The caller's control, or a clear error when it gave none.
+ComPtr<automation::IUnknown> given(ComPtr<automation::IUnknown> control)
 {
-    ComPtr<T> result = object.as<T>(iid);
-    if (!result)
-        runtime::raise(runtime::ErrorKind::ObjectDoesNotSupport, what + " has no " + kind + " interface");
-    return result;
+    if (!control)
+        runtime::raise(runtime::ErrorKind::InvalidArgument, "no control to host");
+    return control;
 }
 
 QVariant qtValueOf(const automation::Variant& value)
@@ -61,9 +57,16 @@ QVariantList qtArgumentsOf(const std::vector<automation::Variant>& args)
     return list;
 }
 
-automation::FontDescription fontOf(const QWidget& widget)
+} // namespace
+
+std::string ControlWidget::Ambient::displayName() const
 {
-    const QFont font = widget.font();
+    return m_widget.objectName().toStdString();
+}
+
+automation::FontDescription ControlWidget::Ambient::font() const
+{
+    const QFont font = m_widget.font();
     automation::FontDescription description;
     description.name = font.family().toStdString();
     description.size = font.pointSizeF() > 0 ? font.pointSizeF() : description.size;
@@ -73,157 +76,56 @@ automation::FontDescription fontOf(const QWidget& widget)
     return description;
 }
 
-} // namespace
-
-// What the control asks of its host widget.
-class ControlWidget::Site final
-    : public automation::UnknownObject<automation::IControlSite, automation::IID_IControlSite> {
-public:
-    explicit Site(const ControlWidget& host) : m_host(host) {}
-
-    HRESULT GetAmbientDisplayName(std::string* name) override
-    {
-        if (!name)
-            return automation::E_POINTER;
-        *name = m_host.objectName().toStdString();
-        return automation::S_OK;
-    }
-    HRESULT GetAmbientFont(automation::FontDescription* font) override
-    {
-        if (!font)
-            return automation::E_POINTER;
-        *font = fontOf(m_host);
-        return automation::S_OK;
-    }
-    // A running host keeps settings only when it asks saveSettings.
-    HRESULT OnPropertyChanged(const std::string&) override { return automation::S_OK; }
-
-private:
-    const ControlWidget& m_host;
-};
-
-// Turns the control's events into the widget's signals.
-class ControlWidget::Sink final : public automation::UnknownObject<automation::IDispatch, automation::IID_IDispatch> {
-public:
-    explicit Sink(ControlWidget& host) : m_host(&host) {}
-
-    HRESULT GetTypeInfoCount(std::uint32_t* count) override
-    {
-        if (count)
-            *count = 0;
-        return automation::S_OK;
-    }
-    HRESULT GetTypeInfo(std::uint32_t, automation::LCID, const automation::InterfaceDescription**) override
-    {
-        return automation::E_NOTIMPL;
-    }
-    HRESULT GetIDsOfNames(const Guid&, const std::string*, std::uint32_t, automation::LCID,
-                          automation::DISPID*) override
-    {
-        return automation::E_NOTIMPL;
-    }
-    HRESULT Invoke(automation::DISPID member, const Guid&, automation::LCID, std::uint16_t,
-                   automation::DispParams& params, automation::Variant*, automation::ExcepInfo*,
-                   std::uint32_t*) override
-    {
-        if (!m_host)
-            return automation::S_OK;
-        const HRESULT hr = automation::callBoundary("qthost::ControlWidget", [&] {
-            ControlWidget* host = m_host;
-            emit host->eventRaised(static_cast<int>(member), qtArgumentsOf(params.args));
-            if (isClick(member) && m_host)
-                emit host->clicked();
-        });
-        if (automation::failed(hr))
-            qWarning("velmora control event %d: a slot failed: %s", static_cast<int>(member),
-                     automation::takeErrorInfo().description.c_str());
-        return hr;
-    }
-
-    // The widget is going: events still in flight reach no signal.
-    void detach() noexcept { m_host = nullptr; }
-
-private:
-    ControlWidget* m_host;
-};
-
 ControlWidget::ControlWidget(const std::string& progId, QWidget* parent, const std::string& savedSettings)
     : QWidget(parent)
-    , m_object(automation::createObject(progId))
+    , m_session(automation::createObject(progId), progId, m_ambient, savedSettings)
 {
-    attach(progId, savedSettings);
+    embed();
 }
 
 ControlWidget::ControlWidget(ComPtr<automation::IUnknown> control, QWidget* parent, const std::string& savedSettings)
     : QWidget(parent)
-    , m_object(std::move(control))
+    , m_session(given(std::move(control)), "the control", m_ambient, savedSettings)
 {
-    if (!m_object)
-        runtime::raise(runtime::ErrorKind::InvalidArgument, "no control to host");
-    attach("the control", savedSettings);
+    embed();
 }
 
-ControlWidget::~ControlWidget()
+// The session goes before the QWidget base: the control takes its window
+// back out of this widget, which would otherwise delete it as a child.
+ControlWidget::~ControlWidget() = default;
+
+// If a step fails, the session (a member already built) closes the control
+// as the exception leaves the constructor.
+void ControlWidget::embed()
 {
-    close();
+    m_session.onEvent([this](automation::DISPID event, std::vector<automation::Variant>& args) {
+        return raiseSignals(event, args);
+    });
+    auto* window = static_cast<QWidget*>(m_session.window());
+    window->setParent(this);
+    window->show();
+    automation::throwIfFailed(m_session.setBounds(0, 0, width(), height()));
 }
 
-void ControlWidget::attach(const std::string& what, const std::string& savedSettings)
+// A slot that throws is stopped here, at the event's boundary, and logged.
+HRESULT ControlWidget::raiseSignals(automation::DISPID event, const std::vector<automation::Variant>& args)
 {
-    m_control = requireInterface<automation::IControl>(m_object, automation::IID_IControl, what, "control");
-    m_dispatch = requireInterface<automation::IDispatch>(m_object, automation::IID_IDispatch, what, "dispatch");
-    // Parse first: damaged settings must fail before the control is touched.
-    const std::optional<automation::PropertyBag> saved =
-        savedSettings.empty() ? std::nullopt : std::optional(automation::PropertyBag::fromText(savedSettings));
-    m_site = ComPtr<automation::IControlSite>(new Site(*this));
-    try {
-        automation::throwIfFailed(m_control->SetClientSite(m_site.get()));
-        automation::throwIfFailed(saved ? m_control->Load(*saved) : m_control->InitNew());
-        void* native = nullptr;
-        automation::throwIfFailed(m_control->GetWindow(&native));
-        m_window = static_cast<QWidget*>(native);
-        if (!m_window)
-            runtime::raise(runtime::ErrorKind::ObjectDoesNotSupport, what + " has no window");
-        m_window->setParent(this);
-        m_window->show();
-        if (auto source = m_object.as<automation::IEventSource>(automation::IID_IEventSource)) {
-            m_sink = ComPtr<automation::IDispatch>(new Sink(*this));
-            automation::throwIfFailed(source->Advise(m_sink.get(), &m_cookie));
-            m_advised = true;
-        }
-        automation::throwIfFailed(m_control->SetBounds(0, 0, width(), height()));
-    } catch (...) {
-        close();
-        throw;
-    }
-}
-
-void ControlWidget::close() noexcept
-{
-    if (m_sink)
-        static_cast<Sink*>(m_sink.get())->detach();
-    if (m_advised) {
-        if (auto source = m_object.as<automation::IEventSource>(automation::IID_IEventSource))
-            (void)source->Unadvise(m_cookie);
-        m_advised = false;
-    }
-    if (m_control) {
-        // The control takes its window out of this widget and lets go of the site.
-        (void)m_control->Close();
-        m_control.reset();
-    }
-    m_window = nullptr;
-    m_sink.reset();
-    m_site.reset();
-    m_dispatch.reset();
-    m_object.reset();
+    // A slot may destroy this widget: the click signal then has no sender.
+    const QPointer<ControlWidget> alive(this);
+    const HRESULT hr = automation::callBoundary("qthost::ControlWidget", [&] {
+        emit eventRaised(static_cast<int>(event), qtArgumentsOf(args));
+        if (isClick(event) && alive)
+            emit clicked();
+    });
+    if (automation::failed(hr))
+        qWarning("velmora control event %d: a slot failed: %s", static_cast<int>(event),
+                 automation::takeErrorInfo().description.c_str());
+    return hr;
 }
 
 std::string ControlWidget::saveSettings() const
 {
-    automation::PropertyBag bag;
-    automation::throwIfFailed(m_control->Save(bag));
-    return bag.toText();
+    return m_session.saveSettings();
 }
 
 QSize ControlWidget::sizeHint() const
@@ -236,9 +138,7 @@ QSize ControlWidget::sizeHint() const
 void ControlWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!m_control)
-        return;
-    const HRESULT hr = m_control->SetBounds(0, 0, width(), height());
+    const HRESULT hr = m_session.setBounds(0, 0, width(), height());
     if (automation::failed(hr))
         qWarning("velmora control: resizing to %dx%d failed: %s", width(), height(),
                  automation::takeErrorInfo().description.c_str());

@@ -23,8 +23,9 @@
 #include <QVariantList>
 #include <QWidget>
 #include <string>
+#include <vector>
 
-#include "automation/hosting.h"
+#include "automation/hosting_session.h"
 #include "automation/unknown.h"
 
 namespace qthost {
@@ -46,9 +47,9 @@ public:
 
     // The control's default interface, for calls by DISPID; valid as long
     // as the widget.
-    automation::IDispatch* dispatch() const noexcept { return m_dispatch.get(); }
+    automation::IDispatch* dispatch() const noexcept { return m_session.dispatch().get(); }
     // The control's object, to ask for its other interfaces.
-    const automation::ComPtr<automation::IUnknown>& object() const noexcept { return m_object; }
+    const automation::ComPtr<automation::IUnknown>& object() const noexcept { return m_session.object(); }
 
     // The control's settings as property-bag text, for the host to keep.
     std::string saveSettings() const;
@@ -67,20 +68,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class Site;
-    class Sink;
+    // The widget's object name and font as they are when the control asks.
+    class Ambient final : public automation::AmbientProperties {
+    public:
+        explicit Ambient(const QWidget& widget) : m_widget(widget) {}
+        std::string displayName() const override;
+        automation::FontDescription font() const override;
 
-    void attach(const std::string& what, const std::string& savedSettings);
-    void close() noexcept;
+    private:
+        const QWidget& m_widget;
+    };
 
-    automation::ComPtr<automation::IUnknown> m_object;
-    automation::ComPtr<automation::IControl> m_control;
-    automation::ComPtr<automation::IDispatch> m_dispatch;
-    automation::ComPtr<automation::IControlSite> m_site;
-    automation::ComPtr<automation::IDispatch> m_sink;
-    std::uint32_t m_cookie = 0;
-    bool m_advised = false;
-    QWidget* m_window = nullptr;
+    void embed();
+    automation::HRESULT raiseSignals(automation::DISPID event, const std::vector<automation::Variant>& args);
+
+    Ambient m_ambient{*this};
+    automation::HostingSession m_session;
 };
 
 } // namespace qthost

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/hosting.h"
+#include "automation/hosting_session.h"
 #include "automation/unknown.h"
 #include "automation/variant.h"
 
@@ -39,7 +39,7 @@ public:
     const std::string& Name() const noexcept { return m_name; }
 
     // The control's default interface, for calls by DISPID.
-    const automation::ComPtr<automation::IDispatch>& object() const noexcept { return m_dispatch; }
+    const automation::ComPtr<automation::IDispatch>& object() const noexcept { return m_session.dispatch(); }
 
     int Left() const noexcept { return m_left; }
     int Top() const noexcept { return m_top; }
@@ -56,27 +56,14 @@ public:
     // After this no event reaches the handler (the form is unloading).
     void silence() noexcept;
 
-    QWidget* widget() const noexcept { return m_widget; }
+    QWidget* widget() const noexcept { return static_cast<QWidget*>(m_session.window()); }
 
 private:
-    class Site;
-    class Sink;
-
-    void attach(const std::string& what, const automation::FontDescription& ambientFont, QWidget* clientArea,
-                const std::string& savedSettingsText);
-    // Unadvises, closes and releases; safe to call twice.
-    void close() noexcept;
+    void embed(QWidget* clientArea);
 
     std::string m_name;
-    automation::ComPtr<automation::IUnknown> m_object;
-    automation::ComPtr<automation::IControl> m_control;
-    automation::ComPtr<automation::IDispatch> m_dispatch;
-    automation::ComPtr<automation::IControlSite> m_site;
-    automation::ComPtr<automation::IDispatch> m_sink;
-    Sink* m_sinkImpl = nullptr;
-    std::uint32_t m_cookie = 0;
-    bool m_advised = false;
-    QWidget* m_widget = nullptr;
+    automation::FixedAmbientProperties m_ambient;
+    automation::HostingSession m_session;
     int m_left = 0;
     int m_top = 0;
     int m_width = 0;
