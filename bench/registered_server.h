@@ -1,11 +1,13 @@
 #pragma once
-// The main of a benchmark program that creates the chart library's controls
-// by ProgID, as any host does: a widget application (offscreen unless the
-// environment names a platform) and the library registered in a registry
-// folder of the run's own, which is removed at the end.
+// What the benchmark programs that host the chart library's controls share:
+// their main, with a widget application (offscreen unless the environment
+// names a platform) and the library registered in a registry folder of the
+// run's own, which is removed at the end; and a control created by ProgID,
+// as any host creates it.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,9 +16,30 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include "automation/hosting.h"
+#include "automation/hresult.h"
 #include "automation/registry.h"
 
 namespace bench {
+
+// A control as its host holds it, initialised as new and placed at the
+// size given.
+struct HostedControl {
+    automation::ComPtr<automation::IUnknown> object;
+    automation::ComPtr<automation::IControl> host;
+    automation::ComPtr<automation::IDispatch> dispatch;
+
+    static HostedControl create(const std::string& progId, std::int32_t width, std::int32_t height)
+    {
+        HostedControl c;
+        c.object = automation::createObject(progId);
+        c.host = c.object.as<automation::IControl>(automation::IID_IControl);
+        c.dispatch = c.object.as<automation::IDispatch>(automation::IID_IDispatch);
+        automation::throwIfFailed(c.host->InitNew());
+        automation::throwIfFailed(c.host->SetBounds(0, 0, width, height));
+        return c;
+    }
+};
 
 // releaseControls gives up the controls the benchmarks kept, while the
 // application and the registry still stand.

@@ -11,7 +11,6 @@
 
 #include "automation/dispatch.h"
 #include "automation/hosting.h"
-#include "automation/registry.h"
 #include "bench/registered_server.h"
 #include "chart/tarvic_graphics.h"
 
@@ -21,11 +20,7 @@ using automation::ComPtr;
 using automation::Variant;
 namespace id = tarvic::graphics_dispid;
 
-struct Chart {
-    ComPtr<automation::IUnknown> object;
-    ComPtr<automation::IControl> host;
-    ComPtr<automation::IDispatch> dispatch;
-
+struct Chart : bench::HostedControl {
     ComPtr<tarvic::Graphic> curve(int position) const
     {
         const Variant v = automation::getProperty(dispatch.get(), id::Graphic, {Variant(std::int16_t(position))});
@@ -36,12 +31,7 @@ struct Chart {
 Chart& fullChart()
 {
     static Chart chart = [] {
-        Chart c;
-        c.object = automation::createObject(tarvic::kProgId);
-        c.host = c.object.as<automation::IControl>(automation::IID_IControl);
-        c.dispatch = c.object.as<automation::IDispatch>(automation::IID_IDispatch);
-        automation::throwIfFailed(c.host->InitNew());
-        automation::throwIfFailed(c.host->SetBounds(0, 0, 1920, 1080));
+        Chart c{bench::HostedControl::create(tarvic::kProgId, 1920, 1080)};
         automation::IDispatch* g = c.dispatch.get();
         automation::putProperty(g, id::AutoDraw, Variant::boolean(false));
         automation::putProperty(g, id::GridVisible, Variant::boolean(true));

@@ -18,7 +18,6 @@
 
 #include "automation/dispatch.h"
 #include "automation/hosting.h"
-#include "automation/registry.h"
 #include "bench/registered_server.h"
 #include "chart/smith_drawing.h"
 #include "chart/qt_drawing.h"
@@ -27,7 +26,6 @@
 
 namespace {
 
-using automation::ComPtr;
 using automation::Variant;
 namespace id = tarvic::smith_dispid;
 
@@ -41,21 +39,12 @@ const chart::SmithPoint kPoints[] = {{{100, 50}, runtime::rgb(255, 0, 0), "Zн"}
 const chart::SmithCircle kCircles[] = {{0.447, runtime::rgb(0, 0, 255)}};
 const chart::SmithArc kArcs[] = {{{100, 50}, 0.3, 1, runtime::rgb(0, 160, 0)}};
 
-struct Control {
-    ComPtr<automation::IUnknown> object;
-    ComPtr<automation::IControl> host;
-    ComPtr<automation::IDispatch> dispatch;
-};
+using Control = bench::HostedControl;
 
 Control& chartControl()
 {
     static Control control = [] {
-        Control c;
-        c.object = automation::createObject(tarvic::kSmithChartProgId);
-        c.host = c.object.as<automation::IControl>(automation::IID_IControl);
-        c.dispatch = c.object.as<automation::IDispatch>(automation::IID_IDispatch);
-        automation::throwIfFailed(c.host->InitNew());
-        automation::throwIfFailed(c.host->SetBounds(0, 0, kSize, kSize));
+        Control c = Control::create(tarvic::kSmithChartProgId, kSize, kSize);
         automation::IDispatch* s = c.dispatch.get();
         automation::putProperty(s, id::AutoDraw, Variant::boolean(false));
         for (const chart::SmithCircle& circle : kCircles)
