@@ -323,29 +323,8 @@ TEST_F(ChartFixture, AFaultyAxisDuringAResizeKeepsThePreviousLayout)
 }
 
 // Counts the events a host's sink hears.
-class ClickSink final : public automation::IDispatch {
+class ClickSink final : public SinkStub {
 public:
-    HRESULT QueryInterface(const automation::Guid&, void** object) override
-    {
-        *object = nullptr;
-        return automation::E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override { return --refs; }
-    HRESULT GetTypeInfoCount(std::uint32_t* count) override
-    {
-        *count = 0;
-        return automation::S_OK;
-    }
-    HRESULT GetTypeInfo(std::uint32_t, automation::LCID, const automation::InterfaceDescription**) override
-    {
-        return automation::E_NOTIMPL;
-    }
-    HRESULT GetIDsOfNames(const automation::Guid&, const std::string*, std::uint32_t, automation::LCID,
-                          automation::DISPID*) override
-    {
-        return automation::E_NOTIMPL;
-    }
     HRESULT Invoke(automation::DISPID member, const automation::Guid&, automation::LCID, std::uint16_t,
                    automation::DispParams&, Variant*, automation::ExcepInfo*, std::uint32_t*) override
     {
@@ -354,7 +333,6 @@ public:
             onEvent();
         return automation::S_OK;
     }
-    std::uint32_t refs = 0;
     std::vector<automation::DISPID> events;
     std::function<void()> onEvent;
 };

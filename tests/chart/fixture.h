@@ -79,6 +79,37 @@ public:
     std::vector<std::string> changed;
 };
 
+// What a host's event sink answers besides the events, which the controls
+// never ask for; a test sink adds Invoke, what it does with an event.
+class SinkStub : public automation::IDispatch {
+public:
+    HRESULT QueryInterface(const automation::Guid&, void** object) override
+    {
+        *object = nullptr;
+        return automation::E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    HRESULT GetTypeInfoCount(std::uint32_t* count) override
+    {
+        *count = 0;
+        return automation::S_OK;
+    }
+    HRESULT GetTypeInfo(std::uint32_t, automation::LCID, const automation::InterfaceDescription**) override
+    {
+        return automation::E_NOTIMPL;
+    }
+    HRESULT GetIDsOfNames(const automation::Guid&, const std::string*, std::uint32_t, automation::LCID,
+                          automation::DISPID*) override
+    {
+        return automation::E_NOTIMPL;
+    }
+    std::uint32_t refs = 0;
+
+protected:
+    ~SinkStub() = default;
+};
+
 class ChartFixture : public ::testing::Test {
 protected:
     void SetUp() override

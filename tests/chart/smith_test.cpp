@@ -622,25 +622,8 @@ TEST_F(SmithFixture, ImpedancesNeedAReferenceImpedanceToBeDrawn)
 // --- clicks ----------------------------------------------------------------------
 
 // Records the Click events with their arguments.
-class ClickRecorder final : public automation::IDispatch {
+class ClickRecorder final : public SinkStub {
 public:
-    HRESULT QueryInterface(const automation::Guid&, void** object) override
-    {
-        *object = nullptr;
-        return automation::E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override { return --refs; }
-    HRESULT GetTypeInfoCount(std::uint32_t*) override { return automation::E_NOTIMPL; }
-    HRESULT GetTypeInfo(std::uint32_t, automation::LCID, const automation::InterfaceDescription**) override
-    {
-        return automation::E_NOTIMPL;
-    }
-    HRESULT GetIDsOfNames(const automation::Guid&, const std::string*, std::uint32_t, automation::LCID,
-                          automation::DISPID*) override
-    {
-        return automation::E_NOTIMPL;
-    }
     HRESULT Invoke(automation::DISPID member, const automation::Guid&, automation::LCID, std::uint16_t,
                    automation::DispParams& params, Variant*, automation::ExcepInfo*, std::uint32_t*) override
     {
@@ -650,7 +633,6 @@ public:
             clicks.push_back({params.args[0].toR8(), params.args[1].toR8()});
         return automation::S_OK;
     }
-    std::uint32_t refs = 0;
     std::vector<Impedance> clicks;
 };
 
