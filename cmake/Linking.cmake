@@ -32,14 +32,16 @@ endif()
 add_compile_options(${VELMORA_COMPILE_OPTIONS})
 add_link_options(${VELMORA_LINK_OPTIONS})
 
-# A target built as any Qt program is, without the options above: the floor
-# that start-up is measured against.
+# A target built as any Qt program is, without the options above and without
+# a run path (it needs none of the project's libraries): the floor that
+# start-up is measured against.
 function(velmora_plain_build target)
   get_target_property(compile_options ${target} COMPILE_OPTIONS)
   get_target_property(link_options ${target} LINK_OPTIONS)
   list(REMOVE_ITEM compile_options ${VELMORA_COMPILE_OPTIONS})
   list(REMOVE_ITEM link_options ${VELMORA_LINK_OPTIONS})
-  set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${compile_options}" LINK_OPTIONS "${link_options}")
+  set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${compile_options}" LINK_OPTIONS "${link_options}"
+    INSTALL_RPATH "")
 endfunction()
 
 # The build tree's programs carry the installed run path: it names $ORIGIN,

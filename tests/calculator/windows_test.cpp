@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
@@ -20,6 +22,7 @@
 #include "calculator/docking.h"
 #include "calculator/line_window.h"
 #include "calculator/main_window.h"
+#include "calculator/program_icon.h"
 #include "calculator/voltage_window.h"
 #include "separator.h"
 #include "toolkit/combo_box.h"
@@ -281,6 +284,21 @@ TEST_F(WindowsTest, EveryWindowCarriesTheProgramIconInEveryInstalledSize)
         EXPECT_FALSE(icon.pixmap(QSize(32, 32)).isNull());
     }
     EXPECT_EQ(Form2Window.ifLoaded()->Caption(), "");
+}
+
+// The windows carry pixels the build converted from the installed PNGs: what
+// reaches the window manager must be the PNGs' very pixels, at every size.
+TEST(ProgramIcon, EveryRenderingHasTheInstalledPngsPixels)
+{
+    const QIcon icon = programIcon();
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const QImage png(QStringLiteral(PROGRAM_ICON_PNGS "/%1x%1/velmora.png").arg(size));
+        ASSERT_FALSE(png.isNull());
+        const QImage expected = QPixmap::fromImage(png).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 // The entries of a context menu without their accelerator marks and
