@@ -48,7 +48,7 @@
 #include "chart/tarvic_graphics.h"
 #include "chart/type_library.h"
 #include "fuzz_input.h"
-#include "toolkit/gui_start.h"
+#include "fuzz_qt.h"
 
 // The library's entry points, compiled into this program beside the
 // control classes (which the library itself does not export).
@@ -736,19 +736,7 @@ HRESULT ReenteringSite::OnPropertyChanged(const std::string&)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept to the end of the process: Qt's own exit handlers run first and
-    // would leave a late QApplication destructor a half torn-down Qt.
-    static QApplication* application = toolkit::makeWidgetApplication(*argc, *argv).release();
-    (void)application;
-    // The resize rule logs every fault it absorbs; at thousands of runs a
-    // second that log is noise. A fatal message still ends the run.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtFatalMsg) {
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-            std::abort();
-        }
-    });
+    fuzz::startQuietOffscreenApplication(argc, argv);
     if (controlClasses().empty())
         std::abort();
     return 0;

@@ -16,13 +16,12 @@
 #include <string>
 #include <string_view>
 
-#include <QApplication>
 
 #include "automation/hosting.h"
 #include "automation/hresult.h"
 #include "automation/property_bag.h"
 #include "chart/control.h"
-#include "toolkit/gui_start.h"
+#include "fuzz_qt.h"
 
 namespace {
 
@@ -114,19 +113,7 @@ void checkLoad(const PropertyBag& bag)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept to the end of the process: Qt's own exit handlers run first and
-    // would leave a late QApplication destructor a half torn-down Qt.
-    static QApplication* application = toolkit::makeWidgetApplication(*argc, *argv).release();
-    (void)application;
-    // The resize rule logs every fault it absorbs; at thousands of runs a
-    // second that log is noise. A fatal message still ends the run.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtFatalMsg) {
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-            std::abort();
-        }
-    });
+    fuzz::startQuietOffscreenApplication(argc, argv);
     return 0;
 }
 
