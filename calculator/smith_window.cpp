@@ -2,6 +2,7 @@
 
 #include "automation/dispatch.h"
 #include "calculator/docking.h"
+#include "calculator/line_window.h"
 #include "calculator/main_window.h"
 #include "calculator/program_icon.h"
 #include "calculator/window_look.h"
@@ -63,8 +64,11 @@ void Form4::Form_Load()
     automation::putProperty(SmithChart1(), dispid::AutoDraw, Variant::boolean(false));
     Forma& main = FormaWindow();
     Show();
-    // Beside the main window, level with the voltage window beneath it.
-    const WindowPosition place = rightEdgePlace({main.Left(), main.Top() + kDockOffsetTop}, main.Width());
+    // Beside the main window, level with the voltage window beneath it; when
+    // the line window stands there (it is taller than both), beside that.
+    Form3* line = Form3Window.ifLoaded();
+    const WindowPosition place = line ? rightEdgePlace({line->Left(), main.Top()}, line->Width())
+                                      : rightEdgePlace({main.Left(), main.Top() + kDockOffsetTop}, main.Width());
     setLeft(place.left);
     setTop(place.top);
     // Before the first chain there is no line to show yet: this computes it

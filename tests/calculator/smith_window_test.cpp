@@ -153,6 +153,23 @@ TEST_F(SmithWindowTest, TheViewMenuOpensASquareToolWindowOnce)
     EXPECT_FALSE(Form4Window.isLoaded()) << "closing the main window takes the chart window along";
 }
 
+TEST_F(SmithWindowTest, OpensBesideTheVoltageWindowOrBesideAnOpenLineWindow)
+{
+    forma().setLeft(3000);
+    forma().setTop(1500);
+    Form4& alone = openChart();
+    EXPECT_EQ(alone.Left(), 3000 + forma().Width());
+    EXPECT_EQ(alone.Top(), 1500 + 5370) << "level with the voltage window";
+    alone.widget()->close();
+    QApplication::processEvents();
+
+    menuEntry("Линия и потери")->trigger();
+    Form3& line = Form3Window();
+    Form4& beside = openChart();
+    EXPECT_EQ(beside.Left(), line.Left() + line.Width()) << "the line window is taller than the main and voltage windows";
+    EXPECT_EQ(beside.Top(), 1500);
+}
+
 TEST_F(SmithWindowTest, TypedLoadsAppearNormalisedToTheWaveImpedance)
 {
     openChart();
