@@ -106,10 +106,6 @@ bool russianDesktop()
     return QLocale().language() == QLocale::Russian;
 }
 
-} // namespace
-
-namespace {
-
 // An exception of the standard library or of Qt is a defect or a failure
 // the code below did not foresee; it still reaches the user as a run-time
 // error with a kind and a code, like every other failure of a handler.
@@ -157,7 +153,9 @@ void callHandler(const std::function<void()>& handler) noexcept
     } catch (const std::exception& error) {
         report(errorReportText(error));
     } catch (...) {
-        report("Run-time error:\r\n\r\nunknown error");
+        // Not even a standard exception: all that is known is that the call
+        // failed, which is what the automation error says.
+        report(errorReportText(runtime::RuntimeError(runtime::ErrorKind::AutomationError, "")));
     }
 }
 

@@ -64,9 +64,12 @@ TEST(HandlerBoundary, ARussianDesktopReadsTheErrorInRussian)
     MessageRecorder recorder;
     toolkit::callHandler([] { runtime::raise(runtime::ErrorKind::Overflow); });
     toolkit::callHandler([] { runtime::raise(runtime::ErrorKind::DivisionByZero, "in gr"); });
-    ASSERT_EQ(recorder.shown.size(), 2u);
+    // Not even a standard exception: still a numbered error in the desktop's language.
+    toolkit::callHandler([] { throw 42; });
+    ASSERT_EQ(recorder.shown.size(), 3u);
     EXPECT_EQ(recorder.shown[0].prompt, "Ошибка выполнения '6':\r\n\r\nПереполнение");
     EXPECT_EQ(recorder.shown[1].prompt, "Ошибка выполнения '11':\r\n\r\nДеление на ноль: in gr");
+    EXPECT_EQ(recorder.shown[2].prompt.rfind("Ошибка выполнения '440':\r\n\r\n", 0), 0u) << recorder.shown[2].prompt;
 }
 
 class MenuForm : public toolkit::Form {
