@@ -8,13 +8,14 @@
 
 #include "automation/hresult.h"
 #include "runtime/error.h"
+#include "tests/automation/test_object.h"
 
 namespace automation {
 namespace {
 
 // A control that writes down every call of the hosting contract it gets,
 // fails the step it is told to and can stand without events or a window.
-class RecordingControl final : public IDispatch, public IControl, public IEventSource {
+class RecordingControl final : public test_support::TestObject<IDispatch, IControl, IEventSource> {
 public:
     std::vector<std::string> calls;
     std::string failingStep;  // a call's name, as it is recorded
@@ -23,33 +24,7 @@ public:
     ComPtr<IControlSite> site;  // kept after Close, as a careless control might
 
     explicit RecordingControl(bool& alive) : m_alive(alive) { m_alive = true; }
-    RecordingControl(const RecordingControl&) = delete;
-    RecordingControl& operator=(const RecordingControl&) = delete;
-    ~RecordingControl() { m_alive = false; }
-
-    HRESULT QueryInterface(const Guid& iid, void** object) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IDispatch)
-            *object = static_cast<IDispatch*>(this);
-        else if (iid == IID_IControl)
-            *object = static_cast<IControl*>(this);
-        else if (iid == IID_IEventSource && raisesEvents)
-            *object = static_cast<IEventSource*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return m_refs.addRef(); }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t count = m_refs.release();
-        if (count == 0)
-            delete this;
-        return count;
-    }
+    ~RecordingControl() override { m_alive = false; }
 
     HRESULT GetTypeInfoCount(std::uint32_t*) override { return E_NOTIMPL; }
     HRESULT GetTypeInfo(std::uint32_t, LCID, const InterfaceDescription**) override { return E_NOTIMPL; }
@@ -113,6 +88,17 @@ public:
     const void* windowHandle() const noexcept { return &m_window; }
 
 private:
+    void* interfaceFor(const Guid& iid) override
+    {
+        if (iid == IID_IUnknown || iid == IID_IDispatch)
+            return static_cast<IDispatch*>(this);
+        if (iid == IID_IControl)
+            return static_cast<IControl*>(this);
+        if (iid == IID_IEventSource && raisesEvents)
+            return static_cast<IEventSource*>(this);
+        return nullptr;
+    }
+
     HRESULT step(const std::string& call)
     {
         calls.push_back(call);
@@ -122,7 +108,6 @@ private:
     }
 
     bool& m_alive;
-    RefCounted m_refs;
     ComPtr<IDispatch> m_sink;
     int m_window = 0;
     std::string m_label;

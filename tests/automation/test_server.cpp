@@ -6,6 +6,7 @@
 #include "automation/dispatch.h"
 #include "automation/events.h"
 #include "automation/server.h"
+#include "tests/automation/test_object.h"
 #include "tests/automation/test_thing.h"
 
 namespace automation::test_thing {
@@ -22,36 +23,10 @@ const InterfaceDescription kTestEventsDescription{
     "__TestThing", kIidTestEvents, IFACE_DISPATCH_ONLY | IFACE_SOURCE,
     {sinkMethod("Ping", kPingEvent)}};
 
-class TestThing final : public ITestThing, public IEventSource {
+class TestThing final : public test_support::TestObject<ITestThing, IEventSource> {
 public:
     TestThing() { g_objects.lock(); }
-    TestThing(const TestThing&) = delete;
-    TestThing& operator=(const TestThing&) = delete;
-    ~TestThing() { g_objects.unlock(); }
-
-    HRESULT QueryInterface(const Guid& iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIidTestThing)
-            *object = static_cast<ITestThing*>(this);
-        else if (iid == IID_IEventSource)
-            *object = static_cast<IEventSource*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return m_refs.addRef(); }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t count = m_refs.release();
-        if (count == 0)
-            delete this;
-        return count;
-    }
+    ~TestThing() override { g_objects.unlock(); }
 
     HRESULT GetTypeInfoCount(std::uint32_t* count) override
     {
@@ -145,7 +120,15 @@ public:
     }
 
 private:
-    RefCounted m_refs;
+    void* interfaceFor(const Guid& iid) override
+    {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIidTestThing)
+            return static_cast<ITestThing*>(this);
+        if (iid == IID_IEventSource)
+            return static_cast<IEventSource*>(this);
+        return nullptr;
+    }
+
     std::string m_label;
     double m_value = 0;
     EventSinks m_sinks;

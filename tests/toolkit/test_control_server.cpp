@@ -9,6 +9,7 @@
 #include "automation/events.h"
 #include "automation/hosting.h"
 #include "automation/server.h"
+#include "tests/automation/test_object.h"
 
 namespace {
 
@@ -46,41 +47,13 @@ private:
     const EventSinks& m_sinks;
 };
 
-class TestControl final : public IDispatch, public IControl, public IEventSource {
+class TestControl final : public test_support::TestObject<IDispatch, IControl, IEventSource> {
 public:
     TestControl() : m_widget(new ClickingWidget(m_sinks)) { g_objects.lock(); }
-    TestControl(const TestControl&) = delete;
-    TestControl& operator=(const TestControl&) = delete;
-    ~TestControl()
+    ~TestControl() override
     {
         delete m_widget;
         g_objects.unlock();
-    }
-
-    HRESULT QueryInterface(const Guid& iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIid)
-            *object = static_cast<IDispatch*>(this);
-        else if (iid == IID_IControl)
-            *object = static_cast<IControl*>(this);
-        else if (iid == IID_IEventSource)
-            *object = static_cast<IEventSource*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return m_refs.addRef(); }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t count = m_refs.release();
-        if (count == 0)
-            delete this;
-        return count;
     }
 
     HRESULT GetTypeInfoCount(std::uint32_t* count) override
@@ -154,7 +127,17 @@ public:
     HRESULT Unadvise(std::uint32_t cookie) override { return m_sinks.unadvise(cookie) ? S_OK : E_INVALIDARG; }
 
 private:
-    RefCounted m_refs;
+    void* interfaceFor(const Guid& iid) override
+    {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIid)
+            return static_cast<IDispatch*>(this);
+        if (iid == IID_IControl)
+            return static_cast<IControl*>(this);
+        if (iid == IID_IEventSource)
+            return static_cast<IEventSource*>(this);
+        return nullptr;
+    }
+
     EventSinks m_sinks;
     ClickingWidget* m_widget;
     ComPtr<IControlSite> m_site;
