@@ -1,8 +1,8 @@
 #include "chart/formula_block_run.h"
 
 #include "chart/formula_kernels.h"
+#include "chart/formula_step_dispatch.h"
 #include "runtime/error.h"
-#include "runtime/number_text.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace chart {
@@ -59,28 +61,32 @@ bool allFinite(const double* samples, std::size_t count) noexcept
 // ---------------------------------------------------------------------------
 // Block kernels: one step over the samples of one block. out never shares
 // storage with an operand, so the loops vectorise; the arithmetic is the
-// kernels' apply(), so every sample is the checked runner's value.
+// kernels' apply(), so every sample is the checked runner's value. Each
+// kernel starts on a cache line of its own: its loop is so short that where
+// the linker happened to put it swung whole formulas by a tenth.
 
 using BlockKernel = void (*)(double* __restrict out, const double* left, const double* right, double scalar,
                              std::size_t count);
 
 template <class Kernel>
-void vectorWithVector(double* __restrict out, const double* left, const double* right, double,
-                      std::size_t count)
+[[gnu::aligned(64)]] void vectorWithVector(double* __restrict out, const double* left, const double* right, double,
+                                           std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         out[i] = Kernel::apply(left[i], right[i]);
 }
 
 template <class Kernel>
-void vectorWithScalar(double* __restrict out, const double* left, const double*, double scalar, std::size_t count)
+[[gnu::aligned(64)]] void vectorWithScalar(double* __restrict out, const double* left, const double*, double scalar,
+                                           std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         out[i] = Kernel::apply(left[i], scalar);
 }
 
 template <class Kernel>
-void scalarWithVector(double* __restrict out, const double*, const double* right, double scalar, std::size_t count)
+[[gnu::aligned(64)]] void scalarWithVector(double* __restrict out, const double*, const double* right, double scalar,
+                                           std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         out[i] = Kernel::apply(scalar, right[i]);
@@ -88,14 +94,15 @@ void scalarWithVector(double* __restrict out, const double*, const double* right
 
 // scalar is the sign of the step: -1 for a negated function.
 template <class Kernel>
-void functionOfVector(double* __restrict out, const double* argument, const double*, double sign,
-                      std::size_t count)
+[[gnu::aligned(64)]] void functionOfVector(double* __restrict out, const double* argument, const double*, double sign,
+                                           std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         out[i] = sign * Kernel::apply(argument[i]);
 }
 
-void negatedVector(double* __restrict out, const double* argument, const double*, double, std::size_t count)
+[[gnu::aligned(64)]] void negatedVector(double* __restrict out, const double* argument, const double*, double,
+                                        std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         out[i] = -argument[i];
@@ -132,6 +139,21 @@ Propagation propagationOf(Op op) noexcept
     default:
         return {false, false};
     }
+}
+
+// The exact forms of a constant exponent: the exponent is always the right
+// operand and one value, and the square and the square root of a non-finite
+// base are not finite either.
+template <class Kernel>
+constexpr bool kIsExactPower = std::is_same_v<Kernel, SquareKernel> || std::is_same_v<Kernel, SquareRootKernel>;
+
+template <class Kernel>
+Propagation propagationOfKernel(Op op) noexcept
+{
+    if constexpr (kIsExactPower<Kernel>)
+        return {true, false};
+    else
+        return propagationOf(op);
 }
 
 // ---------------------------------------------------------------------------
@@ -198,16 +220,19 @@ public:
     bool Prepare(const std::vector<Step>& program)
     {
         for (const Step& step : program)
-            if (!PrepareStep(step))
+            if (!dispatchStep(step, *this))
                 return false;
         Finish();
         return true;
     }
 
+    // What the steps ask for; false where the program cannot run in blocks.
+    bool ApplyOperator(Op op);
+    bool ApplyFunction(Op op, bool negate);
+    bool PushX(bool negate);
+    bool PushScalar(double value) { return Push({Source::Kind::Scalar, value, 0}); }
+
 private:
-    bool PrepareStep(const Step& step);
-    bool PrepareBinary(Op op);
-    bool PrepareFunction(Op op, bool negate);
     bool Push(const Source& source)
     {
         if (m_State.stack.size() == kEvalStackLevels)
@@ -215,7 +240,6 @@ private:
         m_State.stack.push_back(source);
         return true;
     }
-    bool PushScalar(double value) { return Push({Source::Kind::Scalar, value, 0}); }
     // An empty stack yields zeros, as in the checked runner.
     Source Pop()
     {
@@ -234,40 +258,18 @@ private:
     State& m_State;
 };
 
-bool Preparation::PrepareStep(const Step& step)
+bool Preparation::PushX(bool negate)
 {
-    switch (step.op) {
-    case Op::Add:
-    case Op::Subtract:
-    case Op::Multiply:
-    case Op::Divide:
-    case Op::Modulo:
-    case Op::Power:
-        return PrepareBinary(step.op);
-    case Op::Sin:
-    case Op::Cos:
-    case Op::Tan:
-    case Op::Atn:
-    case Op::Exp:
-    case Op::Log:
-        return PrepareFunction(step.op, step.negate);
-    case Op::PushX:
-        if (!step.negate)
-            return Push({Source::Kind::XValues, 0.0, 0});
-        return Emit(negatedVector, {Source::Kind::XValues, 0.0, 0}, {}, 0.0, {true, false});
-    case Op::PushConstant:
-        return PushScalar(step.negate ? -step.constant : step.constant);
-    case Op::PushNumber: {
-        const double value = runtime::leadingNumber(step.word);
-        return PushScalar(step.negate ? -value : value);
-    }
-    }
-    return false;
+    if (!negate)
+        return Push({Source::Kind::XValues, 0.0, 0});
+    return Emit(negatedVector, {Source::Kind::XValues, 0.0, 0}, {}, 0.0, {true, false});
 }
 
 template <class Kernel>
 BlockKernel binaryKernelFor(const Source& left, const Source& right) noexcept
 {
+    if constexpr (kIsExactPower<Kernel>)
+        return vectorWithScalar<Kernel>;
     if (left.kind == Source::Kind::Scalar)
         return scalarWithVector<Kernel>;
     if (right.kind == Source::Kind::Scalar)
@@ -275,61 +277,47 @@ BlockKernel binaryKernelFor(const Source& left, const Source& right) noexcept
     return vectorWithVector<Kernel>;
 }
 
-bool Preparation::PrepareBinary(Op op)
+bool Preparation::ApplyOperator(Op op)
 {
     const Source right = Pop();
     const Source left = Pop();
     if (left.kind == Source::Kind::Scalar && right.kind == Source::Kind::Scalar)
         return PushScalar(ApplyScalarOperator(op, left.scalar, right.scalar));
     const double scalar = left.kind == Source::Kind::Scalar ? left.scalar : right.scalar;
-    const bool scalarExponent = right.kind == Source::Kind::Scalar;
-    BlockKernel kernel = nullptr;
-    Propagation propagation = propagationOf(op);
-    switch (op) {
-    case Op::Add: kernel = binaryKernelFor<AddKernel>(left, right); break;
-    case Op::Subtract: kernel = binaryKernelFor<SubtractKernel>(left, right); break;
-    case Op::Multiply: kernel = binaryKernelFor<MultiplyKernel>(left, right); break;
-    case Op::Divide: kernel = binaryKernelFor<DivideKernel>(left, right); break;
-    case Op::Power:
-        // The square and the square root of a non-finite base are not
-        // finite either.
-        if (scalarExponent && right.scalar == 2.0) {
-            kernel = vectorWithScalar<SquareKernel>;
-            propagation = {true, false};
-        } else if (scalarExponent && right.scalar == 0.5) {
-            kernel = vectorWithScalar<SquareRootKernel>;
-            propagation = {true, false};
-        } else {
-            kernel = binaryKernelFor<PowerKernel>(left, right);
-        }
-        break;
-    default:
-        return false;
-    }
-    return Emit(kernel, left, right, scalar, propagation);
+    const std::optional<double> constantRight =
+        right.kind == Source::Kind::Scalar ? std::optional<double>(right.scalar) : std::nullopt;
+    return withOperatorKernel(
+        op, constantRight,
+        [&](auto tag) {
+            using Kernel = typename decltype(tag)::type;
+            // A remainder over vectors raises its own faults, before there
+            // is a result to check.
+            if constexpr (std::is_same_v<Kernel, ModuloKernel>)
+                return false;
+            else
+                return Emit(binaryKernelFor<Kernel>(left, right), left, right, scalar,
+                            propagationOfKernel<Kernel>(op));
+        },
+        [] { return false; });
 }
 
 template <class Kernel>
 constexpr BlockKernel functionKernel = functionOfVector<Kernel>;
 
-bool Preparation::PrepareFunction(Op op, bool negate)
+bool Preparation::ApplyFunction(Op op, bool negate)
 {
     const Source argument = Pop();
     if (argument.kind == Source::Kind::Scalar) {
         const double v = ApplyScalarFunction(op, argument.scalar);
         return PushScalar(negate ? -v : v);
     }
-    BlockKernel kernel = nullptr;
-    switch (op) {
-    case Op::Sin: kernel = functionKernel<SinKernel>; break;
-    case Op::Cos: kernel = functionKernel<CosKernel>; break;
-    case Op::Tan: kernel = functionKernel<TanKernel>; break;
-    case Op::Atn: kernel = functionKernel<AtnKernel>; break;
-    case Op::Exp: kernel = functionKernel<ExpKernel>; break;
-    case Op::Log: kernel = functionKernel<LogKernel>; break;
-    default: return false;
-    }
-    return Emit(kernel, argument, {}, negate ? -1.0 : 1.0, propagationOf(op));
+    return withFunctionKernel(
+        op,
+        [&](auto tag) {
+            return Emit(functionKernel<typename decltype(tag)::type>, argument, {}, negate ? -1.0 : 1.0,
+                        propagationOf(op));
+        },
+        [] { return false; });
 }
 
 // The result's slot is taken before the operands' slots are given back, so

@@ -1,13 +1,14 @@
 #include "chart/formula_checked_run.h"
 
 #include "chart/formula_kernels.h"
+#include "chart/formula_step_dispatch.h"
 #include "runtime/error.h"
-#include "runtime/number_text.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -138,16 +139,17 @@ public:
     void Run(const std::vector<Step>& program)
     {
         for (const Step& step : program)
-            RunStep(step);
+            dispatchStep(step, *this);
         StoreResult(m_Stack.PopVector());
     }
 
-private:
-    void RunStep(const Step& step);
+    // What the steps ask for.
+    void ApplyOperator(Op op);
+    void ApplyFunction(Op op, bool negate);
     void PushX(bool negate);
     void PushScalar(double value) { m_Stack.PushVector({Operand::Kind::Scalar, value, 0}); }
-    void RunBinary(Op op);
-    void RunFunction(Op op, bool negate);
+
+private:
     void StoreResult(const Operand& result);
 
     const double* samplesOf(const Operand& operand) noexcept
@@ -164,39 +166,6 @@ private:
     std::size_t m_Count;
     bool m_XChecked = false;
 };
-
-void Runner::RunStep(const Step& step)
-{
-    switch (step.op) {
-    case Op::Add:
-    case Op::Subtract:
-    case Op::Multiply:
-    case Op::Divide:
-    case Op::Modulo:
-    case Op::Power:
-        RunBinary(step.op);
-        return;
-    case Op::Sin:
-    case Op::Cos:
-    case Op::Tan:
-    case Op::Atn:
-    case Op::Exp:
-    case Op::Log:
-        RunFunction(step.op, step.negate);
-        return;
-    case Op::PushX:
-        PushX(step.negate);
-        return;
-    case Op::PushConstant:
-        PushScalar(step.negate ? -step.constant : step.constant);
-        return;
-    case Op::PushNumber: {
-        const double value = runtime::leadingNumber(step.word);
-        PushScalar(step.negate ? -value : value);
-        return;
-    }
-    }
-}
 
 // A value that is not finite must not pass through a formula unnoticed, not
 // even one that only copies x; the caller's x is checked once, on first use.
@@ -231,7 +200,7 @@ void Runner::RunBinaryKernel(double* out, const Operand& l, const Operand& r)
         RunBinaryLoop<Kernel>(out, SampleSource{samplesOf(l)}, SampleSource{samplesOf(r)}, m_Count);
 }
 
-void Runner::RunBinary(Op op)
+void Runner::ApplyOperator(Op op)
 {
     const Operand r = m_Stack.PopVector();
     const Operand l = m_Stack.PopVector();
@@ -252,26 +221,15 @@ void Runner::RunBinary(Op op)
         out = m_Stack.AcquireBuffer();
     }
     double* data = m_Stack.bufferData(out);
-    switch (op) {
-    case Op::Add: RunBinaryKernel<AddKernel>(data, l, r); break;
-    case Op::Subtract: RunBinaryKernel<SubtractKernel>(data, l, r); break;
-    case Op::Multiply: RunBinaryKernel<MultiplyKernel>(data, l, r); break;
-    case Op::Divide: RunBinaryKernel<DivideKernel>(data, l, r); break;
-    case Op::Modulo: RunBinaryKernel<ModuloKernel>(data, l, r); break;
-    case Op::Power:
-        if (r.kind == Operand::Kind::Scalar && r.scalar == 2.0)
-            RunBinaryKernel<SquareKernel>(data, l, r);
-        else if (r.kind == Operand::Kind::Scalar && r.scalar == 0.5)
-            RunBinaryKernel<SquareRootKernel>(data, l, r);
-        else
-            RunBinaryKernel<PowerKernel>(data, l, r);
-        break;
-    default: break;
-    }
+    const std::optional<double> constantRight =
+        r.kind == Operand::Kind::Scalar ? std::optional<double>(r.scalar) : std::nullopt;
+    withOperatorKernel(
+        op, constantRight, [&](auto kernel) { RunBinaryKernel<typename decltype(kernel)::type>(data, l, r); },
+        [] {});
     m_Stack.PushVector({Operand::Kind::Buffer, 0.0, out});
 }
 
-void Runner::RunFunction(Op op, bool negate)
+void Runner::ApplyFunction(Op op, bool negate)
 {
     const Operand argument = m_Stack.PopVector();
     if (argument.kind == Operand::Kind::Scalar) {
@@ -284,15 +242,8 @@ void Runner::RunFunction(Op op, bool negate)
     double* data = m_Stack.bufferData(out);
     const double* in = samplesOf(argument);
     const double sign = negate ? -1.0 : 1.0;
-    switch (op) {
-    case Op::Sin: RunFunctionLoop<SinKernel>(data, in, m_Count, sign); break;
-    case Op::Cos: RunFunctionLoop<CosKernel>(data, in, m_Count, sign); break;
-    case Op::Tan: RunFunctionLoop<TanKernel>(data, in, m_Count, sign); break;
-    case Op::Atn: RunFunctionLoop<AtnKernel>(data, in, m_Count, sign); break;
-    case Op::Exp: RunFunctionLoop<ExpKernel>(data, in, m_Count, sign); break;
-    case Op::Log: RunFunctionLoop<LogKernel>(data, in, m_Count, sign); break;
-    default: break;
-    }
+    withFunctionKernel(
+        op, [&](auto kernel) { RunFunctionLoop<typename decltype(kernel)::type>(data, in, m_Count, sign); }, [] {});
     m_Stack.PushVector({Operand::Kind::Buffer, 0.0, out});
 }
 

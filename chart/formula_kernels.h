@@ -3,6 +3,8 @@
 // apply() computes a sample unchecked, and fail() lets the checked function
 // of the run-time raise the fault that a non-finite result stands for, so
 // the kinds are those of the checked math whichever way the program ran.
+// Both ways pick an operation's kernel through the same switch, so they
+// cannot disagree about which arithmetic a step stands for.
 
 #include "chart/formula_program.h"
 #include "runtime/checked_math.h"
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace chart::kernels {
 
@@ -142,6 +145,55 @@ using AtnKernel = FunctionKernel<arctangentOf, runtime::checked::atan>;
 using ExpKernel = FunctionKernel<exponentialOf, runtime::checked::exp>;
 using LogKernel = FunctionKernel<logarithmOf, runtime::checked::log>;
 
+// Names a kernel as a value, so that one switch can hand the kernel it picks
+// to code that returns anything: a kernel(KernelTag<K>) takes K from
+// typename decltype(tag)::type.
+template <class Kernel>
+struct KernelTag {
+    using type = Kernel;
+};
+
+// Calls use(KernelTag<K>{}) with the kernel of operator op, or otherwise()
+// for a step that is no operator. constantRight is the right operand when
+// it is one value for every sample: a constant exponent of 2 or 0.5 picks
+// its exact form once for the whole vector instead of testing every sample.
+template <class Use, class Otherwise>
+decltype(auto) withOperatorKernel(Op op, std::optional<double> constantRight, Use&& use, Otherwise&& otherwise)
+{
+    switch (op) {
+    case Op::Add: return use(KernelTag<AddKernel>{});
+    case Op::Subtract: return use(KernelTag<SubtractKernel>{});
+    case Op::Multiply: return use(KernelTag<MultiplyKernel>{});
+    case Op::Divide: return use(KernelTag<DivideKernel>{});
+    case Op::Modulo: return use(KernelTag<ModuloKernel>{});
+    case Op::Power:
+        if (constantRight == 2.0)
+            return use(KernelTag<SquareKernel>{});
+        if (constantRight == 0.5)
+            return use(KernelTag<SquareRootKernel>{});
+        return use(KernelTag<PowerKernel>{});
+    default: break;
+    }
+    return otherwise();
+}
+
+// Calls use(KernelTag<K>{}) with the kernel of function op, or otherwise()
+// for a step that is no function.
+template <class Use, class Otherwise>
+decltype(auto) withFunctionKernel(Op op, Use&& use, Otherwise&& otherwise)
+{
+    switch (op) {
+    case Op::Sin: return use(KernelTag<SinKernel>{});
+    case Op::Cos: return use(KernelTag<CosKernel>{});
+    case Op::Tan: return use(KernelTag<TanKernel>{});
+    case Op::Atn: return use(KernelTag<AtnKernel>{});
+    case Op::Exp: return use(KernelTag<ExpKernel>{});
+    case Op::Log: return use(KernelTag<LogKernel>{});
+    default: break;
+    }
+    return otherwise();
+}
+
 // Operand access inside the loops: a scalar stands for a vector whose
 // samples are all the same value.
 struct ScalarSource {
@@ -172,32 +224,20 @@ inline double ApplyScalar(double v)
     return result;
 }
 
+// One sample needs no exact form picked ahead: the general power takes it
+// for itself.
 inline double ApplyScalarOperator(Op op, double l, double r)
 {
-    switch (op) {
-    case Op::Add: return ApplyScalar<AddKernel>(l, r);
-    case Op::Subtract: return ApplyScalar<SubtractKernel>(l, r);
-    case Op::Multiply: return ApplyScalar<MultiplyKernel>(l, r);
-    case Op::Divide: return ApplyScalar<DivideKernel>(l, r);
-    case Op::Modulo: return ApplyScalar<ModuloKernel>(l, r);
-    case Op::Power: return ApplyScalar<PowerKernel>(l, r);
-    default: break;
-    }
-    runtime::raise(ErrorKind::InvalidArgument, "not an operator");
+    return withOperatorKernel(
+        op, std::nullopt, [&](auto kernel) { return ApplyScalar<typename decltype(kernel)::type>(l, r); },
+        []() -> double { runtime::raise(ErrorKind::InvalidArgument, "not an operator"); });
 }
 
 inline double ApplyScalarFunction(Op op, double v)
 {
-    switch (op) {
-    case Op::Sin: return ApplyScalar<SinKernel>(v);
-    case Op::Cos: return ApplyScalar<CosKernel>(v);
-    case Op::Tan: return ApplyScalar<TanKernel>(v);
-    case Op::Atn: return ApplyScalar<AtnKernel>(v);
-    case Op::Exp: return ApplyScalar<ExpKernel>(v);
-    case Op::Log: return ApplyScalar<LogKernel>(v);
-    default: break;
-    }
-    runtime::raise(ErrorKind::InvalidArgument, "not a function");
+    return withFunctionKernel(
+        op, [&](auto kernel) { return ApplyScalar<typename decltype(kernel)::type>(v); },
+        []() -> double { runtime::raise(ErrorKind::InvalidArgument, "not a function"); });
 }
 
 } // namespace chart::kernels
