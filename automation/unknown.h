@@ -138,30 +138,17 @@ private:
     std::uint32_t m_count = 0;
 };
 
-// The IUnknown half of a class that implements one interface I: it answers
-// QueryInterface for IID_IUnknown and each of iids (I and the bases it may be
-// asked for), counts references and deletes itself at zero.
-//   class Site final : public UnknownObject<IControlSite, IID_IControlSite> { ... };
-template <class I, const Guid&... iids>
-class UnknownObject : public I {
+// Reference counting for a class that implements the interfaces given: it
+// counts AddRef and Release for all of them and deletes itself at zero; the
+// class answers QueryInterface itself.
+template <class... Interfaces>
+class CountedObject : public Interfaces... {
 public:
-    UnknownObject() = default;
-    UnknownObject(const UnknownObject&) = delete;
-    UnknownObject& operator=(const UnknownObject&) = delete;
-    virtual ~UnknownObject() = default;
+    CountedObject() = default;
+    CountedObject(const CountedObject&) = delete;
+    CountedObject& operator=(const CountedObject&) = delete;
+    virtual ~CountedObject() = default;
 
-    HRESULT QueryInterface(const Guid& iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || ((iid == iids) || ...)) {
-            *object = static_cast<I*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
     std::uint32_t AddRef() override { return m_refs.addRef(); }
     std::uint32_t Release() override
     {
@@ -173,6 +160,27 @@ public:
 
 private:
     RefCounted m_refs;
+};
+
+// The IUnknown half of a class that implements one interface I: it answers
+// QueryInterface for IID_IUnknown and each of iids (I and the bases it may be
+// asked for), counts references and deletes itself at zero.
+//   class Site final : public UnknownObject<IControlSite, IID_IControlSite> { ... };
+template <class I, const Guid&... iids>
+class UnknownObject : public CountedObject<I> {
+public:
+    HRESULT QueryInterface(const Guid& iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (iid == IID_IUnknown || ((iid == iids) || ...)) {
+            *object = static_cast<I*>(this);
+            this->AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
 };
 
 // Live objects of a server library, for DllCanUnloadNow: a server class

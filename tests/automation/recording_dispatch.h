@@ -8,7 +8,7 @@
 
 namespace automation::test_support {
 
-class RecordingDispatch final : public IDispatch {
+class RecordingDispatch final : public UnknownObject<IDispatch, IID_IDispatch> {
 public:
     struct Call {
         DISPID member;
@@ -19,24 +19,6 @@ public:
     std::vector<Call> calls;
     HRESULT answer = S_OK;  // what every method call returns
 
-    HRESULT QueryInterface(const Guid& iid, void** object) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IDispatch) {
-            *object = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return m_refs.addRef(); }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t count = m_refs.release();
-        if (count == 0)
-            delete this;
-        return count;
-    }
     HRESULT GetTypeInfoCount(std::uint32_t* count) override
     {
         *count = 0;
@@ -57,9 +39,6 @@ public:
         calls.push_back({member, flags, params.args.size()});
         return answer;
     }
-
-private:
-    RefCounted m_refs;
 };
 
 } // namespace automation::test_support
