@@ -3,11 +3,11 @@
 // class table.
 
 #include "automation/server.h"
-#include "chart/control.h"
+#include "chart/graphics/control.h"
 #include "chart/server_objects.h"
-#include "chart/smith_control.h"
-#include "chart/smith_description.h"
-#include "chart/type_library.h"
+#include "chart/smith/smith_control.h"
+#include "chart/smith/smith_description.h"
+#include "chart/graphics/type_library.h"
 
 namespace chart {
 

@@ -9,9 +9,10 @@ include(CMakePackageConfigHelpers)
 # of the installed form.
 set(VELMORA_PUBLIC_HEADER_ROOTS chart/tarvic_graphics.h qthost/control_widget.h)
 file(GLOB automation_headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/automation/*.h)
-list(APPEND VELMORA_PUBLIC_HEADER_ROOTS ${automation_headers})
+file(GLOB rf_headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/rf/*.h)
+list(APPEND VELMORA_PUBLIC_HEADER_ROOTS ${automation_headers} ${rf_headers})
 file(GLOB project_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/automation/*.h ${PROJECT_SOURCE_DIR}/runtime/*.h
-     ${PROJECT_SOURCE_DIR}/chart/tarvic_graphics.h ${PROJECT_SOURCE_DIR}/qthost/*.h)
+     ${PROJECT_SOURCE_DIR}/rf/*.h ${PROJECT_SOURCE_DIR}/chart/tarvic_graphics.h ${PROJECT_SOURCE_DIR}/qthost/*.h)
 set(VELMORA_PUBLIC_INCLUDE ${CMAKE_BINARY_DIR}/include)
 add_custom_command(OUTPUT ${VELMORA_PUBLIC_INCLUDE}/velmora-headers.stamp
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DOUT=${VELMORA_PUBLIC_INCLUDE}

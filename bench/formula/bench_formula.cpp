@@ -1,7 +1,7 @@
 // The formula evaluator over whole sample vectors, against the same formula
 // written as a plain C++ loop (the limit) and, where available, muparser's
 // bulk mode. Run muparser on one thread: OMP_NUM_THREADS=1.
-#include "chart/formula.h"
+#include "chart/formula/formula.h"
 
 #include <benchmark/benchmark.h>
 

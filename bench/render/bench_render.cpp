@@ -15,10 +15,10 @@
 #include <QImage>
 #include <QPainter>
 
-#include "chart/chart_widget.h"
-#include "chart/layout.h"
-#include "chart/qimage_surface.h"
-#include "chart/rendering.h"
+#include "chart/plot/chart_widget.h"
+#include "chart/plot/layout.h"
+#include "chart/plot/qimage_surface.h"
+#include "chart/plot/rendering.h"
 
 #ifdef VELMORA_HAVE_QCUSTOMPLOT
 #include <qcustomplot.h>

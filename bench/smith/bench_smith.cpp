@@ -19,9 +19,9 @@
 #include "automation/dispatch.h"
 #include "automation/hosting.h"
 #include "bench/registered_server.h"
-#include "chart/smith_drawing.h"
-#include "chart/qt_drawing.h"
-#include "chart/smith_image.h"
+#include "chart/smith/smith_drawing.h"
+#include "chart/common/qt_drawing.h"
+#include "chart/smith/smith_image.h"
 #include "chart/tarvic_graphics.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "automation/hresult.h"
-#include "chart/about_box.h"
-#include "chart/control.h"
-#include "chart/web_label.h"
+#include "chart/about/about_box.h"
+#include "chart/graphics/control.h"
+#include "chart/about/web_label.h"
 #include "tests/about/helpers.h"
 #include "toolkit/label.h"
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "chart/about_box.h"
+#include "chart/about/about_box.h"
 
 int main(int argc, char** argv)
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/web_label.h"
+#include "chart/about/web_label.h"
 #include "runtime/error.h"
 #include "tests/about/helpers.h"
 #include "toolkit/shell.h"

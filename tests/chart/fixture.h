@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/hresult.h"
-#include "chart/control.h"
+#include "chart/graphics/control.h"
 #include "chart/tarvic_graphics.h"
 
 namespace chart_test {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/resources.h"
+#include "chart/about/resources.h"
 #include "chart/tarvic_graphics.h"
-#include "chart/type_library.h"
+#include "chart/graphics/type_library.h"
 #include "tests/chart/fixture.h"
 
 namespace chart_test {

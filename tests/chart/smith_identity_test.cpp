@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/resources.h"
-#include "chart/smith_description.h"
+#include "chart/about/resources.h"
+#include "chart/smith/smith_description.h"
 #include "chart/tarvic_graphics.h"
-#include "chart/type_library.h"
+#include "chart/graphics/type_library.h"
 #include "automation/dispatch.h"
 
 namespace chart_test {

@@ -15,8 +15,8 @@
 
 #include "automation/dispatch.h"
 #include "automation/property_bag.h"
-#include "chart/smith_control.h"
-#include "chart/smith_description.h"
+#include "chart/smith/smith_control.h"
+#include "chart/smith/smith_description.h"
 #include "fixture.h"
 
 namespace chart_test {

@@ -1,5 +1,5 @@
-#include "chart/formula.h"
-#include "chart/formula_runner.h"
+#include "chart/formula/formula.h"
+#include "chart/formula/formula_runner.h"
 
 #include "runtime/checked_math.h"
 #include "runtime/error.h"

@@ -3,8 +3,8 @@
 // it leaves in g_YValues is always finite. The checked runner alone, which
 // checks every sample as it is computed, gives the same fault or the same
 // bits.
-#include "chart/formula.h"
-#include "chart/formula_checked_run.h"
+#include "chart/formula/formula.h"
+#include "chart/formula/formula_checked_run.h"
 #include "runtime/error.h"
 
 #include <cmath>

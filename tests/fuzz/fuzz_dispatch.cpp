@@ -44,9 +44,9 @@
 #include "automation/server.h"
 #include "automation/type_description.h"
 #include "automation/variant.h"
-#include "chart/control.h"
+#include "chart/graphics/control.h"
 #include "chart/tarvic_graphics.h"
-#include "chart/type_library.h"
+#include "chart/graphics/type_library.h"
 #include "fuzz_input.h"
 #include "fuzz_qt.h"
 

@@ -20,7 +20,7 @@
 #include "automation/hosting.h"
 #include "automation/hresult.h"
 #include "automation/property_bag.h"
-#include "chart/control.h"
+#include "chart/graphics/control.h"
 #include "fuzz_qt.h"
 
 namespace {

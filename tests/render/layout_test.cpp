@@ -1,4 +1,4 @@
-#include "chart/layout.h"
+#include "chart/plot/layout.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 // The surface writes curve segments and straight lines into the image
 // itself; these tests hold its pixels to those of Qt's aliased cosmetic pen.
-#include "chart/qimage_surface.h"
+#include "chart/plot/qimage_surface.h"
 
 #include <algorithm>
 #include <cmath>

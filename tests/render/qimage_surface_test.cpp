@@ -1,4 +1,4 @@
-#include "chart/qimage_surface.h"
+#include "chart/plot/qimage_surface.h"
 
 #include <functional>
 
@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/chart_widget.h"
-#include "chart/rendering.h"
+#include "chart/plot/chart_widget.h"
+#include "chart/plot/rendering.h"
 #include "recording_surface.h"
 
 namespace chart {

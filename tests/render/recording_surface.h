@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/plot_model.h"
-#include "chart/surface.h"
+#include "chart/plot/plot_model.h"
+#include "chart/plot/surface.h"
 
 namespace chart {
 

@@ -1,4 +1,4 @@
-#include "chart/rendering.h"
+#include "chart/plot/rendering.h"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/layout.h"
+#include "chart/plot/layout.h"
 #include "recording_surface.h"
 #include "runtime/error.h"
 

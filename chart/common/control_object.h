@@ -1,0 +1,206 @@
+#pragma once
+// A control class: its dual default interface, the hosting contract and the
+// event source, reached from one another through QueryInterface and counted
+// once; and what hosting a control takes whatever it shows: the host's site,
+// the event sinks and the native window, with the members of the hosting
+// contract that only they concern.
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QSize>
+#include <QtGlobal>
+
+#include "automation/events.h"
+#include "automation/hosting.h"
+#include "automation/hresult.h"
+#include "chart/common/dual_object.h"
+#include "runtime/error.h"
+
+namespace chart {
+
+// How a control names itself in its errors and in the developer log.
+struct ControlTexts {
+    const char* source;      // the ProgID, the source of its error information
+    const char* closed;      // a member called after the host closed it
+    const char* windowGone;  // a member that needs the window after it was destroyed
+};
+
+// Derived provides, beside what DualObject asks for,
+// `static constexpr ControlTexts kTexts`. Window is the native window, a
+// QWidget made with no parent.
+template <class Derived, class Interface, class Window>
+class ControlObject : public DualObject<Derived, Interface>,
+                      public automation::IControl,
+                      public automation::IEventSource {
+    using Dual = DualObject<Derived, Interface>;
+
+public:
+    automation::HRESULT QueryInterface(const automation::Guid& iid, void** object) override
+    {
+        if (!object)
+            return automation::E_POINTER;
+        if (iid == automation::IID_IControl) {
+            *object = static_cast<automation::IControl*>(this);
+        } else if (iid == automation::IID_IEventSource) {
+            *object = static_cast<automation::IEventSource*>(this);
+        } else {
+            return Dual::QueryInterface(iid, object);
+        }
+        Dual::AddRef();
+        return automation::S_OK;
+    }
+    std::uint32_t AddRef() override { return Dual::AddRef(); }
+    std::uint32_t Release() override { return Dual::Release(); }
+
+    // automation::IControl, apart from persistence and bounds
+    automation::HRESULT SetClientSite(automation::IControlSite* site) override
+    {
+        return Member([&] { m_Site = automation::ComPtr<automation::IControlSite>(site); });
+    }
+    automation::HRESULT GetWindow(void** nativeWindow) override
+    {
+        return Member([&] {
+            if (!nativeWindow)
+                runtime::raise(runtime::ErrorKind::InvalidArgument, "no place for the window handle");
+            *nativeWindow = static_cast<QWidget*>(&RequireWidget());
+        });
+    }
+    automation::HRESULT Close() override
+    {
+        return automation::callBoundary(Derived::kTexts.source, [&] {
+            if (m_Closed)
+                return;
+            m_Closed = true;
+            m_Site.reset();
+            m_Sinks.clear();
+            if (m_Widget) {
+                m_Widget->hide();
+                m_Widget->setParent(nullptr);
+            }
+            ReleaseContents();
+        });
+    }
+
+    // automation::IEventSource
+    automation::HRESULT Advise(automation::IDispatch* sink, std::uint32_t* cookie) override
+    {
+        return Member([&] {
+            if (!sink || !cookie)
+                runtime::raise(runtime::ErrorKind::InvalidArgument, "Advise needs a sink and a place for the cookie");
+            *cookie = m_Sinks.advise(sink);
+        });
+    }
+    automation::HRESULT Unadvise(std::uint32_t cookie) override
+    {
+        if (m_Sinks.unadvise(cookie))
+            return automation::S_OK;
+        return automation::E_INVALIDARG;
+    }
+
+    // An observation point for tests and hosts' diagnostics.
+    Window* Widget() const noexcept { return m_Widget.data(); }
+
+protected:
+    // Parentless and hidden until the host embeds it (GetWindow).
+    ControlObject() : m_Widget(NewWindow()) {}
+    // Derived has cut the window's callbacks to itself by now.
+    ~ControlObject() { delete m_Widget.data(); }
+
+    // Every member is a boundary: a run-time error becomes its HRESULT and
+    // the thread's error information.
+    template <class Body>
+    automation::HRESULT Member(Body&& body)
+    {
+        return automation::callBoundary(Derived::kTexts.source, [&] {
+            RequireOpen();
+            body();
+        });
+    }
+
+    void RequireOpen() const
+    {
+        if (m_Closed)
+            runtime::raise(runtime::ErrorKind::AutomationError, Derived::kTexts.closed);
+    }
+
+    Window& RequireWidget() const
+    {
+        if (!m_Widget)
+            runtime::raise(runtime::ErrorKind::AutomationError, Derived::kTexts.windowGone);
+        return *m_Widget;
+    }
+
+    // The window that SetBounds places; a negative size is the host's error.
+    Window& RequireBoundsWidget(std::int32_t width, std::int32_t height) const
+    {
+        if (width < 0 || height < 0)
+            runtime::raise(runtime::ErrorKind::InvalidArgument, "a control cannot have a negative size");
+        return RequireWidget();
+    }
+
+    // Qt keeps the resize of a hidden widget pending until it is shown; the
+    // host expects the layout and drawing now.
+    static void SendResize(Window& widget, QSize before)
+    {
+        QResizeEvent event(widget.size(), before);
+        QCoreApplication::sendEvent(&widget, &event);
+    }
+
+    void NotifyChanged(const char* propertyName)
+    {
+        if (m_Site)
+            automation::throwIfFailed(m_Site->OnPropertyChanged(propertyName));
+    }
+
+    // Raises Click with its arguments from a window event, which no error
+    // may leave: a failure goes to the developer log.
+    template <class... Values>
+    void FireClick(automation::DISPID event, const Values&... values) noexcept
+    {
+        // A sink may close and release the control while it runs. The
+        // control then stays alive until the widget has finished handling
+        // its mouse event: its last reference is given up from the event
+        // loop.
+        AddRef();
+        try {
+            m_Sinks.fire(event, {automation::Variant(values)...});
+        } catch (const std::exception& error) {
+            qWarning("%s: raising Click failed: %s", Derived::kTexts.source, error.what());
+        }
+        if (Dual::RefCount() > 1 || QCoreApplication::instance() == nullptr)
+            Release();
+        else
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [this] { Release(); }, Qt::QueuedConnection);
+    }
+
+    // What Close gives up beyond the site, the sinks and the window's place
+    // on the host.
+    virtual void ReleaseContents() {}
+
+private:
+    // Qt ends the process when a widget is made without a widget
+    // application, so a host without one gets an error instead.
+    static Window* NewWindow()
+    {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+            runtime::raise(runtime::ErrorKind::CannotCreateObject,
+                           std::string(Derived::kTexts.source) +
+                               " needs a widget application (QApplication) in the host process");
+        return new Window();
+    }
+
+    automation::ComPtr<automation::IControlSite> m_Site;
+    automation::EventSinks m_Sinks;
+    QPointer<Window> m_Widget;
+    bool m_Closed = false;
+};
+
+} // namespace chart

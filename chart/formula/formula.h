@@ -1,0 +1,25 @@
+#pragma once
+// The formula evaluator of the chart control: a formula text in x is compiled
+// once into a postfix program (formula_compiler.h), and each postfix step then
+// runs over the whole vector of samples (formula_runner.h). This is the
+// module-level entry over the two.
+
+#include "chart/formula/formula_compiler.h"
+
+#include <string_view>
+#include <vector>
+
+namespace chart {
+
+// Module-level working vectors, shared by every control on the GUI thread.
+// The caller fills g_XValues (indexes 0..n) before each call; the result is
+// left in g_YValues (same size). Between calls the drawing code may reuse
+// g_YValues as scratch space.
+extern std::vector<double> g_XValues;
+extern std::vector<double> g_YValues;
+
+// Evaluates formula over g_XValues into g_YValues. On a fault g_YValues holds
+// zeros and the runtime::RuntimeError propagates to the caller.
+void EvaluateFormula(std::string_view formula);
+
+} // namespace chart

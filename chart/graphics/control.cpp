@@ -1,0 +1,577 @@
+#include "chart/graphics/control.h"
+
+#include <utility>
+
+#include <QtGlobal>
+
+#include "chart/about/about_box.h"
+#include "chart/formula/formula.h"
+#include "chart/plot/layout.h"
+#include "chart/common/picture.h"
+#include "chart/plot/rendering.h"
+#include "chart/graphics/type_library.h"
+#include "runtime/checked_math.h"
+#include "runtime/error.h"
+#include "toolkit/units.h"
+
+namespace chart {
+
+// The curves as the drawing reads them, in list order.
+class GraphicsControl::CurveList final : public CurveSource {
+public:
+    explicit CurveList(const OrderedList<Curve>& curves) : m_curves(curves) {}
+    std::size_t curveCount() const override { return m_curves.size(); }
+    bool hasFormula(std::size_t index) const override { return !m_curves[index]->Formula().empty(); }
+    runtime::Colour curveColor(std::size_t index) const override { return m_curves[index]->Color(); }
+    std::span<const double> curvePoints(std::size_t index) const override { return m_curves[index]->GetPoints(); }
+
+private:
+    const OrderedList<Curve>& m_curves;
+};
+
+namespace {
+
+// The extent of a control placed on a host, in twips.
+constexpr int kDefaultWidthTwips = 6015;
+constexpr int kDefaultHeightTwips = 5115;
+
+// A host that never sizes the control still draws on, and gets pictures
+// of, a control of the default extent. Geometry and layout stay as they
+// are until the first layout.
+void GiveDefaultExtent(ChartWidget& widget)
+{
+    const int width = toolkit::twipsToPixelsX(kDefaultWidthTwips);
+    const int height = toolkit::twipsToPixelsY(kDefaultHeightTwips);
+    widget.resize(width, height);
+    widget.surface().resize(width, height);
+}
+
+// Sets a flag for the length of a scope, also when the scope ends in an error.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) noexcept : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+const automation::InterfaceDescription& GraphicsControl::Description()
+{
+    return GraphicsDualDescription();
+}
+
+GraphicsControl::GraphicsControl()
+    : m_Grid{runtime::VFalse, runtime::VFalse, 0, 0, 0, 0, 0, 0},
+      m_Anchor(std::make_shared<GraphicsControl*>(this))
+{
+    ChartWidget& widget = *Widget();
+    widget.onResize = [this] { OnWidgetResized(); };
+    widget.onPictureFault = [this](const runtime::RuntimeError& error) { OnPictureFault(error); };
+    widget.onClick = [this] { OnWidgetClicked(); };
+    GiveDefaultExtent(widget);
+}
+
+GraphicsControl::~GraphicsControl()
+{
+    OrphanChildren();
+    if (ChartWidget* widget = Widget()) {
+        widget->onResize = nullptr;
+        widget->onPictureFault = nullptr;
+        widget->onClick = nullptr;
+    }
+}
+
+// --- lists and lookups ---------------------------------------------------------
+
+namespace {
+
+// A number names a position; coercion failures (an object, a missing
+// argument) are the caller's type mismatch.
+std::int32_t PositionOf(const automation::Variant& index)
+{
+    return index.deref().toI4();
+}
+
+bool IsText(const automation::Variant& value)
+{
+    return value.deref().type() == automation::VarType::BStr;
+}
+
+template <class T>
+T* AxisAt(const OrderedList<T>& axes, const automation::Variant& index)
+{
+    // Axes carry no keys: any text is a name that no element holds.
+    if (IsText(index))
+        runtime::raise(runtime::ErrorKind::NoSuchElement, index.deref().bstr());
+    return axes.at(PositionOf(index));
+}
+
+template <class T>
+T* NewReference(T* object)
+{
+    object->AddRef();
+    return object;
+}
+
+} // namespace
+
+Curve& GraphicsControl::FindGraphic(const automation::Variant& GraphicName) const
+{
+    if (IsText(GraphicName))
+        return *m_Graphics.find(GraphicName.deref().bstr());
+    return *m_Graphics.at(PositionOf(GraphicName));
+}
+
+template <class A>
+std::vector<AxisSettings> GraphicsControl::SettingsOf(const OrderedList<A>& axes)
+{
+    std::vector<AxisSettings> settings;
+    settings.reserve(axes.size());
+    for (std::size_t i = 0; i < axes.size(); ++i)
+        settings.push_back(axes[i]->Settings());
+    return settings;
+}
+
+std::vector<AxisSettings> GraphicsControl::XAxisSettings() const
+{
+    return SettingsOf(m_AxesX);
+}
+
+std::vector<AxisSettings> GraphicsControl::YAxisSettings() const
+{
+    return SettingsOf(m_AxesY);
+}
+
+void GraphicsControl::OrphanChildren() noexcept
+{
+    *m_Anchor = nullptr;
+    m_Anchor = std::make_shared<GraphicsControl*>(this);
+}
+
+// --- layout, sampling, drawing ---------------------------------------------------
+
+void GraphicsControl::RelayoutAndRedraw()
+{
+    ComputeLayout();
+    DrawIfAutoDraw();
+}
+
+void GraphicsControl::ComputeLayout()
+{
+    ChartWidget& widget = RequireWidget();
+    const std::vector<AxisSettings> xAxes = XAxisSettings();
+    const std::vector<AxisSettings> yAxes = YAxisSettings();
+    ++m_LayoutCount;
+    chart::ComputeLayout(m_Layout, m_AxisMeasures, xAxes, yAxes, widget.surface(), widget.surface().width(),
+                         widget.surface().height());
+    for (std::size_t i = 0; i < m_Graphics.size(); ++i)
+        if (!m_Graphics[i]->Formula().empty())
+            SampleGraphic(*m_Graphics[i]);
+}
+
+void GraphicsControl::SampleGraphic(Curve& curve)
+{
+    namespace checked = runtime::checked;
+    const int width = m_Layout.m_PlotWidth;
+    const int height = m_Layout.m_PlotHeight;
+    if (width < 2 || height < 2)
+        return;
+    // Both maps are checked before anything changes.
+    const ColumnValues columns = CurveColumnValues(m_Layout, curve.ScaleLeft(), curve.ScaleRight());
+    const ScaleMap rows = CurveRowMap(m_Layout, curve.ScaleBottom(), curve.ScaleTop());
+
+    g_XValues.assign(static_cast<std::size_t>(width), 0.0);
+    for (int c = 0; c < width; ++c)
+        g_XValues[static_cast<std::size_t>(c)] = checked::checkFinite(columns(c));
+    EvaluateFormula(curve.Formula());
+    for (double& y : g_YValues)
+        y = checked::checkFinite(rows(y));
+    // Last, so that any fault above leaves the curve's previous points.
+    curve.SetPoints(static_cast<std::int16_t>(width - 1), g_YValues.data());
+}
+
+void GraphicsControl::DrawChart()
+{
+    ChartWidget& widget = RequireWidget();
+    const std::vector<AxisSettings> xAxes = XAxisSettings();
+    const std::vector<AxisSettings> yAxes = YAxisSettings();
+    const CurveList curves(m_Graphics);
+    ++m_DrawCount;
+    // The picture changes even when drawing stops at a fault half way.
+    struct Repaint {
+        ChartWidget& widget;
+        ~Repaint() { widget.update(); }
+    } repaint{widget};
+    chart::DrawGraphics(widget.surface(), ChartView{m_Layout, m_AxisMeasures, m_Grid, xAxes, yAxes, curves});
+}
+
+void GraphicsControl::DrawIfAutoDraw()
+{
+    if (AutoDrawOn())
+        DrawChart();
+}
+
+void GraphicsControl::OnWidgetResized() noexcept
+{
+    // Put back to the bounds of its picture, the control shows that
+    // picture as it was.
+    if (m_RestoringBounds)
+        return;
+    m_ResizeSeen = true;
+    m_LaidOutOnce = true;
+    try {
+        ChartWidget& widget = RequireWidget();
+        const std::vector<AxisSettings> xAxes = XAxisSettings();
+        const std::vector<AxisSettings> yAxes = YAxisSettings();
+        PlotLayout candidate = m_Layout;
+        bool laidOut = false;
+        ++m_LayoutCount;
+        try {
+            // The measures depend on the axes alone, so they are kept even
+            // when the layout fails.
+            chart::ComputeLayout(candidate, m_AxisMeasures, xAxes, yAxes, widget.surface(),
+                                 widget.surface().width(), widget.surface().height());
+            m_Layout = candidate;
+            laidOut = true;
+        } catch (const runtime::RuntimeError& error) {
+            qWarning("Tarvic.Graphics: layout after a resize failed, the previous layout stays: %s", error.what());
+        }
+        if (laidOut) {
+            for (std::size_t i = 0; i < m_Graphics.size(); ++i) {
+                Curve& curve = *m_Graphics[i];
+                if (curve.Formula().empty())
+                    continue;
+                try {
+                    SampleGraphic(curve);
+                } catch (const runtime::RuntimeError& error) {
+                    qWarning("Tarvic.Graphics: sampling curve %zu after a resize failed: %s", i + 1, error.what());
+                }
+            }
+        }
+        const CurveList curves(m_Graphics);
+        ++m_DrawCount;
+        const std::string fault =
+            DrawGraphicsTolerant(widget.surface(), ChartView{m_Layout, m_AxisMeasures, m_Grid, xAxes, yAxes, curves});
+        if (!fault.empty())
+            qWarning("Tarvic.Graphics: drawing after a resize skipped a fault: %s", fault.c_str());
+        widget.update();
+    } catch (const std::exception& error) {
+        qWarning("Tarvic.Graphics: resize handling failed: %s", error.what());
+    }
+}
+
+void GraphicsControl::OnPictureFault(const runtime::RuntimeError& error) noexcept
+{
+    if (m_SettingBounds) {
+        try {
+            m_BoundsFault = error;
+            return;
+        } catch (const std::exception&) {
+            // No room even for the error: the log below still tells.
+        }
+    }
+    qWarning("Tarvic.Graphics: the previous picture and layout stay after a resize: %s", error.what());
+}
+
+void GraphicsControl::OnWidgetClicked() noexcept
+{
+    FireClick(tarvic::events_dispid::Click);
+}
+
+// --- settings ------------------------------------------------------------------
+
+void GraphicsControl::PutNotifyingSetting(double& field, double value, const char* propertyName)
+{
+    field = value;
+    DrawIfAutoDraw();
+    NotifyChanged(propertyName);
+}
+
+automation::HRESULT GraphicsControl::get_FrameVisible(runtime::VBool* value)
+{
+    return Member([&] { *value = m_Grid.m_FrameVisible; });
+}
+
+automation::HRESULT GraphicsControl::put_FrameVisible(runtime::VBool value)
+{
+    return Member([&] {
+        m_Grid.m_FrameVisible = value;
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT GraphicsControl::get_GridVisible(runtime::VBool* value)
+{
+    return Member([&] { *value = m_Grid.m_GridVisible; });
+}
+
+automation::HRESULT GraphicsControl::put_GridVisible(runtime::VBool value)
+{
+    return Member([&] {
+        m_Grid.m_GridVisible = value;
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT GraphicsControl::get_GridScaleLeft(double* value)
+{
+    return Member([&] { *value = m_Grid.m_GridScaleLeft; });
+}
+
+automation::HRESULT GraphicsControl::put_GridScaleLeft(double value)
+{
+    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleLeft, value, "GridScaleLeft"); });
+}
+
+automation::HRESULT GraphicsControl::get_GridScaleTop(double* value)
+{
+    return Member([&] { *value = m_Grid.m_GridScaleTop; });
+}
+
+automation::HRESULT GraphicsControl::put_GridScaleTop(double value)
+{
+    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleTop, value, "GridScaleTop"); });
+}
+
+automation::HRESULT GraphicsControl::get_GridScaleRight(double* value)
+{
+    return Member([&] { *value = m_Grid.m_GridScaleRight; });
+}
+
+automation::HRESULT GraphicsControl::put_GridScaleRight(double value)
+{
+    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleRight, value, "GridScaleRight"); });
+}
+
+automation::HRESULT GraphicsControl::get_GridScaleBottom(double* value)
+{
+    return Member([&] { *value = m_Grid.m_GridScaleBottom; });
+}
+
+automation::HRESULT GraphicsControl::put_GridScaleBottom(double value)
+{
+    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleBottom, value, "GridScaleBottom"); });
+}
+
+automation::HRESULT GraphicsControl::get_Griddx(double* value)
+{
+    return Member([&] { *value = m_Grid.m_Griddx; });
+}
+
+automation::HRESULT GraphicsControl::put_Griddx(double value)
+{
+    return Member([&] { PutNotifyingSetting(m_Grid.m_Griddx, value, "Griddx"); });
+}
+
+automation::HRESULT GraphicsControl::get_Griddy(double* value)
+{
+    return Member([&] { *value = m_Grid.m_Griddy; });
+}
+
+automation::HRESULT GraphicsControl::put_Griddy(double value)
+{
+    return Member([&] { PutNotifyingSetting(m_Grid.m_Griddy, value, "Griddy"); });
+}
+
+automation::HRESULT GraphicsControl::GridScale(double xLeft, double yBottom, double xRight, double yTop, double dx,
+                                               double dy)
+{
+    return Member([&] {
+        m_Grid.m_GridScaleLeft = xLeft;
+        m_Grid.m_GridScaleRight = xRight;
+        m_Grid.m_GridScaleTop = yTop;
+        m_Grid.m_GridScaleBottom = yBottom;
+        m_Grid.m_Griddx = dx;
+        m_Grid.m_Griddy = dy;
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT GraphicsControl::SetGridScaleAsFirstAxis()
+{
+    // One field at a time: without a vertical axis the horizontal values
+    // are taken and the call fails at the first vertical one.
+    return Member([&] {
+        m_Grid.m_GridScaleLeft = m_AxesX.at(1)->Settings().low;
+        m_Grid.m_GridScaleRight = m_AxesX.at(1)->Settings().high;
+        m_Grid.m_GridScaleTop = m_AxesY.at(1)->Settings().high;
+        m_Grid.m_GridScaleBottom = m_AxesY.at(1)->Settings().low;
+        m_Grid.m_Griddx = m_AxesX.at(1)->Settings().step;
+        m_Grid.m_Griddy = m_AxesY.at(1)->Settings().step;
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT GraphicsControl::get_AutoDraw(runtime::VBool* value)
+{
+    return Member([&] { *value = m_AutoDraw; });
+}
+
+automation::HRESULT GraphicsControl::put_AutoDraw(runtime::VBool value)
+{
+    // Only stored: the host asks for the picture when it wants it.
+    return Member([&] { m_AutoDraw = value; });
+}
+
+// --- lists ---------------------------------------------------------------------
+
+template <class A>
+void GraphicsControl::DeleteAxis(OrderedList<A>& axes, std::int16_t Index)
+{
+    axes.removeAt(Index);
+    RelayoutAndRedraw();
+}
+
+automation::HRESULT GraphicsControl::DeleteAxisX(std::int16_t Index)
+{
+    return Member([&] { DeleteAxis(m_AxesX, Index); });
+}
+
+automation::HRESULT GraphicsControl::DeleteAxisY(std::int16_t Index)
+{
+    return Member([&] { DeleteAxis(m_AxesY, Index); });
+}
+
+automation::HRESULT GraphicsControl::get_GraphicsCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_Graphics.count(); });
+}
+
+automation::HRESULT GraphicsControl::get_AxisXCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_AxesX.count(); });
+}
+
+automation::HRESULT GraphicsControl::get_AxisYCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_AxesY.count(); });
+}
+
+automation::HRESULT GraphicsControl::DeleteGraphic(const automation::Variant& GraphicName)
+{
+    return Member([&] {
+        // Curves take no room in the margins, so there is no relayout.
+        if (IsText(GraphicName))
+            m_Graphics.remove(GraphicName.deref().bstr());
+        else
+            m_Graphics.removeAt(PositionOf(GraphicName));
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT GraphicsControl::get_Graphic(const automation::Variant& GraphicName, tarvic::Graphic** value)
+{
+    return Member([&] { *value = NewReference(&FindGraphic(GraphicName)); });
+}
+
+automation::HRESULT GraphicsControl::get_AxisX(const automation::Variant& Index, tarvic::AxisX** value)
+{
+    return Member([&] { *value = NewReference(AxisAt(m_AxesX, Index)); });
+}
+
+automation::HRESULT GraphicsControl::get_AxisY(const automation::Variant& Index, tarvic::AxisY** value)
+{
+    return Member([&] { *value = NewReference(AxisAt(m_AxesY, Index)); });
+}
+
+automation::HRESULT GraphicsControl::AddGraphic(const std::string& GraphicName)
+{
+    return Member([&] {
+        automation::ComPtr<Curve> curve(new Curve());
+        curve->SetOwner(OwnerLink(m_Anchor));
+        // A curve without a name is reachable by position only. Nothing is
+        // drawn: the curve shows once it has a formula.
+        if (GraphicName.empty())
+            m_Graphics.append(std::move(curve));
+        else
+            m_Graphics.append(std::move(curve), GraphicName);
+    });
+}
+
+template <class A>
+void GraphicsControl::AddAxis(OrderedList<A>& axes, double low, double high, double step,
+                              const automation::Variant& GraphicName)
+{
+    automation::ComPtr<A> axis(new A());
+    // An empty text is present too and is looked up like any name.
+    const ValueRange range = GraphicName.deref().isMissing() ? ValueRange{low, high}
+                                                               : CurveRange(FindGraphic(GraphicName), A::kDirection);
+    axis->SetLow(range.low);
+    axis->SetHigh(range.high);
+    axis->SetStep(step);
+    axis->SetOwner(OwnerLink(m_Anchor));
+    axes.append(axis);
+    RelayoutAndRedraw();
+}
+
+automation::HRESULT GraphicsControl::AddAxisX(double ScaleLeft, double ScaleRight, double dx,
+                                              const automation::Variant& GraphicName)
+{
+    return Member([&] { AddAxis(m_AxesX, ScaleLeft, ScaleRight, dx, GraphicName); });
+}
+
+automation::HRESULT GraphicsControl::AddAxisY(double ScaleBottom, double ScaleTop, double dy,
+                                              const automation::Variant& GraphicName)
+{
+    return Member([&] { AddAxis(m_AxesY, ScaleBottom, ScaleTop, dy, GraphicName); });
+}
+
+// --- the rest of the default interface --------------------------------------------
+
+automation::HRESULT GraphicsControl::About()
+{
+    return Member([] { ShowAboutBox(); });
+}
+
+automation::HRESULT GraphicsControl::get_Image(automation::IPictureDisp** value)
+{
+    return Member([&] { *value = NewReference(new Picture(RequireWidget().surface().image())); });
+}
+
+automation::HRESULT GraphicsControl::DrawGraphics()
+{
+    return Member([&] { DrawChart(); });
+}
+
+// --- hosting -------------------------------------------------------------------
+
+automation::HRESULT GraphicsControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                                               std::int32_t height)
+{
+    return Member([&] {
+        ChartWidget& widget = RequireBoundsWidget(width, height);
+        const QRect previous = widget.geometry();
+        const QSize before = previous.size();
+        m_ResizeSeen = false;
+        m_BoundsFault.reset();
+        {
+            const FlagScope setting(m_SettingBounds);
+            widget.setGeometry(left, top, width, height);
+            const bool surfaceStale = widget.surface().image().size() != widget.size();
+            if (!m_ResizeSeen && !m_BoundsFault && (widget.size() != before || surfaceStale || !m_LaidOutOnce))
+                SendResize(widget, before);
+        }
+        if (m_BoundsFault) {
+            const runtime::RuntimeError fault = *std::exchange(m_BoundsFault, std::nullopt);
+            // Back to the bounds that the kept picture and layout belong to.
+            const FlagScope restoring(m_RestoringBounds);
+            widget.setGeometry(previous);
+            throw fault;
+        }
+    });
+}
+
+void GraphicsControl::ReleaseContents()
+{
+    m_Graphics.clear();
+    m_AxesX.clear();
+    m_AxesY.clear();
+    OrphanChildren();
+}
+
+} // namespace chart

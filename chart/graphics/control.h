@@ -1,0 +1,155 @@
+#pragma once
+// The chart control "Graphics": three ordered lists (curves, horizontal and
+// vertical axes), the grid and frame settings, the automatic-redraw switch
+// and the plot geometry; its default interface, hosting and events.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart/graphics/axis.h"
+#include "chart/plot/chart_widget.h"
+#include "chart/common/control_object.h"
+#include "chart/graphics/curve.h"
+#include "chart/plot/layout.h"
+#include "chart/common/ordered_list.h"
+#include "chart/graphics/owner_link.h"
+#include "chart/plot/plot_model.h"
+#include "chart/tarvic_graphics.h"
+#include "chart/graphics/type_library.h"
+
+namespace chart {
+
+class GraphicsControl final : public ControlObject<GraphicsControl, tarvic::GraphicsDual, ChartWidget> {
+public:
+    static constexpr automation::Guid kIid = tarvic::IID_GraphicsDual;
+    static constexpr ControlTexts kTexts{kErrorSource, "the chart control has been closed by its host",
+                                         "the chart control's window no longer exists"};
+    static const automation::InterfaceDescription& Description();
+
+    // The settings hold the zero values of a new instance until the host
+    // runs InitNew or Load.
+    GraphicsControl();
+
+    // tarvic::GraphicsDual
+    automation::HRESULT get_FrameVisible(runtime::VBool* value) override;
+    automation::HRESULT put_FrameVisible(runtime::VBool value) override;
+    automation::HRESULT get_GridVisible(runtime::VBool* value) override;
+    automation::HRESULT put_GridVisible(runtime::VBool value) override;
+    automation::HRESULT get_GridScaleLeft(double* value) override;
+    automation::HRESULT put_GridScaleLeft(double value) override;
+    automation::HRESULT get_GridScaleTop(double* value) override;
+    automation::HRESULT put_GridScaleTop(double value) override;
+    automation::HRESULT get_GridScaleRight(double* value) override;
+    automation::HRESULT put_GridScaleRight(double value) override;
+    automation::HRESULT get_GridScaleBottom(double* value) override;
+    automation::HRESULT put_GridScaleBottom(double value) override;
+    automation::HRESULT get_Griddx(double* value) override;
+    automation::HRESULT put_Griddx(double value) override;
+    automation::HRESULT get_Griddy(double* value) override;
+    automation::HRESULT put_Griddy(double value) override;
+    automation::HRESULT GridScale(double xLeft, double yBottom, double xRight, double yTop, double dx,
+                                  double dy) override;
+    automation::HRESULT SetGridScaleAsFirstAxis() override;
+    automation::HRESULT get_AutoDraw(runtime::VBool* value) override;
+    automation::HRESULT put_AutoDraw(runtime::VBool value) override;
+    automation::HRESULT DeleteAxisX(std::int16_t Index) override;
+    automation::HRESULT DeleteAxisY(std::int16_t Index) override;
+    automation::HRESULT get_GraphicsCount(std::int16_t* value) override;
+    automation::HRESULT get_AxisXCount(std::int16_t* value) override;
+    automation::HRESULT get_AxisYCount(std::int16_t* value) override;
+    automation::HRESULT DeleteGraphic(const automation::Variant& GraphicName) override;
+    automation::HRESULT get_Graphic(const automation::Variant& GraphicName, tarvic::Graphic** value) override;
+    automation::HRESULT get_AxisX(const automation::Variant& Index, tarvic::AxisX** value) override;
+    automation::HRESULT get_AxisY(const automation::Variant& Index, tarvic::AxisY** value) override;
+    automation::HRESULT AddGraphic(const std::string& GraphicName) override;
+    automation::HRESULT AddAxisX(double ScaleLeft, double ScaleRight, double dx,
+                                 const automation::Variant& GraphicName) override;
+    automation::HRESULT AddAxisY(double ScaleBottom, double ScaleTop, double dy,
+                                 const automation::Variant& GraphicName) override;
+    automation::HRESULT About() override;
+    automation::HRESULT get_Image(automation::IPictureDisp** value) override;
+    automation::HRESULT DrawGraphics() override;
+
+    // automation::IControl, its own part (persistence in persistence.cpp)
+    automation::HRESULT InitNew() override;
+    automation::HRESULT Load(const automation::PropertyBag& bag) override;
+    automation::HRESULT Save(automation::PropertyBag& bag) override;
+    automation::HRESULT SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                                  std::int32_t height) override;
+
+    // Operations for the library's own classes; they throw.
+    // The curve under a name, or at a 1-based position when a number is given.
+    Curve& FindGraphic(const automation::Variant& GraphicName) const;
+    // ComputeLayout, then a drawing when AutoDraw is True.
+    void RelayoutAndRedraw();
+    // The margins and plot size from the axes and the surface, then every
+    // curve with a formula resampled, in list order.
+    void ComputeLayout();
+    // One x value per plot column through the curve's formula, each result
+    // mapped to its pixel row; the points are replaced last.
+    void SampleGraphic(Curve& curve);
+    // Clears the surface and draws everything (the DrawGraphics member).
+    void DrawChart();
+    bool AutoDrawOn() const noexcept { return runtime::isTrue(m_AutoDraw); }
+
+    // Observation points for tests and hosts' diagnostics.
+    const PlotLayout& Layout() const noexcept { return m_Layout; }
+    std::uint64_t LayoutCount() const noexcept { return m_LayoutCount; }
+    std::uint64_t DrawCount() const noexcept { return m_DrawCount; }
+
+private:
+    friend class DualObject<GraphicsControl, tarvic::GraphicsDual>;
+    ~GraphicsControl();
+
+    class CurveList;
+
+    void DrawIfAutoDraw();
+    void PutNotifyingSetting(double& field, double value, const char* propertyName);
+    template <class A>
+    static std::vector<AxisSettings> SettingsOf(const OrderedList<A>& axes);
+    std::vector<AxisSettings> XAxisSettings() const;
+    std::vector<AxisSettings> YAxisSettings() const;
+    template <class A>
+    void AddAxis(OrderedList<A>& axes, double low, double high, double step, const automation::Variant& GraphicName);
+    template <class A>
+    void DeleteAxis(OrderedList<A>& axes, std::int16_t Index);
+    // Cuts every curve and axis off this control; they fail cleanly from
+    // now on if a host still holds them.
+    void OrphanChildren() noexcept;
+    // Close empties the lists and cuts their elements off.
+    void ReleaseContents() override;
+
+    // The resize rule, where no caller waits for an error: lay out (keeping
+    // the previous layout on a fault) and draw tolerantly; faults go to the
+    // developer log.
+    void OnWidgetResized() noexcept;
+    void OnWidgetClicked() noexcept;
+    // A picture of the new size found no room: SetBounds fails with it,
+    // the resize rule logs it; either way the previous picture and layout
+    // stay.
+    void OnPictureFault(const runtime::RuntimeError& error) noexcept;
+
+    OrderedList<Curve> m_Graphics;
+    OrderedList<XAxis> m_AxesX;
+    OrderedList<YAxis> m_AxesY;
+    // m_PlotWidth, m_PlotHeight and the four margins, written only by the layout.
+    PlotLayout m_Layout;
+    // The axes as the last layout measured them, for the drawing.
+    AxisMeasures m_AxisMeasures;
+    // m_FrameVisible, m_GridVisible, the grid scale and steps.
+    GridSettings m_Grid;
+    runtime::VBool m_AutoDraw = runtime::VFalse;
+
+    ControlAnchor m_Anchor;
+    bool m_ResizeSeen = false;
+    bool m_LaidOutOnce = false;
+    bool m_SettingBounds = false;
+    bool m_RestoringBounds = false;
+    std::optional<runtime::RuntimeError> m_BoundsFault;
+    std::uint64_t m_LayoutCount = 0;
+    std::uint64_t m_DrawCount = 0;
+};
+
+} // namespace chart

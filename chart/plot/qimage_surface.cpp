@@ -1,0 +1,457 @@
+#include "chart/plot/qimage_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPen>
+#include <QString>
+
+#include "chart/common/qt_drawing.h"
+#include "runtime/error.h"
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace chart {
+
+namespace {
+
+QRgb ToQRgb(runtime::Colour colour)
+{
+    return qRgb(runtime::redOf(colour), runtime::greenOf(colour), runtime::blueOf(colour));
+}
+
+bool IsFinite(PointF point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+bool IsInside(PointF point, int width, int height)
+{
+    // NaN fails every comparison and so is never inside.
+    return point.x >= 0 && point.y >= 0 && point.x < static_cast<float>(width) &&
+           point.y < static_cast<float>(height);
+}
+
+// Qt snaps the end points of an aliased cosmetic line to 1/64 of a pixel,
+// truncating toward zero, and walks the line in 16.16 fixed point. Doing the
+// same arithmetic here keeps the directly drawn lines on Qt's very pixels,
+// ties included.
+constexpr int kSubpixelBits = 6;
+constexpr std::int64_t kHalfPixel = 32;
+constexpr double kSubpixels = 64;
+constexpr std::int64_t kFixedOne = 65536;
+
+// Only for coordinates inside the image, where it cannot overflow.
+std::int64_t Snapped(float coordinate)
+{
+    return static_cast<std::int64_t>(static_cast<double>(coordinate) * kSubpixels);
+}
+
+// The same snapping for any finite coordinate, kept in double so that
+// coordinates far outside the image neither overflow nor wrap.
+double SnappedSubpixels(float coordinate)
+{
+    return std::trunc(static_cast<double>(coordinate) * kSubpixels);
+}
+
+double PixelOf(double subpixels)
+{
+    return std::floor(subpixels / kSubpixels);
+}
+
+int ClampedPixel(double pixel, int size)
+{
+    return static_cast<int>(std::clamp(pixel, -1.0, static_cast<double>(size)));
+}
+
+// One pixel per step along the major axis, the minor position in 16.16
+// fixed point. The square cap reaches half a pixel past both ends. The
+// minor position is taken at the pixel centre where it grows along the walk
+// and at the pixel's leading edge where it does not, and the cap and the
+// first step are rounded apart: Qt's pixels differ from the exact line's in
+// just those details.
+template <typename Plot>
+void WalkSegment(std::int64_t major0, std::int64_t minor0, std::int64_t major1, std::int64_t minor1, Plot plot)
+{
+    if (major0 > major1) {
+        std::swap(major0, major1);
+        std::swap(minor0, minor1);
+    }
+    const std::int64_t step = (minor1 - minor0) * kFixedOne / (major1 - major0);
+    const std::int64_t capStart = major0 - kHalfPixel;
+    std::int64_t minor = minor0 * (kFixedOne >> kSubpixelBits) - ((kHalfPixel * step) >> kSubpixelBits);
+    std::int64_t pixel = (capStart + kHalfPixel) >> kSubpixelBits;
+    const std::int64_t end = (major1 + 2 * kHalfPixel) >> kSubpixelBits;
+    const std::int64_t sample = step > 0 ? kHalfPixel : 0;
+    minor += ((pixel << kSubpixelBits) + sample - capStart) * step >> kSubpixelBits;
+    for (; pixel < end; ++pixel, minor += step)
+        plot(pixel, minor >> 16);
+}
+
+// A curve is drawn a column at a time, so its steep parts step from one
+// scan line to the next: with small pages that is a new page for almost
+// every pixel, and the address translation then costs more than the pixel.
+// Large images therefore ask the system for huge pages where it has them.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Where the pixels start inside a page. The window shows the picture by
+// copying it into its backing store a scan line at a time, and memcpy runs
+// about ten times slower when the destination lies 16 bytes past the source
+// modulo the page size: a picture starting on a page boundary copied into a
+// backing store from malloc, whose blocks start 16 bytes into a page, cost
+// ten copies per frame. Half a page away from the boundary keeps the
+// distance large to backing stores at or just after a page boundary (shared
+// memory, malloc).
+constexpr std::size_t kPixelOffset = 2048;
+constexpr std::size_t kPage = 4096;
+
+void ReleasePicture(void* buffer)
+{
+    std::free(buffer);
+}
+
+std::size_t roundedUp(std::size_t bytes, std::size_t unit)
+{
+    return (bytes + unit - 1) / unit * unit;
+}
+
+QImage PictureImage(int width, int height)
+{
+    const std::size_t bytesPerLine = static_cast<std::size_t>(width) * sizeof(QRgb);
+    const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(height);
+    const bool huge = bytes >= kHugePage;
+    const std::size_t alignment = huge ? kHugePage : kPage;
+    const std::size_t reserved = roundedUp(bytes + kPixelOffset, alignment);
+    if (void* buffer = std::aligned_alloc(alignment, reserved)) {
+#ifdef MADV_HUGEPAGE
+        if (huge)
+            madvise(buffer, reserved, MADV_HUGEPAGE);
+#endif
+        QImage image(static_cast<uchar*>(buffer) + kPixelOffset, width, height,
+                     static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32, ReleasePicture, buffer);
+        if (!image.isNull())
+            return image;
+        std::free(buffer);
+    }
+    return QImage(width, height, QImage::Format_RGB32);
+}
+
+[[noreturn]] void PictureTooLarge(int width, int height)
+{
+    runtime::raise(runtime::ErrorKind::OutOfMemory, "no room for a picture of " + std::to_string(width) + " x "
+                                                        + std::to_string(height) + " pixels");
+}
+
+// Enough for the texts of many axes; the caches start afresh beyond it so
+// that a client that keeps changing scales does not grow them without end.
+constexpr std::size_t kCachedTexts = 4096;
+
+} // namespace
+
+runtime::Colour WindowBackgroundColour()
+{
+    if (QGuiApplication::instance() == nullptr)
+        return runtime::rgb(255, 255, 255);
+    const QColor base = QGuiApplication::palette().color(QPalette::Base);
+    return runtime::rgb(base.red(), base.green(), base.blue());
+}
+
+QImageSurface::QImageSurface()
+    : m_font(InterfaceFont()), m_metrics(m_font), m_preparedTexts(m_font, kCachedTexts)
+{
+}
+
+QImageSurface::~QImageSurface()
+{
+    endPainting();
+}
+
+void QImageSurface::resize(int width, int height)
+{
+    endPainting();
+    if (width <= 0 || height <= 0) {
+        m_image = QImage();
+        return;
+    }
+    // The new picture first: the old one stays when there is no room.
+    QImage picture = PictureImage(width, height);
+    if (picture.isNull())
+        PictureTooLarge(width, height);
+    m_image = std::move(picture);
+    clear();
+}
+
+const QImage& QImageSurface::image() const noexcept
+{
+    endPainting();
+    return m_image;
+}
+
+float QImageSurface::width() const
+{
+    return static_cast<float>(m_image.width());
+}
+
+float QImageSurface::height() const
+{
+    return static_cast<float>(m_image.height());
+}
+
+float QImageSurface::textWidth(std::string_view text) const
+{
+    std::string key(text);
+    if (auto found = m_widths.find(key); found != m_widths.end())
+        return found->second;
+    if (m_widths.size() >= kCachedTexts)
+        m_widths.clear();
+    const auto width = static_cast<float>(m_metrics.horizontalAdvance(ToQString(text)));
+    m_widths.emplace(std::move(key), width);
+    return width;
+}
+
+float QImageSurface::textHeight(std::string_view) const
+{
+    return static_cast<float>(m_metrics.height());
+}
+
+void QImageSurface::clear()
+{
+    endPainting();
+    if (m_image.isNull())
+        return;
+    ownImage(false);
+    m_image.fill(ToQColor(WindowBackgroundColour()));
+}
+
+void QImageSurface::setDrawColor(runtime::Colour colour)
+{
+    m_colour = colour;
+}
+
+runtime::Colour QImageSurface::drawColor() const
+{
+    return m_colour;
+}
+
+void QImageSurface::line(PointF from, PointF to)
+{
+    line(from, to, m_colour);
+}
+
+void QImageSurface::line(PointF from, PointF to, runtime::Colour colour)
+{
+    if (m_image.isNull() || !IsFinite(from) || !IsFinite(to))
+        return;
+    if (fillStraightLine(from, to, colour))
+        return;
+    QPainter* p = painter();
+    if (p == nullptr)
+        return;
+    usePen(colour);
+    p->drawLine(ToQPointF(from), ToQPointF(to));
+}
+
+bool QImageSurface::fillStraightLine(PointF from, PointF to, runtime::Colour colour)
+{
+    const double x0 = SnappedSubpixels(from.x);
+    const double y0 = SnappedSubpixels(from.y);
+    const double x1 = SnappedSubpixels(to.x);
+    const double y1 = SnappedSubpixels(to.y);
+    const int width = m_image.width();
+    const int height = m_image.height();
+    QRect pixels;
+    if (x0 == x1 && y0 == y1) {
+        // Qt paints a lone point only for end points that are exactly
+        // equal; one that snapping alone made empty paints nothing. Points
+        // outside the image are left to Qt's clipping.
+        if (!IsInside(from, width, height))
+            return false;
+        if (from.x != to.x || from.y != to.y)
+            return true;
+        pixels = QRect(QPoint(ClampedPixel(PixelOf(x0 + kHalfPixel), width),
+                              ClampedPixel(PixelOf(y0 + kHalfPixel), height)),
+                       QSize(1, 1));
+    } else if (x0 == x1) {
+        const int column = ClampedPixel(PixelOf(x0), width);
+        const int first = ClampedPixel(PixelOf(std::min(y0, y1)), height);
+        const int last = ClampedPixel(PixelOf(std::max(y0, y1)), height);
+        pixels = QRect(QPoint(column, first), QPoint(column, last));
+    } else if (y0 == y1) {
+        const int row = ClampedPixel(PixelOf(y0), height);
+        const int first = ClampedPixel(PixelOf(std::min(x0, x1)), width);
+        const int last = ClampedPixel(PixelOf(std::max(x0, x1)), width);
+        pixels = QRect(QPoint(first, row), QPoint(last, row));
+    } else {
+        return false;
+    }
+    pixels &= m_image.rect();
+    if (pixels.isEmpty())
+        return true;
+    if (m_painter.isActive()) {
+        // Between texts the painter stays open: ending it for a tick costs
+        // more than Qt's fill of the same pixels.
+        m_painter.fillRect(pixels, ToQColor(colour));
+        return true;
+    }
+    QRgb* image = pixelsForWriting();
+    const qsizetype stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const QRgb value = ToQRgb(colour);
+    for (int row = pixels.top(); row <= pixels.bottom(); ++row)
+        std::fill_n(image + row * stride + pixels.left(), pixels.width(), value);
+    return true;
+}
+
+void QImageSurface::polyline(std::span<const PointF> points)
+{
+    if (m_image.isNull() || points.size() < 2)
+        return;
+    QRgb* pixels = pixelsForWriting();
+    const QRgb colour = ToQRgb(m_colour);
+    const int width = m_image.width();
+    const int height = m_image.height();
+    m_clippedSegments.clear();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const PointF from = points[i - 1];
+        const PointF to = points[i];
+        if (IsInside(from, width, height) && IsInside(to, width, height))
+            drawSegment(pixels, from, to, colour);
+        else if (IsFinite(from) && IsFinite(to))
+            m_clippedSegments.emplace_back(ToQPointF(from), ToQPointF(to));
+    }
+    if (m_clippedSegments.empty())
+        return;
+    // One colour throughout, so drawing these after the others changes no
+    // pixel.
+    QPainter* p = painter();
+    if (p == nullptr)
+        return;
+    usePen(m_colour);
+    for (const QLineF& segment : m_clippedSegments)
+        p->drawLine(segment);
+}
+
+void QImageSurface::drawSegment(QRgb* pixels, PointF from, PointF to, QRgb colour) const
+{
+    const std::int64_t width = m_image.width();
+    const std::int64_t height = m_image.height();
+    const std::int64_t stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    // The walk may reach half a pixel past an end on the minor axis, so a
+    // line near an edge can step off the image there.
+    const auto put = [&](std::int64_t x, std::int64_t y) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[y * stride + x] = colour;
+    };
+    const std::int64_t x0 = Snapped(from.x);
+    const std::int64_t y0 = Snapped(from.y);
+    const std::int64_t x1 = Snapped(to.x);
+    const std::int64_t y1 = Snapped(to.y);
+    const std::int64_t dx = x1 - x0;
+    const std::int64_t dy = y1 - y0;
+    if (dx == 0 && dy == 0) {
+        if (from.x == to.x && from.y == to.y)
+            put((x0 + kHalfPixel) >> kSubpixelBits, (y0 + kHalfPixel) >> kSubpixelBits);
+        return;
+    }
+    if (std::abs(dx) < std::abs(dy))
+        WalkSegment(y0, x0, y1, x1, [&](std::int64_t row, std::int64_t column) { put(column, row); });
+    else
+        WalkSegment(x0, y0, x1, y1, put);
+}
+
+void QImageSurface::rectangle(PointF corner1, PointF corner2, runtime::Colour colour)
+{
+    // Four lines cover the pixels of Qt's outline of the same corners, and
+    // all four take the straight-line fill.
+    const PointF corner3{corner2.x, corner1.y};
+    const PointF corner4{corner1.x, corner2.y};
+    line(corner1, corner3, colour);
+    line(corner4, corner2, colour);
+    line(corner1, corner4, colour);
+    line(corner3, corner2, colour);
+}
+
+void QImageSurface::text(PointF position, std::string_view text)
+{
+    if (text.empty())
+        return;
+    QPainter* p = painter();
+    if (p == nullptr)
+        return;
+    usePen(m_colour);
+    p->drawStaticText(ToQPointF(position), m_preparedTexts(text));
+}
+
+QPainter* QImageSurface::painter()
+{
+    if (m_image.isNull())
+        return nullptr;
+    if (!m_painter.isActive()) {
+        ownImage(true);
+        if (!m_painter.begin(&m_image))
+            return nullptr;
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        // Qt draws aliased one-pixel lines much faster with a clip set, even
+        // one that covers the whole image.
+        m_painter.setClipRect(m_image.rect());
+        m_painter.setFont(m_font);
+        m_penValid = false;
+    }
+    return &m_painter;
+}
+
+void QImageSurface::usePen(runtime::Colour colour)
+{
+    if (m_penValid && m_penColour == colour)
+        return;
+    QPen pen(ToQColor(colour));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    pen.setStyle(Qt::SolidLine);
+    m_painter.setPen(pen);
+    m_penColour = colour;
+    m_penValid = true;
+}
+
+QRgb* QImageSurface::pixelsForWriting()
+{
+    endPainting();
+    ownImage(true);
+    // Format_RGB32 keeps each pixel in one aligned 32-bit word.
+    return static_cast<QRgb*>(static_cast<void*>(m_image.bits()));
+}
+
+void QImageSurface::ownImage(bool keepPixels)
+{
+    // Qt would copy a shared image on the first write by itself, but when
+    // that copy finds no memory it leaves a null image, which loses the
+    // picture and hands the writer a null pointer.
+    if (m_image.isNull() || m_image.isDetached())
+        return;
+    QImage own = PictureImage(m_image.width(), m_image.height());
+    if (own.isNull())
+        PictureTooLarge(m_image.width(), m_image.height());
+    if (keepPixels) {
+        const auto rowBytes = static_cast<std::size_t>(m_image.width()) * sizeof(QRgb);
+        for (int row = 0; row < m_image.height(); ++row)
+            std::memcpy(own.scanLine(row), m_image.constScanLine(row), rowBytes);
+    }
+    m_image = std::move(own);
+}
+
+void QImageSurface::endPainting() const noexcept
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    m_penValid = false;
+}
+
+} // namespace chart

@@ -1,0 +1,312 @@
+#include "chart/plot/rendering.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "chart/plot/layout.h"
+#include "runtime/error.h"
+#include "runtime/rounding.h"
+
+namespace chart {
+
+namespace {
+
+constexpr runtime::Colour kLightGrey = runtime::rgb(192, 192, 192);
+constexpr runtime::Colour kBlack = runtime::rgb(0, 0, 0);
+constexpr double kTickLength = 4;
+constexpr double kYTickLength = 3;
+constexpr double kYTextGap = 5;
+// A jump between neighbouring samples must exceed this many rows to be
+// taken for a pole.
+constexpr double kPoleJumpRows = 10;
+
+PointF At(double x, double y)
+{
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+// Runs the drawing steps either strictly (the first fault ends the drawing
+// and reaches the caller) or, where no caller waits for the fault, skipping
+// the step that failed and keeping the first fault's text.
+class FaultPolicy {
+public:
+    explicit FaultPolicy(bool tolerant) : m_tolerant(tolerant) {}
+
+    template <typename Step>
+    void run(Step&& step)
+    {
+        if (!m_tolerant) {
+            step();
+            return;
+        }
+        try {
+            step();
+        } catch (const runtime::RuntimeError& error) {
+            if (!m_firstFault)
+                m_firstFault = error.what();
+        }
+    }
+
+    std::string firstFault() const { return m_firstFault.value_or(std::string()); }
+
+private:
+    bool m_tolerant;
+    std::optional<std::string> m_firstFault;
+};
+
+void DrawFrame(Surface& surface, const PlotLayout& layout)
+{
+    const double left = layout.m_MarginLeft;
+    const double top = layout.m_MarginTop;
+    surface.rectangle(At(left, top), At(left + layout.m_PlotWidth - 1, top + layout.m_PlotHeight - 1), kLightGrey);
+}
+
+void DrawVerticalGridLines(Surface& surface, const ChartView& chart)
+{
+    const GridSettings& grid = chart.grid;
+    const PlotLayout& layout = chart.layout;
+    // Both the count and the map are checked before the first line.
+    const std::int16_t count = StepCount(grid.m_GridScaleLeft, grid.m_GridScaleRight, grid.m_Griddx);
+    const ScaleMap columns = HorizontalMap(layout, grid.m_GridScaleLeft, grid.m_GridScaleRight);
+    const double top = layout.m_MarginTop;
+    const double end = top + layout.m_PlotHeight;
+    for (int i = 0; i < count; ++i) {
+        const double x = columns.StepMark(i, grid.m_Griddx);
+        surface.line(At(x, top), At(x, end), kLightGrey);
+    }
+}
+
+void DrawHorizontalGridLines(Surface& surface, const ChartView& chart)
+{
+    const GridSettings& grid = chart.grid;
+    const PlotLayout& layout = chart.layout;
+    const std::int16_t count = StepCount(grid.m_GridScaleBottom, grid.m_GridScaleTop, grid.m_Griddy);
+    const ScaleMap rows = VerticalMap(layout, grid.m_GridScaleBottom, grid.m_GridScaleTop,
+                                      PlotBottomEdge(layout, surface.height()));
+    const double left = layout.m_MarginLeft;
+    const double end = left + layout.m_PlotWidth;
+    for (int i = 0; i < count; ++i) {
+        const double y = rows.StepMark(i, grid.m_Griddy);
+        surface.line(At(left, y), At(end, y), kLightGrey);
+    }
+}
+
+void DrawGrid(Surface& surface, const ChartView& chart, FaultPolicy& policy)
+{
+    if (!runtime::isTrue(chart.grid.m_GridVisible))
+        return;
+    policy.run([&] { DrawVerticalGridLines(surface, chart); });
+    policy.run([&] { DrawHorizontalGridLines(surface, chart); });
+}
+
+// The value texts of an axis as the layout measured them. Where it could
+// not, each is made as it is drawn, so that the drawing meets the fault
+// itself, after the texts before it.
+class AxisTextsToDraw {
+public:
+    AxisTextsToDraw(const AxisMeasure* measure, const AxisSettings& axis)
+        : m_measure(measure)
+        , m_axis(axis)
+        , m_count(measure ? static_cast<int>(measure->texts.size()) : StepCount(axis.low, axis.high, axis.step))
+    {
+    }
+    int count() const noexcept { return m_count; }
+    std::string operator[](int i) const
+    {
+        if (m_measure)
+            return m_measure->texts[static_cast<std::size_t>(i)];
+        return ValueText(AxisValue(m_axis, i), m_axis.textFormat);
+    }
+
+private:
+    const AxisMeasure* m_measure;
+    const AxisSettings& m_axis;
+    int m_count;
+};
+
+// lastText is the most recent value text drawn on any axis; an X axis's
+// label is placed after it.
+void DrawYAxis(Surface& surface, const ChartView& chart, std::size_t index, std::int16_t column,
+               std::string& lastText)
+{
+    const AxisSettings& axis = chart.yAxes[index];
+    const PlotLayout& layout = chart.layout;
+    // The count's fault comes before the axis line, the map's after it.
+    const AxisTextsToDraw texts(MeasureOf(chart.measures.y, index, axis), axis);
+    const double xa = column;
+    const double bottom = PlotBottomEdge(layout, surface.height());
+    surface.line(At(xa, layout.m_MarginTop), At(xa, bottom));
+    const ScaleMap rows = VerticalMap(layout, axis.low, axis.high, bottom);
+    for (int i = 0; i < texts.count(); ++i) {
+        lastText = texts[i];
+        const float w = surface.textWidth(lastText);
+        const int halfHeight = RoundPixel(surface.textHeight(lastText)) / 2;
+        const double y = rows.StepMark(i, axis.step);
+        surface.text(At(xa - w - kYTextGap, y - halfHeight), lastText);
+        surface.line(At(xa - kYTickLength, y), At(xa, y));
+    }
+    surface.text(At(xa - surface.textWidth(axis.label), 2), axis.label);
+}
+
+void DrawXAxis(Surface& surface, const ChartView& chart, std::size_t index, std::string& lastText)
+{
+    const AxisSettings& axis = chart.xAxes[index];
+    const PlotLayout& layout = chart.layout;
+    const AxisTextsToDraw texts(MeasureOf(chart.measures.x, index, axis), axis);
+    const double ya = XAxisRow(layout, surface.height(), index);
+    const double left = layout.m_MarginLeft;
+    surface.line(At(left, ya), At(static_cast<double>(surface.width()) - layout.m_MarginRight, ya));
+    const ScaleMap columns = HorizontalMap(layout, axis.low, axis.high);
+    for (int i = 0; i < texts.count(); ++i) {
+        lastText = texts[i];
+        const int halfWidth = RoundPixel(surface.textWidth(lastText)) / 2;
+        const double x = columns.StepMark(i, axis.step);
+        surface.text(At(x - halfWidth - 1, ya + kTickLength), lastText);
+        surface.line(At(x, ya), At(x, ya + kTickLength));
+    }
+    const double labelX = left + layout.m_PlotWidth + surface.textWidth(lastText) / 2.0 + 2;
+    surface.text(At(labelX, ya - kTickLength), axis.label);
+}
+
+void DrawAxes(Surface& surface, const ChartView& chart, FaultPolicy& policy)
+{
+    surface.setDrawColor(kBlack);
+    std::string lastText;
+    std::int16_t taken = 0;
+    for (std::size_t i = 0; i < chart.yAxes.size(); ++i) {
+        policy.run([&] { DrawYAxis(surface, chart, i, runtime::subInt16(chart.layout.m_MarginLeft, taken), lastText); });
+        // A skipped axis still keeps its columns when they can be measured,
+        // so the next axes stay where the layout put them.
+        policy.run([&] {
+            const AxisSettings& axis = chart.yAxes[i];
+            const AxisMeasure* measure = MeasureOf(chart.measures.y, i, axis);
+            taken = runtime::addInt16(taken, measure ? measure->width : AxisYWidth(axis, surface));
+        });
+    }
+    for (std::size_t i = 0; i < chart.xAxes.size(); ++i)
+        policy.run([&] { DrawXAxis(surface, chart, i, lastText); });
+}
+
+// A difference of rows, with the overflow error where it leaves the double
+// range. NaN passes: it fails every comparison and so draws as an ordinary
+// segment.
+double RowDifference(double later, double earlier)
+{
+    const double difference = later - earlier;
+    if (std::isinf(difference))
+        runtime::raise(runtime::ErrorKind::Overflow, "difference of curve points");
+    return difference;
+}
+
+// Collects joined ordinary segments so the surface draws each run in one
+// call.
+class SegmentRun {
+public:
+    SegmentRun(Surface& surface, std::size_t capacity) : m_surface(surface), m_points(capacity + 1) {}
+
+    void add(PointF from, PointF to)
+    {
+        // The previous segment of a run ends where this one starts.
+        if (m_count == 0)
+            m_points[m_count++] = from;
+        m_points[m_count++] = to;
+    }
+
+    void flush()
+    {
+        if (m_count >= 2)
+            m_surface.polyline(std::span<const PointF>(m_points.data(), m_count));
+        m_count = 0;
+    }
+
+private:
+    Surface& m_surface;
+    std::vector<PointF> m_points;
+    std::size_t m_count = 0;
+};
+
+void DrawCurves(Surface& surface, const ChartView& chart, FaultPolicy& policy)
+{
+    const PlotLayout& layout = chart.layout;
+    if (layout.m_PlotWidth < 2 || layout.m_PlotHeight < 2)
+        return;
+    for (std::size_t i = 0; i < chart.curves.curveCount(); ++i) {
+        if (!chart.curves.hasFormula(i))
+            continue;
+        policy.run([&] { DrawCurve(surface, layout, chart.curves.curveColor(i), chart.curves.curvePoints(i)); });
+    }
+}
+
+void DrawAll(Surface& surface, const ChartView& chart, FaultPolicy& policy)
+{
+    surface.clear();
+    if (runtime::isTrue(chart.grid.m_FrameVisible))
+        DrawFrame(surface, chart.layout);
+    DrawGrid(surface, chart, policy);
+    DrawAxes(surface, chart, policy);
+    DrawCurves(surface, chart, policy);
+}
+
+} // namespace
+
+void DrawGraphics(Surface& surface, const ChartView& chart)
+{
+    FaultPolicy strict(false);
+    DrawAll(surface, chart, strict);
+}
+
+void DrawCurve(Surface& surface, const PlotLayout& layout, runtime::Colour colour, std::span<const double> points)
+{
+    surface.setDrawColor(colour);
+    const int width = layout.m_PlotWidth;
+    if (width < 2)
+        return;
+    if (points.size() < static_cast<std::size_t>(width))
+        runtime::raise(runtime::ErrorKind::OutOfRange, "curve has fewer points than the plot has columns");
+    const double top = layout.m_MarginTop;
+    const double bottom = top + layout.m_PlotHeight - 1;
+    // A sample that is not a number is taken as above the top.
+    const auto clamp = [top, bottom](double row) { return !(row >= top) ? top : std::min(row, bottom); };
+    const double* a = points.data();
+
+    SegmentRun run(surface, static_cast<std::size_t>(width));
+    for (int j = 1; j < width; ++j) {
+        const double y0 = a[j - 1];
+        const double y1 = a[j];
+        if ((y0 < top && y1 < top) || (y0 > bottom && y1 > bottom)) {
+            run.flush();
+            continue;
+        }
+        const double column = layout.m_MarginLeft + j;
+        const PointF from = At(column - 1, clamp(y0));
+        const PointF to = At(column, clamp(y1));
+        // The first and last segments lack a neighbour on one side and are
+        // always ordinary.
+        if (j > 1 && j < width - 1) {
+            const double dp = RowDifference(y0, a[j - 2]);
+            const double dc = RowDifference(y1, y0);
+            const double dn = RowDifference(a[j + 1], y1);
+            const bool poleUpwards = dp > 0 && dc < -kPoleJumpRows && dn > 0;
+            const bool poleDownwards = dp < 0 && dc > kPoleJumpRows && dn < 0;
+            if (poleUpwards || poleDownwards) {
+                run.flush();
+                surface.line(from, At(column - 1, poleUpwards ? bottom : top));
+                surface.line(to, At(column, poleUpwards ? top : bottom));
+                continue;
+            }
+        }
+        run.add(from, to);
+    }
+    run.flush();
+}
+
+std::string DrawGraphicsTolerant(Surface& surface, const ChartView& chart)
+{
+    FaultPolicy tolerant(true);
+    DrawAll(surface, chart, tolerant);
+    return tolerant.firstFault();
+}
+
+} // namespace chart

@@ -1,0 +1,32 @@
+#pragma once
+// What drawing a Smith chart needs of a picture: antialiased one-pixel
+// circles, circle arcs and polylines, filled dots and texts, in continuous
+// pixel coordinates (origin at the top-left corner, y downwards). Tests use
+// a recording canvas; the control draws on a QImage.
+
+#include <span>
+#include <string_view>
+
+#include "chart/plot/surface.h"
+#include "runtime/automation_types.h"
+
+namespace chart {
+
+class SmithCanvas : public TextMetrics {
+public:
+    virtual void clear(runtime::Colour colour) = 0;
+    virtual void circle(PointF centre, float radius, runtime::Colour colour) = 0;
+    // Angles in degrees, counter-clockwise on the picture from the positive
+    // x direction, as on the reflection plane.
+    virtual void arc(PointF centre, float radius, float startDegrees, float spanDegrees, runtime::Colour colour) = 0;
+    virtual void line(PointF from, PointF to, runtime::Colour colour) = 0;
+    virtual void polyline(std::span<const PointF> points, runtime::Colour colour) = 0;
+    virtual void dot(PointF centre, float radius, runtime::Colour colour) = 0;
+    // Text with its top-left corner at position.
+    virtual void text(PointF position, std::string_view text, runtime::Colour colour) = 0;
+
+protected:
+    ~SmithCanvas() = default;
+};
+
+} // namespace chart

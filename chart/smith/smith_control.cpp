@@ -1,0 +1,323 @@
+#include "chart/smith/smith_control.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QtGlobal>
+
+#include "chart/common/picture.h"
+#include "chart/smith/smith_description.h"
+#include "runtime/error.h"
+
+namespace chart {
+
+namespace {
+
+using runtime::ErrorKind;
+
+// Impedances on the chart are passive: R >= 0. An infinite R or X is the
+// open circuit, drawn on the rim.
+Impedance RequireOnChart(double R, double X)
+{
+    if (std::isnan(R) || std::isnan(X))
+        runtime::raise(ErrorKind::InvalidArgument, "an impedance must be a number");
+    if (R < 0)
+        runtime::raise(ErrorKind::InvalidArgument, "an impedance with a negative resistance lies outside the chart");
+    return {R, X};
+}
+
+void RequireWithin(double value, double low, double high, const char* what)
+{
+    if (!(value >= low && value <= high))
+        runtime::raise(ErrorKind::InvalidArgument, std::string(what) + " is out of its range");
+}
+
+void RequireFiniteAtLeastZero(double value, const char* what)
+{
+    if (!(value >= 0) || std::isinf(value))
+        runtime::raise(ErrorKind::InvalidArgument, std::string(what) + " must be a finite number of at least 0");
+}
+
+void RequireReferenceImpedance(double z0)
+{
+    if (!(z0 > 0) || std::isinf(z0))
+        runtime::raise(ErrorKind::InvalidArgument, "the reference impedance Z0 must be a finite number above 0");
+}
+
+template <class T>
+T* NewReference(T* object)
+{
+    object->AddRef();
+    return object;
+}
+
+} // namespace
+
+const automation::InterfaceDescription& SmithChartControl::Description()
+{
+    return SmithChartDualDescription();
+}
+
+SmithChartControl::SmithChartControl()
+{
+    SmithWidget& widget = *Widget();
+    widget.onResize = [this](int width, int height) { OnWidgetResized(width, height); };
+    widget.onClick = [this](PixelPoint pointer) { OnWidgetClicked(pointer); };
+}
+
+SmithChartControl::~SmithChartControl()
+{
+    if (SmithWidget* widget = Widget()) {
+        widget->onResize = nullptr;
+        widget->onClick = nullptr;
+    }
+}
+
+// --- drawing and the pointer ------------------------------------------------------
+
+SmithView SmithChartControl::View() const
+{
+    return {m_Settings, m_Points.values(), m_Circles.values(), m_Arcs.values()};
+}
+
+void SmithChartControl::Draw()
+{
+    SmithWidget& widget = RequireWidget();
+    SmithImage& picture = widget.picture();
+    ++m_DrawCount;
+    // The picture changes even when drawing stops at the fault.
+    struct Repaint {
+        SmithWidget& widget;
+        ~Repaint() { widget.update(); }
+    } repaint{widget};
+    const bool hasMarks = m_Points.count() > 0 || m_Circles.count() > 0 || m_Arcs.count() > 0;
+    const bool referenced = m_Z0 > 0;
+    m_Layout = LayOutSmithChart(picture.width(), picture.height(), m_Z0, picture);
+    const SmithView view = View();
+    DrawSmithChart(picture, m_Layout, referenced ? view : SmithView{m_Settings, {}, {}, {}});
+    if (hasMarks && !referenced)
+        RequireReferenceImpedance(m_Z0);
+}
+
+void SmithChartControl::DrawIfAutoDraw()
+{
+    if (runtime::isTrue(m_AutoDraw))
+        Draw();
+}
+
+std::optional<Impedance> SmithChartControl::ImpedanceUnder(PixelPoint pointer) const noexcept
+{
+    const SmithMap& map = m_Layout.map;
+    if (map.isEmpty() || !(map.z0() > 0))
+        return std::nullopt;
+    Reflection gamma = map.ToReflection(pointer);
+    const double magnitude = std::abs(gamma);
+    // The rim is drawn half a pixel wide on either side of the unit circle;
+    // a pointer on its outer half picks the rim itself.
+    if (magnitude > 1 + 0.5 / map.radius())
+        return std::nullopt;
+    if (magnitude > 1)
+        gamma /= magnitude;
+    Impedance z = map.ImpedanceOf(gamma);
+    if (!std::isfinite(z.R) || !std::isfinite(z.X))
+        return std::nullopt;
+    z.R = std::max(z.R, 0.0);
+    return z;
+}
+
+void SmithChartControl::OnWidgetResized(int width, int height) noexcept
+{
+    m_ResizeSeen = true;
+    m_SizedOnce = true;
+    try {
+        RequireWidget().picture().resize(width, height, m_Settings.m_BackColor);
+        Draw();
+    } catch (const std::exception& error) {
+        qWarning("Tarvic.SmithChart: drawing after a resize failed: %s", error.what());
+    }
+}
+
+void SmithChartControl::OnWidgetClicked(PixelPoint pointer) noexcept
+{
+    const std::optional<Impedance> z = ImpedanceUnder(pointer);
+    if (z)
+        FireClick(tarvic::smith_events_dispid::Click, z->R, z->X);
+}
+
+// --- settings ------------------------------------------------------------------
+
+// Every setting persists, so every put tells a design host to save.
+template <class T>
+void SmithChartControl::PutSetting(T& field, T value, const char* propertyName)
+{
+    field = value;
+    DrawIfAutoDraw();
+    NotifyChanged(propertyName);
+}
+
+automation::HRESULT SmithChartControl::get_Z0(double* value)
+{
+    return Member([&] { *value = m_Z0; });
+}
+
+automation::HRESULT SmithChartControl::put_Z0(double value)
+{
+    return Member([&] {
+        RequireReferenceImpedance(value);
+        PutSetting(m_Z0, value, "Z0");
+    });
+}
+
+automation::HRESULT SmithChartControl::get_GridVisible(runtime::VBool* value)
+{
+    return Member([&] { *value = m_Settings.m_GridVisible; });
+}
+
+automation::HRESULT SmithChartControl::put_GridVisible(runtime::VBool value)
+{
+    return Member([&] { PutSetting(m_Settings.m_GridVisible, value, "GridVisible"); });
+}
+
+automation::HRESULT SmithChartControl::get_AdmittanceGrid(runtime::VBool* value)
+{
+    return Member([&] { *value = m_Settings.m_AdmittanceGrid; });
+}
+
+automation::HRESULT SmithChartControl::put_AdmittanceGrid(runtime::VBool value)
+{
+    return Member([&] { PutSetting(m_Settings.m_AdmittanceGrid, value, "AdmittanceGrid"); });
+}
+
+automation::HRESULT SmithChartControl::get_AutoDraw(runtime::VBool* value)
+{
+    return Member([&] { *value = m_AutoDraw; });
+}
+
+automation::HRESULT SmithChartControl::put_AutoDraw(runtime::VBool value)
+{
+    // Stored only, as Graphics does: the host asks for the picture when it
+    // wants it.
+    return Member([&] {
+        m_AutoDraw = value;
+        NotifyChanged("AutoDraw");
+    });
+}
+
+automation::HRESULT SmithChartControl::get_BackColor(std::int32_t* value)
+{
+    return Member([&] { *value = m_Settings.m_BackColor; });
+}
+
+automation::HRESULT SmithChartControl::put_BackColor(std::int32_t value)
+{
+    return Member([&] { PutSetting(m_Settings.m_BackColor, value, "BackColor"); });
+}
+
+// --- the lists -----------------------------------------------------------------
+
+automation::HRESULT SmithChartControl::get_PointsCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_Points.count(); });
+}
+
+automation::HRESULT SmithChartControl::get_CirclesCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_Circles.count(); });
+}
+
+automation::HRESULT SmithChartControl::get_ArcsCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_Arcs.count(); });
+}
+
+automation::HRESULT SmithChartControl::AddPoint(const std::string& Key, double R, double X, std::int32_t Color,
+                                                const std::string& Caption)
+{
+    return Member([&] {
+        m_Points.append({RequireOnChart(R, X), Color, Caption}, Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::DeletePoint(const automation::Variant& Key)
+{
+    return Member([&] {
+        m_Points.remove(Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::AddCircle(const std::string& Key, double Magnitude, std::int32_t Color)
+{
+    return Member([&] {
+        RequireWithin(Magnitude, 0, 1, "the magnitude of a reflection coefficient");
+        m_Circles.append({Magnitude, Color}, Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::DeleteCircle(const automation::Variant& Key)
+{
+    return Member([&] {
+        m_Circles.remove(Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::AddArc(const std::string& Key, double R, double X, double Length,
+                                              double Attenuation, std::int32_t Color)
+{
+    return Member([&] {
+        const Impedance load = RequireOnChart(R, X);
+        RequireFiniteAtLeastZero(Length, "the length of a line");
+        RequireFiniteAtLeastZero(Attenuation, "the attenuation of a line");
+        m_Arcs.append({load, Length, Attenuation, Color}, Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::DeleteArc(const automation::Variant& Key)
+{
+    return Member([&] {
+        m_Arcs.remove(Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::Clear()
+{
+    return Member([&] {
+        m_Points.clear();
+        m_Circles.clear();
+        m_Arcs.clear();
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::get_Image(automation::IPictureDisp** value)
+{
+    return Member([&] { *value = NewReference(new Picture(RequireWidget().picture().image())); });
+}
+
+automation::HRESULT SmithChartControl::DrawChart()
+{
+    return Member([&] { Draw(); });
+}
+
+// --- hosting -------------------------------------------------------------------
+
+automation::HRESULT SmithChartControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                                                 std::int32_t height)
+{
+    return Member([&] {
+        SmithWidget& widget = RequireBoundsWidget(width, height);
+        const QSize before = widget.size();
+        m_ResizeSeen = false;
+        widget.setGeometry(left, top, width, height);
+        const QSize pictureSize(widget.picture().width(), widget.picture().height());
+        if (!m_ResizeSeen && (widget.size() != before || pictureSize != widget.size() || !m_SizedOnce))
+            SendResize(widget, before);
+    });
+}
+
+} // namespace chart

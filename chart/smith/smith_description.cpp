@@ -1,0 +1,76 @@
+#include "chart/smith/smith_description.h"
+
+#include "automation/dispatch.h"
+#include "chart/common/description_parts.h"
+#include "chart/tarvic_graphics.h"
+
+namespace chart {
+namespace {
+
+using automation::method;
+using automation::optional;
+using automation::propertyGet;
+// Those of Graphics without OLEMISC_SIMPLEFRAME: the chart holds no
+// controls of its host.
+constexpr std::uint32_t kSmithChartMiscStatus = 0x20191;
+
+} // namespace
+
+const automation::InterfaceDescription& SmithChartDualDescription()
+{
+    using I = tarvic::SmithChartDual;
+    namespace id = tarvic::smith_dispid;
+    static const automation::InterfaceDescription description = defaultInterface(
+        "_SmithChart",
+        tarvic::IID_SmithChartDual,
+        members(
+            readWrite<&I::get_Z0, &I::put_Z0>("Z0", id::Z0),
+            readWrite<&I::get_GridVisible, &I::put_GridVisible>("GridVisible", id::GridVisible),
+            readWrite<&I::get_AdmittanceGrid, &I::put_AdmittanceGrid>("AdmittanceGrid", id::AdmittanceGrid),
+            readWrite<&I::get_AutoDraw, &I::put_AutoDraw>("AutoDraw", id::AutoDraw),
+            readWrite<&I::get_BackColor, &I::put_BackColor>("BackColor", id::BackColor),
+            propertyGet<&I::get_PointsCount>("PointsCount", id::PointsCount),
+            propertyGet<&I::get_CirclesCount>("CirclesCount", id::CirclesCount),
+            propertyGet<&I::get_ArcsCount>("ArcsCount", id::ArcsCount),
+            method<&I::AddPoint>("AddPoint", id::AddPoint, {"Key", "R", "X", "Color", optional("Caption")}),
+            // Keys name an element or give its 1-based position, as the
+            // curve names of Graphics do.
+            method<&I::DeletePoint>("DeletePoint", id::DeletePoint, {"Key"}),
+            method<&I::AddCircle>("AddCircle", id::AddCircle, {"Key", "Magnitude", "Color"}),
+            method<&I::DeleteCircle>("DeleteCircle", id::DeleteCircle, {"Key"}),
+            method<&I::AddArc>("AddArc", id::AddArc, {"Key", "R", "X", "Length", "Attenuation", "Color"}),
+            method<&I::DeleteArc>("DeleteArc", id::DeleteArc, {"Key"}),
+            method<&I::Clear>("Clear", id::Clear),
+            propertyGet<&I::get_Image>("Image", id::Image),
+            method<&I::DrawChart>("DrawChart", id::DrawChart)));
+    return description;
+}
+
+const automation::InterfaceDescription& SmithChartEventsDescription()
+{
+    static const automation::InterfaceDescription description =
+        eventInterface("__SmithChart",
+                       tarvic::IID_SmithChartEvents,
+                       {{"Click",
+                         tarvic::smith_events_dispid::Click,
+                         automation::MemberKind::Method,
+                         {{"R", automation::VarType::R8}, {"X", automation::VarType::R8}}}});
+    return description;
+}
+
+const automation::ClassDescription& SmithChartClassDescription()
+{
+    static const automation::ClassDescription description{
+        "SmithChart",
+        tarvic::CLSID_SmithChart,
+        tarvic::kSmithChartProgId,
+        true,
+        kSmithChartMiscStatus,
+        0,
+        &SmithChartDualDescription(),
+        &SmithChartEventsDescription(),
+    };
+    return description;
+}
+
+} // namespace chart

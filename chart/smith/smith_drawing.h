@@ -1,0 +1,76 @@
+#pragma once
+// Drawing a Smith chart: the grid of constant resistance and reactance
+// normalised to Z0, its values at the rim and on the axis, then the host's
+// circles, arcs and points, all placed through one SmithMap.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "chart/smith/smith_canvas.h"
+#include "chart/smith/smith_map.h"
+#include "runtime/automation_types.h"
+
+namespace chart {
+
+struct SmithSettings {
+    runtime::VBool m_GridVisible = runtime::VFalse;
+    runtime::VBool m_AdmittanceGrid = runtime::VFalse;
+    runtime::Colour m_BackColor = 0;
+};
+
+// An impedance drawn as a dot, with its caption beside it.
+struct SmithPoint {
+    Impedance z;
+    runtime::Colour color = 0;
+    std::string caption;
+};
+
+// A circle of constant |Gamma| (constant VSWR) about the centre.
+struct SmithCircle {
+    double magnitude = 0;
+    runtime::Colour color = 0;
+};
+
+// The path of the load impedance z seen through a line of length
+// wavelengths towards the generator, with attenuation dB of matched loss
+// over that length: Gamma turns clockwise by 4 pi per wavelength and its
+// magnitude falls by twice the loss.
+struct SmithArc {
+    Impedance z;
+    double length = 0;
+    double attenuation = 0;
+    runtime::Colour color = 0;
+};
+
+struct SmithView {
+    const SmithSettings& settings;
+    std::span<const SmithPoint> points;
+    std::span<const SmithCircle> circles;
+    std::span<const SmithArc> arcs;
+};
+
+// The grid values: constant-resistance circles (besides r = 0, the rim)
+// and constant-reactance arcs, each drawn for x and -x.
+inline constexpr double kSmithGridValues[] = {0.2, 0.5, 1, 2, 5};
+
+// The map for a picture: room for the rim's value texts around the unit
+// circle, or, when that leaves a chart too small to read, a chart without
+// them filling the picture.
+struct SmithLayout {
+    SmithMap map;
+    bool valueTexts = false;
+};
+SmithLayout LayOutSmithChart(int width, int height, double z0, const TextMetrics& metrics);
+
+// Gamma at the far end of an arc (the input impedance's reflection).
+Reflection ArcEnd(const SmithMap& map, const SmithArc& arc);
+// The arc's path on the reflection plane from the load on, fine enough
+// for a smooth line at the map's radius.
+std::vector<Reflection> ArcPath(const SmithMap& map, const SmithArc& arc);
+
+// Clears to the back colour and draws everything; an empty map draws only
+// the background.
+void DrawSmithChart(SmithCanvas& canvas, const SmithLayout& layout, const SmithView& view);
+
+} // namespace chart

@@ -1,0 +1,165 @@
+#include "chart/smith/smith_image.h"
+
+#include <QPainterPath>
+#include <QPen>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+
+#include "chart/common/qt_drawing.h"
+
+namespace chart {
+
+namespace {
+
+QRectF Square(PointF centre, float radius)
+{
+    return {centre.x - radius, centre.y - radius, 2.0 * radius, 2.0 * radius};
+}
+
+// The captions of a host that keeps renaming its points must not grow the
+// cache without end.
+constexpr std::size_t kCachedTexts = 1024;
+
+} // namespace
+
+SmithImage::SmithImage() : m_font(InterfaceFont()), m_metrics(m_font), m_preparedTexts(m_font, kCachedTexts) {}
+
+SmithImage::~SmithImage()
+{
+    endPainting();
+}
+
+void SmithImage::resize(int width, int height, runtime::Colour colour)
+{
+    endPainting();
+    if (width <= 0 || height <= 0) {
+        m_image = QImage();
+        return;
+    }
+    m_image = QImage(width, height, QImage::Format_RGB32);
+    clear(colour);
+}
+
+const QImage& SmithImage::image() const noexcept
+{
+    endPainting();
+    return m_image;
+}
+
+float SmithImage::textWidth(std::string_view text) const
+{
+    return static_cast<float>(m_metrics.horizontalAdvance(ToQString(text)));
+}
+
+float SmithImage::textHeight(std::string_view) const
+{
+    return static_cast<float>(m_metrics.height());
+}
+
+void SmithImage::clear(runtime::Colour colour)
+{
+    endPainting();
+    if (!m_image.isNull())
+        m_image.fill(ToQColor(colour));
+}
+
+void SmithImage::circle(PointF centre, float radius, runtime::Colour colour)
+{
+    if (QPainter* p = painter()) {
+        usePen(colour);
+        p->drawEllipse(Square(centre, radius));
+    }
+}
+
+void SmithImage::arc(PointF centre, float radius, float startDegrees, float spanDegrees, runtime::Colour colour)
+{
+    QPainter* p = painter();
+    if (p == nullptr)
+        return;
+    usePen(colour);
+    // QPainter::drawArc takes sixteenths of a degree, which on the large
+    // reactance circles puts the ends of an arc a pixel off the rim; a path
+    // keeps the angles exact.
+    QPainterPath path;
+    path.arcMoveTo(Square(centre, radius), startDegrees);
+    path.arcTo(Square(centre, radius), startDegrees, spanDegrees);
+    p->drawPath(path);
+}
+
+void SmithImage::line(PointF from, PointF to, runtime::Colour colour)
+{
+    if (QPainter* p = painter()) {
+        usePen(colour);
+        p->drawLine(ToQPointF(from), ToQPointF(to));
+    }
+}
+
+void SmithImage::polyline(std::span<const PointF> points, runtime::Colour colour)
+{
+    QPainter* p = painter();
+    if (p == nullptr || points.size() < 2)
+        return;
+    usePen(colour);
+    QPolygonF polygon;
+    polygon.reserve(static_cast<qsizetype>(points.size()));
+    for (const PointF point : points)
+        polygon.append(ToQPointF(point));
+    p->drawPolyline(polygon);
+}
+
+void SmithImage::dot(PointF centre, float radius, runtime::Colour colour)
+{
+    if (QPainter* p = painter()) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(ToQColor(colour));
+        p->drawEllipse(Square(centre, radius));
+        p->setBrush(Qt::NoBrush);
+        m_penValid = false;
+    }
+}
+
+void SmithImage::text(PointF position, std::string_view text, runtime::Colour colour)
+{
+    QPainter* p = painter();
+    if (p == nullptr || text.empty())
+        return;
+    usePen(colour);
+    p->drawStaticText(ToQPointF(position), m_preparedTexts(text));
+}
+
+QPainter* SmithImage::painter()
+{
+    if (m_image.isNull())
+        return nullptr;
+    if (!m_painter.isActive()) {
+        if (!m_painter.begin(&m_image))
+            return nullptr;
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        m_painter.setFont(m_font);
+        m_painter.setBrush(Qt::NoBrush);
+        m_penValid = false;
+    }
+    return &m_painter;
+}
+
+void SmithImage::usePen(runtime::Colour colour)
+{
+    if (m_penValid && m_penColour == colour)
+        return;
+    QPen pen(ToQColor(colour));
+    pen.setWidthF(1);
+    m_painter.setPen(pen);
+    m_penColour = colour;
+    m_penValid = true;
+}
+
+void SmithImage::endPainting() const noexcept
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    m_penValid = false;
+}
+
+} // namespace chart
