@@ -3,8 +3,8 @@
 #include <QLocale>
 #include <QString>
 
-#include "calculator/main_window.h"
-#include "calculator/program_icon.h"
+#include "calculator/windows/main_window.h"
+#include "calculator/windows/program_icon.h"
 #include "runtime/number_text.h"
 #include "toolkit/application.h"
 #include "toolkit/handler.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "calculator/docking.h"
-#include "calculator/line_window.h"
-#include "calculator/main_window.h"
-#include "calculator/voltage_window.h"
+#include "calculator/windows/line_window.h"
+#include "calculator/windows/main_window.h"
+#include "calculator/windows/voltage_window.h"
 #include "program_test.h"
 #include "separator.h"
 #include "toolkit/combo_box.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "calculator/main_window.h"
+#include "calculator/windows/main_window.h"
 #include "separator.h"
 #include "toolkit/handler.h"
 #include "toolkit/text_box.h"

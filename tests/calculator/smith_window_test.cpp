@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "automation/dispatch.h"
-#include "calculator/line_window.h"
-#include "calculator/main_window.h"
-#include "calculator/smith_window.h"
+#include "calculator/windows/line_window.h"
+#include "calculator/windows/main_window.h"
+#include "calculator/windows/smith_window.h"
 #include "chart/tarvic_graphics.h"
 #include "runtime/number_text.h"
 #include "program_test.h"

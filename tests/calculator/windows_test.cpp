@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "calculator/about_window.h"
+#include "calculator/windows/about_window.h"
 #include "calculator/docking.h"
-#include "calculator/line_window.h"
-#include "calculator/main_window.h"
-#include "calculator/program_icon.h"
-#include "calculator/voltage_window.h"
+#include "calculator/windows/line_window.h"
+#include "calculator/windows/main_window.h"
+#include "calculator/windows/program_icon.h"
+#include "calculator/windows/voltage_window.h"
 #include "separator.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/handler.h"

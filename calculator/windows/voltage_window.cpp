@@ -1,12 +1,12 @@
-#include "calculator/voltage_window.h"
+#include "calculator/windows/voltage_window.h"
 
 #include <QIcon>
 
 #include "automation/dispatch.h"
 #include "automation/hresult.h"
 #include "automation/variant.h"
-#include "calculator/main_window.h"
-#include "calculator/program_icon.h"
+#include "calculator/windows/main_window.h"
+#include "calculator/windows/program_icon.h"
 #include "runtime/error.h"
 #include "runtime/number_text.h"
 #include "runtime/rounding.h"

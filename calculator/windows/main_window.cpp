@@ -1,15 +1,15 @@
-#include "calculator/main_window.h"
+#include "calculator/windows/main_window.h"
 
 #include <QIcon>
 
-#include "calculator/about_window.h"
+#include "calculator/windows/about_window.h"
 #include "calculator/docking.h"
 #include "calculator/display_rules.h"
-#include "calculator/line_window.h"
-#include "calculator/program_icon.h"
-#include "calculator/smith_window.h"
-#include "calculator/voltage_window.h"
-#include "calculator/window_look.h"
+#include "calculator/windows/line_window.h"
+#include "calculator/windows/program_icon.h"
+#include "calculator/windows/smith_window.h"
+#include "calculator/windows/voltage_window.h"
+#include "calculator/windows/window_look.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/handler.h"
 #include "toolkit/label.h"

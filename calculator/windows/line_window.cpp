@@ -1,13 +1,13 @@
-#include "calculator/line_window.h"
+#include "calculator/windows/line_window.h"
 
 #include <QIcon>
 #include <string>
 #include <vector>
 
 #include "calculator/docking.h"
-#include "calculator/main_window.h"
-#include "calculator/program_icon.h"
-#include "calculator/window_look.h"
+#include "calculator/windows/main_window.h"
+#include "calculator/windows/program_icon.h"
+#include "calculator/windows/window_look.h"
 #include "runtime/error.h"
 #include "toolkit/handler.h"
 #include "toolkit/label.h"

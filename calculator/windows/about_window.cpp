@@ -1,9 +1,9 @@
-#include "calculator/about_window.h"
+#include "calculator/windows/about_window.h"
 
 #include <QIcon>
 
-#include "calculator/main_window.h"
-#include "calculator/program_icon.h"
+#include "calculator/windows/main_window.h"
+#include "calculator/windows/program_icon.h"
 #include "toolkit/label.h"
 #include "toolkit/text_box.h"
 

@@ -1,4 +1,4 @@
-#include "calculator/program_icon.h"
+#include "calculator/windows/program_icon.h"
 
 #include <QByteArray>
 #include <QIcon>
