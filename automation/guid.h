@@ -1,6 +1,7 @@
 #pragma once
-// Globally unique identifiers of libraries, classes and interfaces, in the
-// {8-4-4-4-12} text form.
+/// @file
+/// Globally unique identifiers of libraries, classes and interfaces, in the
+/// {8-4-4-4-12} text form.
 
 #include <array>
 #include <compare>
@@ -17,17 +18,17 @@ struct Guid {
     std::uint16_t data3 = 0;
     std::array<std::uint8_t, 8> data4{};
 
-    // Accepts "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (hex digits in either
-    // case, braces required); nullopt for anything else.
+    /// Accepts "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (hex digits in either
+    /// case, braces required); nullopt for anything else.
     static std::optional<Guid> parse(std::string_view text);
-    // Upper-case hex digits, with braces.
+    /// Upper-case hex digits, with braces.
     std::string toString() const;
 
     friend auto operator<=>(const Guid&, const Guid&) = default;
 };
 
-// A GUID known at compile time; parsing failure is a build error in
-// practice because every call site is covered by a test.
+/// A GUID known at compile time; parsing failure is a build error in
+/// practice because every call site is covered by a test.
 Guid guidOf(std::string_view text);
 
 inline constexpr Guid kNullGuid{};

@@ -1,7 +1,8 @@
 #pragma once
-// What an in-process server library exports, and the helpers that let its
-// four entry points hand over to the component run-time without logic of
-// their own.
+/// @file
+/// What an in-process server library exports, and the helpers that let its
+/// four entry points hand over to the component run-time without logic of
+/// their own.
 
 #include <filesystem>
 
@@ -14,7 +15,7 @@ extern const Guid IID_IClassFactory;
 
 class IClassFactory : public IUnknown {
 public:
-    // outer must be null (no aggregation).
+    /// outer must be null (no aggregation).
     virtual HRESULT CreateInstance(IUnknown* outer, const Guid& iid, void** object) = 0;
     virtual HRESULT LockServer(bool lock) = 0;
 
@@ -22,25 +23,25 @@ protected:
     ~IClassFactory() = default;
 };
 
-// The entry points of a server library, with C linkage:
-//   HRESULT DllGetClassObject(const automation::Guid& clsid, const automation::Guid& iid, void** object);
-//   HRESULT DllCanUnloadNow();   // S_OK when no object and no lock is alive, else S_FALSE
-//   HRESULT DllRegisterServer();
-//   HRESULT DllUnregisterServer();
+/// The entry points of a server library, with C linkage:
+///   HRESULT DllGetClassObject(const automation::Guid& clsid, const automation::Guid& iid, void** object);
+///   HRESULT DllCanUnloadNow();   // S_OK when no object and no lock is alive, else S_FALSE
+///   HRESULT DllRegisterServer();
+///   HRESULT DllUnregisterServer();
 using DllGetClassObjectFn = HRESULT (*)(const Guid& clsid, const Guid& iid, void** object);
 using DllCanUnloadNowFn = HRESULT (*)();
 using DllRegisterServerFn = HRESULT (*)();
 using DllUnregisterServerFn = HRESULT (*)();
 
-// One creatable class of a server: its description and how to make one.
+/// One creatable class of a server: its description and how to make one.
 struct ServerClass {
     const ClassDescription* description;
-    // Returns a new object with one reference held by the caller.
+    /// Returns a new object with one reference held by the caller.
     IUnknown* (*create)();
 };
 
-// The server side of a library, built once from its type library and class
-// table; its members implement the four entry points.
+/// The server side of a library, built once from its type library and class
+/// table; its members implement the four entry points.
 class ServerModule {
 public:
     ServerModule(const TypeLibraryDescription& library, std::vector<ServerClass> classes,
@@ -48,7 +49,7 @@ public:
 
     HRESULT getClassObject(const Guid& clsid, const Guid& iid, void** object);
     HRESULT canUnloadNow() const;
-    // The path of the library is found from an address inside it.
+    /// The path of the library is found from an address inside it.
     HRESULT registerServer(const void* addressInLibrary);
     HRESULT unregisterServer();
 

@@ -1,10 +1,11 @@
 #pragma once
-// Reference-counted interfaces and the dispatch interface.
-//
-// Every published interface is an abstract class without a virtual
-// destructor whose virtual functions appear in type-library order after the
-// three IUnknown and the four IDispatch functions, so function-table entry N
-// is the N-th virtual function (entry 7 is a dual interface's first member).
+/// @file
+/// Reference-counted interfaces and the dispatch interface.
+///
+/// Every published interface is an abstract class without a virtual
+/// destructor whose virtual functions appear in type-library order after the
+/// three IUnknown and the four IDispatch functions, so function-table entry N
+/// is the N-th virtual function (entry 7 is a dual interface's first member).
 
 #include <cstdint>
 #include <string>
@@ -38,23 +39,23 @@ protected:
     ~IUnknown() = default;
 };
 
-// How Invoke is asked to use a member.
+/// How Invoke is asked to use a member.
 enum InvokeKind : std::uint16_t {
     DISPATCH_METHOD = 1,
     DISPATCH_PROPERTYGET = 2,
     DISPATCH_PROPERTYPUT = 4,
 };
 
-// Arguments of one Invoke, in declaration order (first parameter first;
-// not reversed, as the platform this model imitates passes them).
-// For a property put the new value is the last element. By-reference
-// arguments are Variants of the by-reference kind pointing at the caller's
-// storage.
+/// Arguments of one Invoke, in declaration order (first parameter first;
+/// not reversed, as the platform this model imitates passes them).
+/// For a property put the new value is the last element. By-reference
+/// arguments are Variants of the by-reference kind pointing at the caller's
+/// storage.
 struct DispParams {
     std::vector<Variant> args;
 };
 
-// What a failing member reported (DISP_E_EXCEPTION).
+/// What a failing member reported (DISP_E_EXCEPTION).
 struct ExcepInfo {
     HRESULT scode = S_OK;
     std::string source;
@@ -63,16 +64,16 @@ struct ExcepInfo {
 
 class IDispatch : public IUnknown {
 public:
-    // 1 when GetTypeInfo can describe this interface.
+    /// 1 when GetTypeInfo can describe this interface.
     virtual HRESULT GetTypeInfoCount(std::uint32_t* count) = 0;
-    // The description of the interface this dispatch serves.
+    /// The description of the interface this dispatch serves.
     virtual HRESULT GetTypeInfo(std::uint32_t index, LCID lcid, const InterfaceDescription** info) = 0;
-    // Names compare without regard to letter case; unknown names give
-    // DISP_E_UNKNOWNNAME with DISPID_UNKNOWN in their slot.
+    /// Names compare without regard to letter case; unknown names give
+    /// DISP_E_UNKNOWNNAME with DISPID_UNKNOWN in their slot.
     virtual HRESULT GetIDsOfNames(const Guid& iid, const std::string* names, std::uint32_t count, LCID lcid,
                                   DISPID* ids) = 0;
-    // argError receives the 0-based index (in declaration order) of the
-    // argument that failed coercion.
+    /// argError receives the 0-based index (in declaration order) of the
+    /// argument that failed coercion.
     virtual HRESULT Invoke(DISPID member, const Guid& iid, LCID lcid, std::uint16_t flags, DispParams& params,
                            Variant* result, ExcepInfo* excepInfo, std::uint32_t* argError) = 0;
 
@@ -80,13 +81,13 @@ protected:
     ~IDispatch() = default;
 };
 
-// Owning smart pointer for interfaces: AddRef on copy, Release on reset.
+/// Owning smart pointer for interfaces: AddRef on copy, Release on reset.
 template <class T>
 class ComPtr {
 public:
     ComPtr() noexcept = default;
     ComPtr(std::nullptr_t) noexcept {}
-    // Takes a new reference.
+    /// Takes a new reference.
     explicit ComPtr(T* p) noexcept : m_p(p) { if (m_p) m_p->AddRef(); }
     ComPtr(const ComPtr& other) noexcept : ComPtr(other.m_p) {}
     ComPtr(ComPtr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
@@ -95,8 +96,8 @@ public:
     ~ComPtr() { reset(); }
     ComPtr& operator=(ComPtr other) noexcept { std::swap(m_p, other.m_p); return *this; }
 
-    // Adopts a reference the caller already owns (the result of
-    // QueryInterface or of a factory).
+    /// Adopts a reference the caller already owns (the result of
+    /// QueryInterface or of a factory).
     static ComPtr adopt(T* p) noexcept { ComPtr c; c.m_p = p; return c; }
     T* detach() noexcept { return std::exchange(m_p, nullptr); }
     void reset() noexcept { if (T* p = std::exchange(m_p, nullptr)) p->Release(); }
@@ -105,10 +106,10 @@ public:
     T* operator->() const noexcept { return m_p; }
     T& operator*() const noexcept { return *m_p; }
     explicit operator bool() const noexcept { return m_p != nullptr; }
-    // For out-parameters: releases the current pointer first.
+    /// For out-parameters: releases the current pointer first.
     T** put() noexcept { reset(); return &m_p; }
 
-    // QueryInterface for Q; an empty pointer when the object lacks it.
+    /// QueryInterface for Q; an empty pointer when the object lacks it.
     template <class Q>
     ComPtr<Q> as(const Guid& iid) const
     {
@@ -124,13 +125,13 @@ private:
     T* m_p = nullptr;
 };
 
-// Implements AddRef/Release for a component class; the class answers
-// QueryInterface itself. Objects start with a count of 0 and are owned by
-// the first ComPtr that takes them (ComPtr<T>(new X)).
+/// Implements AddRef/Release for a component class; the class answers
+/// QueryInterface itself. Objects start with a count of 0 and are owned by
+/// the first ComPtr that takes them (ComPtr<T>(new X)).
 class RefCounted {
 public:
     std::uint32_t addRef() noexcept { return ++m_count; }
-    // Returns the new count; the caller deletes the object at 0.
+    /// Returns the new count; the caller deletes the object at 0.
     std::uint32_t release() noexcept { return --m_count; }
     std::uint32_t refCount() const noexcept { return m_count; }
 
@@ -138,9 +139,9 @@ private:
     std::uint32_t m_count = 0;
 };
 
-// Reference counting for a class that implements the interfaces given: it
-// counts AddRef and Release for all of them and deletes itself at zero; the
-// class answers QueryInterface itself.
+/// Reference counting for a class that implements the interfaces given: it
+/// counts AddRef and Release for all of them and deletes itself at zero; the
+/// class answers QueryInterface itself.
 template <class... Interfaces>
 class CountedObject : public Interfaces... {
 public:
@@ -162,10 +163,10 @@ private:
     RefCounted m_refs;
 };
 
-// The IUnknown half of a class that implements one interface I: it answers
-// QueryInterface for IID_IUnknown and each of iids (I and the bases it may be
-// asked for), counts references and deletes itself at zero.
-//   class Site final : public UnknownObject<IControlSite, IID_IControlSite> { ... };
+/// The IUnknown half of a class that implements one interface I: it answers
+/// QueryInterface for IID_IUnknown and each of iids (I and the bases it may be
+/// asked for), counts references and deletes itself at zero.
+///   class Site final : public UnknownObject<IControlSite, IID_IControlSite> { ... };
 template <class I, const Guid&... iids>
 class UnknownObject : public CountedObject<I> {
 public:
@@ -183,8 +184,8 @@ public:
     }
 };
 
-// Live objects of a server library, for DllCanUnloadNow: a server class
-// counts its instances with ServerLock in its constructor and destructor.
+/// Live objects of a server library, for DllCanUnloadNow: a server class
+/// counts its instances with ServerLock in its constructor and destructor.
 class ServerObjectCounter {
 public:
     void lock() noexcept { ++m_count; }

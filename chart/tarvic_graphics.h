@@ -1,13 +1,14 @@
 #pragma once
-// The published interface of the Tarvic chart control library, for hosts.
-//
-// A host includes only this header and the automation headers: it creates
-// "Tarvic.Graphics" or "Tarvic.SmithChart" through the class registry, calls
-// the members of the default interfaces by DISPID or through the dual
-// interfaces below. Each interface declares its virtual functions in
-// type-library order after the three IUnknown and four IDispatch ones, so
-// function-table entry 7 is the first member; a property takes two entries,
-// get before put. Nothing here needs the library itself.
+/// @file
+/// The published interface of the Tarvic chart control library, for hosts.
+///
+/// A host includes only this header and the automation headers: it creates
+/// "Tarvic.Graphics" or "Tarvic.SmithChart" through the class registry, calls
+/// the members of the default interfaces by DISPID or through the dual
+/// interfaces below. Each interface declares its virtual functions in
+/// type-library order after the three IUnknown and four IDispatch ones, so
+/// function-table entry 7 is the first member; a property takes two entries,
+/// get before put. Nothing here needs the library itself.
 
 #include <cstdint>
 #include <string>
@@ -18,48 +19,57 @@
 #include "automation/variant.h"
 #include "runtime/automation_types.h"
 
+/// The published interfaces, identifiers and DISPIDs of the Tarvic controls.
 namespace tarvic {
 
+/// Every member returns S_OK or a failure HRESULT: a run-time error of kind
+/// k inside the control arrives as 0x800A0000 | code(k), with the thread's
+/// error information (automation::takeErrorInfo()).
 using automation::HRESULT;
 
-// {E0B316A8-A4DD-4216-AF83-ED1774815A93}
+/// {E0B316A8-A4DD-4216-AF83-ED1774815A93}
 inline constexpr automation::Guid LIBID_Tarvic{
     0xE0B316A8, 0xA4DD, 0x4216, {0xAF, 0x83, 0xED, 0x17, 0x74, 0x81, 0x5A, 0x93}};
-// {1C97A5FD-D694-4564-83E6-30795193505A}
+/// {1C97A5FD-D694-4564-83E6-30795193505A}
 inline constexpr automation::Guid CLSID_Graphics{
     0x1C97A5FD, 0xD694, 0x4564, {0x83, 0xE6, 0x30, 0x79, 0x51, 0x93, 0x50, 0x5A}};
-// "_Graphics": {2109190B-1268-43B2-806B-BD79FA7CBF75}
+/// "_Graphics": {2109190B-1268-43B2-806B-BD79FA7CBF75}
 inline constexpr automation::Guid IID_GraphicsDual{
     0x2109190B, 0x1268, 0x43B2, {0x80, 0x6B, 0xBD, 0x79, 0xFA, 0x7C, 0xBF, 0x75}};
-// "__Graphics": {E022DEF4-7340-43D9-B3F4-47924DD41732}
+/// "__Graphics": {E022DEF4-7340-43D9-B3F4-47924DD41732}
 inline constexpr automation::Guid IID_GraphicsEvents{
     0xE022DEF4, 0x7340, 0x43D9, {0xB3, 0xF4, 0x47, 0x92, 0x4D, 0xD4, 0x17, 0x32}};
-// {258819E5-1B5F-4836-98A8-42B8B6246CF4}
+/// {258819E5-1B5F-4836-98A8-42B8B6246CF4}
 inline constexpr automation::Guid IID_Graphic{
     0x258819E5, 0x1B5F, 0x4836, {0x98, 0xA8, 0x42, 0xB8, 0xB6, 0x24, 0x6C, 0xF4}};
-// {BA1C32D8-1DD9-4E9D-8936-CA123FCCF5DF}
+/// {BA1C32D8-1DD9-4E9D-8936-CA123FCCF5DF}
 inline constexpr automation::Guid IID_AxisX{
     0xBA1C32D8, 0x1DD9, 0x4E9D, {0x89, 0x36, 0xCA, 0x12, 0x3F, 0xCC, 0xF5, 0xDF}};
-// {70290780-2278-4FE9-84F1-F6D92FE1CC37}
+/// {70290780-2278-4FE9-84F1-F6D92FE1CC37}
 inline constexpr automation::Guid IID_AxisY{
     0x70290780, 0x2278, 0x4FE9, {0x84, 0xF1, 0xF6, 0xD9, 0x2F, 0xE1, 0xCC, 0x37}};
 
+/// The ProgID that creates the chart control (automation::createObject).
 inline constexpr char kProgId[] = "Tarvic.Graphics";
 
-// {E79EB467-A716-40D6-B3FF-4C8A547255E8}
+/// {E79EB467-A716-40D6-B3FF-4C8A547255E8}
 inline constexpr automation::Guid CLSID_SmithChart{
     0xE79EB467, 0xA716, 0x40D6, {0xB3, 0xFF, 0x4C, 0x8A, 0x54, 0x72, 0x55, 0xE8}};
-// "_SmithChart": {8DBFCCE7-940C-4BFB-8CCE-2F21A99620C9}
+/// "_SmithChart": {8DBFCCE7-940C-4BFB-8CCE-2F21A99620C9}
 inline constexpr automation::Guid IID_SmithChartDual{
     0x8DBFCCE7, 0x940C, 0x4BFB, {0x8C, 0xCE, 0x2F, 0x21, 0xA9, 0x96, 0x20, 0xC9}};
-// "__SmithChart": {A994B69A-5AA0-4E29-9D50-6849A6867935}
+/// "__SmithChart": {A994B69A-5AA0-4E29-9D50-6849A6867935}
 inline constexpr automation::Guid IID_SmithChartEvents{
     0xA994B69A, 0x5AA0, 0x4E29, {0x9D, 0x50, 0x68, 0x49, 0xA6, 0x86, 0x79, 0x35}};
 
+/// The ProgID that creates the Smith chart control.
 inline constexpr char kSmithChartProgId[] = "Tarvic.SmithChart";
 
-// DISPIDs of the default interface "_Graphics".
+/// DISPIDs of the default interface "_Graphics".
 namespace graphics_dispid {
+///@{
+/// The DISPID of the member of GraphicsDual of the same name (a property's get and
+/// put share it), for automation::invokeMethod, getProperty and putProperty.
 inline constexpr automation::DISPID FrameVisible = 0x6803000F;
 inline constexpr automation::DISPID GridVisible = 0x6803000E;
 inline constexpr automation::DISPID GridScaleLeft = 0x6803000D;
@@ -86,17 +96,22 @@ inline constexpr automation::DISPID AddAxisY = 0x6003001E;
 inline constexpr automation::DISPID About = automation::DISPID_ABOUTBOX;
 inline constexpr automation::DISPID Image = 0x68030000;
 inline constexpr automation::DISPID DrawGraphics = 0x60030024;
+///@}
 } // namespace graphics_dispid
 
-// DISPIDs of the event interface "__Graphics".
+/// DISPIDs of the event interface "__Graphics".
 namespace events_dispid {
+/// Click(): the user clicked the chart; no arguments.
 inline constexpr automation::DISPID Click = 1;
 } // namespace events_dispid
 
-// DISPIDs of the default interface "_SmithChart": properties count down to
-// the last one at 0x68030000, a method's low word is its function-table
-// entry less 7, as in "_Graphics".
+/// DISPIDs of the default interface "_SmithChart": properties count down to
+/// the last one at 0x68030000, a method's low word is its function-table
+/// entry less 7, as in "_Graphics".
 namespace smith_dispid {
+///@{
+/// The DISPID of the member of SmithChartDual of the same name (a property's get and
+/// put share it), for automation::invokeMethod, getProperty and putProperty.
 inline constexpr automation::DISPID Z0 = 0x68030008;
 inline constexpr automation::DISPID GridVisible = 0x68030007;
 inline constexpr automation::DISPID AdmittanceGrid = 0x68030006;
@@ -114,15 +129,20 @@ inline constexpr automation::DISPID DeleteArc = 0x60030012;
 inline constexpr automation::DISPID Clear = 0x60030013;
 inline constexpr automation::DISPID Image = 0x68030000;
 inline constexpr automation::DISPID DrawChart = 0x60030015;
+///@}
 } // namespace smith_dispid
 
-// DISPIDs of the event interface "__SmithChart".
+/// DISPIDs of the event interface "__SmithChart".
 namespace smith_events_dispid {
-// Click(R, X): the impedance under the pointer, in ohms.
+/// Click(R, X): the impedance under the pointer, in ohms.
 inline constexpr automation::DISPID Click = 1;
 } // namespace smith_events_dispid
 
+/// DISPIDs of the curve interface Graphic.
 namespace graphic_dispid {
+///@{
+/// The DISPID of the member of Graphic of the same name (a property's get and
+/// put share it), for automation::invokeMethod, getProperty and putProperty.
 inline constexpr automation::DISPID ScaleLeft = 0x68030005;
 inline constexpr automation::DISPID ScaleTop = 0x68030004;
 inline constexpr automation::DISPID GraphicScale = 0x60030007;
@@ -130,185 +150,387 @@ inline constexpr automation::DISPID ScaleRight = 0x68030003;
 inline constexpr automation::DISPID ScaleBottom = 0x68030002;
 inline constexpr automation::DISPID Color = 0x68030001;
 inline constexpr automation::DISPID Formula = 0x68030000;
+///@}
 } // namespace graphic_dispid
 
+/// DISPIDs of the horizontal axis interface AxisX.
 namespace axisx_dispid {
+///@{
+/// The DISPID of the member of AxisX of the same name (a property's get and
+/// put share it), for automation::invokeMethod, getProperty and putProperty.
 inline constexpr automation::DISPID Label = 0x68030004;
 inline constexpr automation::DISPID TextFormat = 0x68030003;
 inline constexpr automation::DISPID dx = 0x68030002;
 inline constexpr automation::DISPID SetScaleAsGraphic = 0x60030006;
 inline constexpr automation::DISPID ScaleLeft = 0x68030001;
 inline constexpr automation::DISPID ScaleRight = 0x68030000;
+///@}
 } // namespace axisx_dispid
 
+/// DISPIDs of the vertical axis interface AxisY.
 namespace axisy_dispid {
+///@{
+/// The DISPID of the member of AxisY of the same name (a property's get and
+/// put share it), for automation::invokeMethod, getProperty and putProperty.
 inline constexpr automation::DISPID Label = 0x68030004;
 inline constexpr automation::DISPID TextFormat = 0x68030003;
 inline constexpr automation::DISPID dy = 0x68030002;
 inline constexpr automation::DISPID SetScaleAsGraphic = 0x60030006;
 inline constexpr automation::DISPID ScaleTop = 0x68030001;
 inline constexpr automation::DISPID ScaleBottom = 0x68030000;
+///@}
 } // namespace axisy_dispid
 
-// A curve: a formula in x over its own rectangle of x and y values.
+/// A curve: a formula in x over its own rectangle of x and y values.
+///
+/// A curve is created by GraphicsDual::AddGraphic and reached through
+/// GraphicsDual::get_Graphic. Each change of the formula or the scale samples
+/// the curve anew (one x value per pixel column of the plot area) and draws
+/// the chart when AutoDraw is True; a sampling fault (see the formula
+/// language's page) fails the member after it has stored its value, and the
+/// curve keeps its previous points. Every member fails with the automation
+/// error 440 once the control is gone.
 class Graphic : public automation::IDispatch {
 public:
+    ///@{
+    /// The x value at the left edge of the plot area (default −10).
     virtual HRESULT get_ScaleLeft(double* value) = 0;
     virtual HRESULT put_ScaleLeft(double value) = 0;
+    ///@}
+    ///@{
+    /// The y value at the top edge of the plot area (default 10). Equal top
+    /// and bottom fail with division by zero when the curve is sampled.
     virtual HRESULT get_ScaleTop(double* value) = 0;
     virtual HRESULT put_ScaleTop(double value) = 0;
-    // Note the argument order: left, bottom, right, top.
+    ///@}
+    /// Sets all four scale ends at once and samples the curve once. Note the
+    /// argument order: left, bottom, right, top.
     virtual HRESULT GraphicScale(double xLeft, double yBottom, double xRight, double yTop) = 0;
+    ///@{
+    /// The x value at the right edge of the plot area (default 10).
     virtual HRESULT get_ScaleRight(double* value) = 0;
     virtual HRESULT put_ScaleRight(double value) = 0;
+    ///@}
+    ///@{
+    /// The y value at the bottom edge of the plot area (default −10).
     virtual HRESULT get_ScaleBottom(double* value) = 0;
     virtual HRESULT put_ScaleBottom(double value) = 0;
+    ///@}
+    ///@{
+    /// The curve's colour as 0x00BBGGRR (red in the low byte; default 0,
+    /// black). Setting it redraws without sampling.
     virtual HRESULT get_Color(std::int32_t* value) = 0;
     virtual HRESULT put_Color(std::int32_t value) = 0;
+    ///@}
+    ///@{
+    /// The formula in x, stored exactly as given (see the formula language's
+    /// page). An empty formula (the default) is no curve: it is not drawn.
+    /// Setting it samples and draws; a fault keeps the text and fails.
     virtual HRESULT get_Formula(std::string* value) = 0;
     virtual HRESULT put_Formula(const std::string& value) = 0;
+    ///@}
 
 protected:
     ~Graphic() = default;
 };
 
-// A horizontal axis, drawn below the plot area.
+/// A horizontal axis, drawn below the plot area.
+///
+/// An axis is created by GraphicsDual::AddAxisX and reached through
+/// GraphicsDual::get_AxisX. It stores its values unchecked (any step, equal
+/// or reversed ends); each change lays the chart out anew and draws it when
+/// AutoDraw is True, so faults of the layout or the drawing (a zero step,
+/// say) surface from the setter after it has stored its value. Every member
+/// fails with the automation error 440 once the control is gone.
 class AxisX : public automation::IDispatch {
 public:
+    ///@{
+    /// The label, drawn to the right of the axis's end; empty: none.
     virtual HRESULT get_Label(std::string* value) = 0;
     virtual HRESULT put_Label(const std::string& value) = 0;
+    ///@}
+    ///@{
+    /// The number format of the value texts (a format pattern such as
+    /// "0.0"); empty: the plain number text.
     virtual HRESULT get_TextFormat(std::string* value) = 0;
     virtual HRESULT put_TextFormat(const std::string& value) = 0;
+    ///@}
+    ///@{
+    /// The step between value texts and ticks, in scale units.
     virtual HRESULT get_dx(double* value) = 0;
     virtual HRESULT put_dx(double value) = 0;
+    ///@}
+    /// Takes the horizontal scale (ScaleLeft, then ScaleRight) of the curve
+    /// under GraphicName, a name or a 1-based position; a name no curve has
+    /// fails with no such element (35601), a position beyond the list with
+    /// position out of range (35600).
     virtual HRESULT SetScaleAsGraphic(const automation::Variant& GraphicName) = 0;
+    ///@{
+    /// The value at the left edge of the plot area, also the first value text.
     virtual HRESULT get_ScaleLeft(double* value) = 0;
     virtual HRESULT put_ScaleLeft(double value) = 0;
+    ///@}
+    ///@{
+    /// The value at the right edge of the plot area.
     virtual HRESULT get_ScaleRight(double* value) = 0;
     virtual HRESULT put_ScaleRight(double value) = 0;
+    ///@}
 
 protected:
     ~AxisX() = default;
 };
 
-// A vertical axis, drawn left of the plot area.
+/// A vertical axis, drawn left of the plot area.
+///
+/// An axis is created by GraphicsDual::AddAxisY and reached through
+/// GraphicsDual::get_AxisY. It stores its values unchecked (any step, equal
+/// or reversed ends); each change lays the chart out anew and draws it when
+/// AutoDraw is True, so faults of the layout or the drawing (a zero step,
+/// say) surface from the setter after it has stored its value. Every member
+/// fails with the automation error 440 once the control is gone.
 class AxisY : public automation::IDispatch {
 public:
+    ///@{
+    /// The label, drawn above the axis; empty: none.
     virtual HRESULT get_Label(std::string* value) = 0;
     virtual HRESULT put_Label(const std::string& value) = 0;
+    ///@}
+    ///@{
+    /// The number format of the value texts (a format pattern such as
+    /// "0.0"); empty: the plain number text.
     virtual HRESULT get_TextFormat(std::string* value) = 0;
     virtual HRESULT put_TextFormat(const std::string& value) = 0;
+    ///@}
+    ///@{
+    /// The step between value texts and ticks, in scale units.
     virtual HRESULT get_dy(double* value) = 0;
     virtual HRESULT put_dy(double value) = 0;
+    ///@}
+    /// Takes the vertical scale (ScaleTop, then ScaleBottom) of the curve
+    /// under GraphicName, a name or a 1-based position; a name no curve has
+    /// fails with no such element (35601), a position beyond the list with
+    /// position out of range (35600).
     virtual HRESULT SetScaleAsGraphic(const automation::Variant& GraphicName) = 0;
+    ///@{
+    /// The value at the top edge of the plot area.
     virtual HRESULT get_ScaleTop(double* value) = 0;
     virtual HRESULT put_ScaleTop(double value) = 0;
+    ///@}
+    ///@{
+    /// The value at the bottom edge of the plot area, also the first value text.
     virtual HRESULT get_ScaleBottom(double* value) = 0;
     virtual HRESULT put_ScaleBottom(double value) = 0;
+    ///@}
 
 protected:
     ~AxisY() = default;
 };
 
-// The default interface, published as "_Graphics". C++ reserves names that
-// begin with an underscore and a capital letter, so the class carries
-// another name; the type description keeps the published one.
+/// The default interface, published as "_Graphics". C++ reserves names that
+/// begin with an underscore and a capital letter, so the class carries
+/// another name; the type description keeps the published one.
 class GraphicsDual : public automation::IDispatch {
 public:
+    ///@{
+    /// Whether a frame is drawn round the plot area (default False).
     virtual HRESULT get_FrameVisible(runtime::VBool* value) = 0;
     virtual HRESULT put_FrameVisible(runtime::VBool value) = 0;
+    ///@}
+    ///@{
+    /// Whether the grid is drawn (default False).
     virtual HRESULT get_GridVisible(runtime::VBool* value) = 0;
     virtual HRESULT put_GridVisible(runtime::VBool value) = 0;
+    ///@}
+    ///@{
+    /// The x value of the grid's left edge (default −10).
     virtual HRESULT get_GridScaleLeft(double* value) = 0;
     virtual HRESULT put_GridScaleLeft(double value) = 0;
+    ///@}
+    ///@{
+    /// The y value of the grid's top edge (default 10).
     virtual HRESULT get_GridScaleTop(double* value) = 0;
     virtual HRESULT put_GridScaleTop(double value) = 0;
+    ///@}
+    ///@{
+    /// The x value of the grid's right edge (default 10).
     virtual HRESULT get_GridScaleRight(double* value) = 0;
     virtual HRESULT put_GridScaleRight(double value) = 0;
+    ///@}
+    ///@{
+    /// The y value of the grid's bottom edge (default −10).
     virtual HRESULT get_GridScaleBottom(double* value) = 0;
     virtual HRESULT put_GridScaleBottom(double value) = 0;
+    ///@}
+    ///@{
+    /// The spacing of the vertical grid lines, in x units (default 1).
     virtual HRESULT get_Griddx(double* value) = 0;
     virtual HRESULT put_Griddx(double value) = 0;
+    ///@}
+    ///@{
+    /// The spacing of the horizontal grid lines, in y units (default 1).
     virtual HRESULT get_Griddy(double* value) = 0;
     virtual HRESULT put_Griddy(double value) = 0;
+    ///@}
+    /// Sets the grid's four edges and both spacings at once.
     virtual HRESULT GridScale(double xLeft, double yBottom, double xRight, double yTop, double dx, double dy) = 0;
+    /// Copies the grid from the first axes: left and right edge and dx from
+    /// AxisX(1), top and bottom edge and dy from AxisY(1). Without a
+    /// horizontal axis it fails (position out of range) and changes nothing;
+    /// without a vertical one it fails after the left and right edge.
     virtual HRESULT SetGridScaleAsFirstAxis() = 0;
+    ///@{
+    /// Whether every change draws at once (default True). With False changes
+    /// are only stored (adding or removing an axis still lays the chart out)
+    /// until DrawGraphics or a resize; setting it draws nothing.
     virtual HRESULT get_AutoDraw(runtime::VBool* value) = 0;
     virtual HRESULT put_AutoDraw(runtime::VBool value) = 0;
+    ///@}
+    ///@{
+    /// Removes the axis at the 1-based position Index (later ones move down
+    /// one) and lays the chart out anew; a position outside the list fails
+    /// with position out of range (35600) and changes nothing.
     virtual HRESULT DeleteAxisX(std::int16_t Index) = 0;
     virtual HRESULT DeleteAxisY(std::int16_t Index) = 0;
+    ///@}
+    ///@{
+    /// The number of curves, horizontal axes and vertical axes.
     virtual HRESULT get_GraphicsCount(std::int16_t* value) = 0;
     virtual HRESULT get_AxisXCount(std::int16_t* value) = 0;
     virtual HRESULT get_AxisYCount(std::int16_t* value) = 0;
+    ///@}
+    /// Removes the curve under GraphicName (a name, in any letter case, or
+    /// a 1-based position) and draws when AutoDraw is True. A name no curve
+    /// has fails with no such element (35601), a position outside the list
+    /// with position out of range (35600). A host's own reference to the
+    /// curve stays usable.
     virtual HRESULT DeleteGraphic(const automation::Variant& GraphicName) = 0;
+    /// The curve under GraphicName (a name, in any letter case, or a 1-based
+    /// position), with a reference the caller releases; fails as
+    /// DeleteGraphic does.
     virtual HRESULT get_Graphic(const automation::Variant& GraphicName, Graphic** value) = 0;
+    ///@{
+    /// The axis at the 1-based position Index, with a reference the caller
+    /// releases. Axes have no names: any text fails with no such element
+    /// (35601), a position outside the list with position out of range.
     virtual HRESULT get_AxisX(const automation::Variant& Index, AxisX** value) = 0;
     virtual HRESULT get_AxisY(const automation::Variant& Index, AxisY** value) = 0;
-    // An omitted GraphicName arrives as "".
+    ///@}
+    /// Appends a new curve (empty formula, scales −10 to 10, black) under the
+    /// key GraphicName; an empty name adds a curve reachable by position
+    /// only. A name already used (in any letter case) fails with duplicate
+    /// key (457). Nothing is drawn until the curve has a formula. An omitted
+    /// GraphicName arrives as "".
     virtual HRESULT AddGraphic(const std::string& GraphicName) = 0;
-    // An omitted GraphicName arrives as automation::Variant::missing().
+    ///@{
+    /// Appends a new axis with the given scale and step and lays the chart
+    /// out anew. With GraphicName (even an empty text) the axis takes that
+    /// curve's scale instead of the numbers given, and fails as
+    /// get_Graphic does, adding nothing, when there is no such curve. An
+    /// omitted GraphicName arrives as automation::Variant::missing().
     virtual HRESULT AddAxisX(double ScaleLeft, double ScaleRight, double dx,
                              const automation::Variant& GraphicName) = 0;
     virtual HRESULT AddAxisY(double ScaleBottom, double ScaleTop, double dy,
                              const automation::Variant& GraphicName) = 0;
+    ///@}
+    /// Shows the library's About box modally; returns when it is closed.
     virtual HRESULT About() = 0;
+    /// The picture of what is drawn now, in the control's pixels (whatever
+    /// the screen's device pixel ratio), with a reference the caller
+    /// releases.
     virtual HRESULT get_Image(automation::IPictureDisp** value) = 0;
+    /// Clears the picture and draws frame, grid, axes and curves anew from
+    /// the stored points; faults of the layout (a zero step) fail it.
     virtual HRESULT DrawGraphics() = 0;
 
 protected:
     ~GraphicsDual() = default;
 };
 
-// The event interface, published as "__Graphics" (renamed for the same
-// reason). It is dispatch-only: a host's sink receives events_dispid::Click
-// through Invoke, so the class adds no function of its own.
+/// The event interface, published as "__Graphics" (renamed for the same
+/// reason). It is dispatch-only: a host's sink receives events_dispid::Click
+/// through Invoke, so the class adds no function of its own.
 class GraphicsEvents : public automation::IDispatch {
 protected:
     ~GraphicsEvents() = default;
 };
 
-// The default interface of "Tarvic.SmithChart", published as "_SmithChart":
-// a Smith chart normalised to Z0 with impedance points, constant-|Gamma|
-// circles and the arcs an impedance follows along a line. Impedances are in
-// ohms (R + jX); keys compare as curve names do, an empty key adds an
-// element reachable by position only.
+/// The default interface of "Tarvic.SmithChart", published as "_SmithChart":
+/// a Smith chart normalised to Z0 with impedance points, constant-|Gamma|
+/// circles and the arcs an impedance follows along a line. Impedances are in
+/// ohms (R + jX); keys compare as curve names do, an empty key adds an
+/// element reachable by position only.
 class SmithChartDual : public automation::IDispatch {
 public:
+    ///@{
+    /// The wave impedance the chart is normalised to, in ohms (default 50);
+    /// it must be positive and finite.
     virtual HRESULT get_Z0(double* value) = 0;
     virtual HRESULT put_Z0(double value) = 0;
+    ///@}
+    ///@{
+    /// Whether the grid of constant resistance and reactance is drawn.
     virtual HRESULT get_GridVisible(runtime::VBool* value) = 0;
     virtual HRESULT put_GridVisible(runtime::VBool value) = 0;
+    ///@}
+    ///@{
+    /// Whether the admittance grid (constant conductance and susceptance) is
+    /// drawn as well.
     virtual HRESULT get_AdmittanceGrid(runtime::VBool* value) = 0;
     virtual HRESULT put_AdmittanceGrid(runtime::VBool value) = 0;
+    ///@}
+    ///@{
+    /// Whether every change draws at once (default True); with False the
+    /// host calls DrawChart.
     virtual HRESULT get_AutoDraw(runtime::VBool* value) = 0;
     virtual HRESULT put_AutoDraw(runtime::VBool value) = 0;
+    ///@}
+    ///@{
+    /// The background colour as 0x00BBGGRR.
     virtual HRESULT get_BackColor(std::int32_t* value) = 0;
     virtual HRESULT put_BackColor(std::int32_t value) = 0;
+    ///@}
+    ///@{
+    /// The number of points, circles and arcs on the chart.
     virtual HRESULT get_PointsCount(std::int16_t* value) = 0;
     virtual HRESULT get_CirclesCount(std::int16_t* value) = 0;
     virtual HRESULT get_ArcsCount(std::int16_t* value) = 0;
-    // An omitted Caption arrives as "".
+    ///@}
+    /// Marks the impedance R + jX (ohms) in Color (0x00BBGGRR), with
+    /// Caption beside it; a key already used fails with duplicate key
+    /// (457), a negative or non-finite R or a non-finite X with invalid
+    /// argument. An omitted Caption arrives as "".
     virtual HRESULT AddPoint(const std::string& Key, double R, double X, std::int32_t Color,
                              const std::string& Caption) = 0;
+    ///@{
+    /// Removes the point, circle or arc under Key (a key or a 1-based
+    /// position); a key no element has fails with no such element (35601),
+    /// a position outside the list with position out of range (35600).
     virtual HRESULT DeletePoint(const automation::Variant& Key) = 0;
-    // Magnitude is |Gamma|, from 0 to 1.
+    /// A circle of constant |Gamma| (constant VSWR) in Color; Magnitude is
+    /// |Gamma|, from 0 to 1 (anything else is an invalid argument).
     virtual HRESULT AddCircle(const std::string& Key, double Magnitude, std::int32_t Color) = 0;
     virtual HRESULT DeleteCircle(const automation::Variant& Key) = 0;
-    // From the load R + jX towards the generator over Length wavelengths of
-    // a line whose matched loss over that length is Attenuation dB.
+    ///@}
+    /// From the load R + jX towards the generator over Length wavelengths of
+    /// a line whose matched loss over that length is Attenuation dB (both
+    /// finite and at least 0, else an invalid argument), in Color.
     virtual HRESULT AddArc(const std::string& Key, double R, double X, double Length, double Attenuation,
                            std::int32_t Color) = 0;
+    /// Removes the arc under Key, as DeletePoint does for points.
     virtual HRESULT DeleteArc(const automation::Variant& Key) = 0;
-    // Removes every point, circle and arc.
+    /// Removes every point, circle and arc.
     virtual HRESULT Clear() = 0;
+    /// The picture of what is drawn now, in the control's pixels, with a
+    /// reference the caller releases.
     virtual HRESULT get_Image(automation::IPictureDisp** value) = 0;
+    /// Draws the chart anew.
     virtual HRESULT DrawChart() = 0;
 
 protected:
     ~SmithChartDual() = default;
 };
 
-// The event interface, published as "__SmithChart"; dispatch-only.
+/// The event interface, published as "__SmithChart"; dispatch-only.
 class SmithChartEvents : public automation::IDispatch {
 protected:
     ~SmithChartEvents() = default;

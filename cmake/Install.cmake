@@ -81,17 +81,41 @@ add_custom_target(uninstall
   VERBATIM)
 
 # --- API reference -------------------------------------------------------------
-# From the public headers as installed; only when Doxygen is there.
+# From the public headers as installed, with the hosting guide and the
+# formula language as its pages; only when Doxygen is there. Every public
+# member must carry a /// comment: an undocumented one is a warning, and with
+# VELMORA_WERROR (dev.sh, CI) the docs target fails on it. The HTML goes
+# into the documentation folder when it has been built (component doc, for
+# a distribution's -doc package).
 find_package(Doxygen QUIET)
 if(DOXYGEN_FOUND)
   set(DOXYGEN_PROJECT_NAME "velmora")
+  set(DOXYGEN_PROJECT_NUMBER ${PROJECT_VERSION})
   set(DOXYGEN_PROJECT_BRIEF "Hosting Tarvic.Graphics and other velmora components")
   set(DOXYGEN_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/docs)
-  set(DOXYGEN_EXTRACT_ALL YES)
-  set(DOXYGEN_STRIP_FROM_PATH ${VELMORA_PUBLIC_INCLUDE})
+  set(DOXYGEN_EXTRACT_ALL NO)
+  set(DOXYGEN_WARN_IF_UNDOCUMENTED YES)
+  set(DOXYGEN_WARN_IF_DOC_ERROR YES)
+  set(DOXYGEN_WARN_NO_PARAMDOC NO)
+  # One comment serves a group of members (a property's get and put, a
+  # table of DISPIDs) marked with @{ and @}.
+  set(DOXYGEN_DISTRIBUTE_GROUP_DOC YES)
+  if(VELMORA_WERROR)
+    set(DOXYGEN_WARN_AS_ERROR FAIL_ON_WARNINGS)
+  endif()
+  set(DOXYGEN_WARN_LOGFILE ${CMAKE_BINARY_DIR}/docs/warnings.txt)
+  # Includes appear as hosts write them: <velmora/...>.
   set(DOXYGEN_FULL_PATH_NAMES YES)
+  set(DOXYGEN_STRIP_FROM_PATH ${VELMORA_PUBLIC_INCLUDE})
+  set(DOXYGEN_STRIP_FROM_INC_PATH ${VELMORA_PUBLIC_INCLUDE})
+  set(DOXYGEN_SHOW_INCLUDE_FILES YES)
+  set(DOXYGEN_USE_MDFILE_AS_MAINPAGE ${PROJECT_SOURCE_DIR}/docs/hosting.md)
+  set(DOXYGEN_IMAGE_PATH ${PROJECT_SOURCE_DIR}/docs)
   set(DOXYGEN_GENERATE_LATEX NO)
   set(DOXYGEN_QUIET YES)
-  doxygen_add_docs(docs ${VELMORA_PUBLIC_INCLUDE}/velmora COMMENT "Writing the API reference to ${CMAKE_BINARY_DIR}/docs/html")
+  doxygen_add_docs(docs ${PROJECT_SOURCE_DIR}/docs/hosting.md ${PROJECT_SOURCE_DIR}/docs/formulas.md
+                   ${VELMORA_PUBLIC_INCLUDE}/velmora
+                   COMMENT "Writing the API reference to ${CMAKE_BINARY_DIR}/docs/html")
   add_dependencies(docs velmora_public_headers)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/docs/html DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT doc OPTIONAL)
 endif()

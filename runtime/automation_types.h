@@ -1,23 +1,24 @@
 #pragma once
-// The automation boolean and the colour value shared by the calculator and
-// the chart library.
+/// @file
+/// The automation boolean and the colour value shared by the calculator and
+/// the chart library.
 
 #include <cstdint>
 
 namespace runtime {
 
-// 16-bit automation boolean: True is -1, False is 0; a caller of the
-// function table may pass any other 16-bit value. A type of its own, so that
-// a member's signature tells a boolean from a 16-bit integer.
+/// 16-bit automation boolean: True is -1, False is 0; a caller of the
+/// function table may pass any other 16-bit value. A type of its own, so that
+/// a member's signature tells a boolean from a 16-bit integer.
 enum class VBool : std::int16_t {};
 inline constexpr VBool VTrue{-1};
 inline constexpr VBool VFalse{0};
 constexpr std::int16_t bitsOf(VBool b) noexcept { return static_cast<std::int16_t>(b); }
 constexpr VBool toVBool(bool b) noexcept { return b ? VTrue : VFalse; }
-// Every check of a stored flag compares it with True.
+/// Every check of a stored flag compares it with True.
 constexpr bool isTrue(VBool b) noexcept { return b == VTrue; }
 
-// Colours are 0x00BBGGRR: 255 is red, 0xFF0000 blue, 0xFF00 green.
+/// Colours are 0x00BBGGRR: 255 is red, 0xFF0000 blue, 0xFF00 green.
 using Colour = std::int32_t;
 constexpr Colour rgb(int red, int green, int blue) noexcept
 {

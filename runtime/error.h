@@ -1,8 +1,9 @@
 #pragma once
-// Run-time errors of the system. Every failure that ends an operation is a
-// RuntimeError carrying one of these kinds; it is turned into an HRESULT with
-// error information at interface boundaries and reported to the user at the
-// outermost event handler. Nothing in between catches it.
+/// @file
+/// Run-time errors of the system. Every failure that ends an operation is a
+/// RuntimeError carrying one of these kinds; it is turned into an HRESULT with
+/// error information at interface boundaries and reported to the user at the
+/// outermost event handler. Nothing in between catches it.
 
 #include <cstddef>
 #include <optional>
@@ -12,9 +13,9 @@
 
 namespace runtime {
 
-// The kinds' stable codes (they travel inside HRESULTs and error information
-// between the chart library and its hosts) and their messages stand in one
-// table in error.cpp.
+/// The kinds' stable codes (they travel inside HRESULTs and error information
+/// between the chart library and its hosts) and their messages stand in one
+/// table in error.cpp.
 enum class ErrorKind : int {
     InvalidArgument,
     Overflow,
@@ -34,13 +35,13 @@ enum class ErrorKind : int {
 };
 inline constexpr std::size_t kErrorKindCount = static_cast<std::size_t>(ErrorKind::NoSuchElement) + 1;
 
-// RuntimeError::what() is English, the language of the developer log and of
-// other hosts; the program's own error boxes pick the user's language.
+/// RuntimeError::what() is English, the language of the developer log and of
+/// other hosts; the program's own error boxes pick the user's language.
 enum class MessageLanguage { English, Russian };
 
 int errorCode(ErrorKind kind) noexcept;
 std::string_view errorMessage(ErrorKind kind, MessageLanguage language = MessageLanguage::English) noexcept;
-// The message followed by ": detail" when there is a detail.
+/// The message followed by ": detail" when there is a detail.
 std::string errorText(ErrorKind kind, const std::string& detail, MessageLanguage language);
 std::optional<ErrorKind> errorKindFromCode(int code) noexcept;
 
@@ -49,7 +50,7 @@ public:
     explicit RuntimeError(ErrorKind kind, std::string detail = {});
     ErrorKind kind() const noexcept { return m_kind; }
     int code() const noexcept { return errorCode(m_kind); }
-    // Extra context (the key, the argument, the file); may be empty.
+    /// Extra context (the key, the argument, the file); may be empty.
     const std::string& detail() const noexcept { return m_detail; }
 
 private:
