@@ -139,7 +139,7 @@ void Conversions::fromrx()
     const double a2 = m::atan(m::div(m_p.xn, m::sub(m_p.ro, m_p.rn)));
     m_p.phi = off - (a1 + a2);
 
-    m_fields.gr();
+    m_fields.gr(m_p.ku, m_p.phi);
     m_fields.setText(Field::Text7, showphi(m_p.phi, m_p.pi1));
     m_fields.setText(Field::Text5, threeDecimals(m_p.ku));
     m_fields.setText(Field::Text6, threeDecimals(squared(m_p.ku)));
@@ -200,7 +200,7 @@ void Conversions::calcku()
 void Conversions::calcrx()
 {
     m_p.ro = readro();
-    m_fields.gr();
+    m_fields.gr(m_p.ku, m_p.phi);
 
     const Load load = loadFromReflection(m_p.ku, m_p.phi, m_p.ro, m_p.pi1);
     m_p.xn = load.xn;
