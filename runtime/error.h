@@ -42,14 +42,14 @@ inline constexpr std::size_t kErrorKindCount = static_cast<std::size_t>(ErrorKin
 /// other hosts; the program's own error boxes pick the user's language.
 enum class MessageLanguage { English, Russian };
 
-// The language the program's own texts are shown in, set once at start-up
-// from the desktop (English until then, and in hosts that never set it).
+/// The language the program's own texts are shown in, set once at start-up
+/// from the desktop (English until then, and in hosts that never set it).
 void setUserLanguage(MessageLanguage language) noexcept;
 MessageLanguage userLanguage() noexcept;
 
-// Details that reach the user of the program (a class that cannot be made,
-// a registry file passed over) stand in a second table with a text in each
-// language; {0}, {1}, ... in a text are its arguments, in order.
+/// Details that reach the user of the program (a class that cannot be made,
+/// a registry file passed over) stand in a second table with a text in each
+/// language; {0}, {1}, ... in a text are its arguments, in order.
 enum class DetailText : int {
     ClassNotRegistered,
     ServerLibraryMissing,
@@ -67,8 +67,8 @@ inline constexpr std::size_t kDetailTextCount = static_cast<std::size_t>(DetailT
 
 struct LocalizedDetail;
 
-// An argument of a detail: a text that reads the same in every language
-// (a name, a path, a number), or a detail of its own.
+/// An argument of a detail: a text that reads the same in every language
+/// (a name, a path, a number), or a detail of its own.
 class DetailArgument {
 public:
     DetailArgument(std::string text) : m_text(std::move(text)) {}
@@ -103,8 +103,8 @@ public:
     int code() const noexcept { return errorCode(m_kind); }
     /// Extra context (the key, the argument, the file); may be empty.
     const std::string& detail() const noexcept { return m_detail; }
-    // The detail in the given language where it has one of its own, else
-    // the English one.
+    /// The detail in the given language where it has one of its own, else
+    /// the English one.
     std::string detail(MessageLanguage language) const;
 
 private:
