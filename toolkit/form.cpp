@@ -1,5 +1,7 @@
 #include "toolkit/form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -90,9 +92,28 @@ protected:
     }
 };
 
+namespace {
+
+// A form's window is a window to assistive technology (a frame, a dialog),
+// not the filler a plain top-level widget would be; its name is its title.
+QAccessibleInterface* formWindowFactory(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QWidget"))
+        return nullptr;
+    auto* window = dynamic_cast<FormWindow*>(object);
+    if (!window)
+        return nullptr;
+    const bool dialog = window->form && window->form->BorderStyle() == BorderStyle::FixedDialog;
+    return new QAccessibleWidget(window, dialog ? QAccessible::Dialog : QAccessible::Window);
+}
+
+} // namespace
+
 Form::Form()
     : m_window(new FormWindow)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(formWindowFactory), true);
+    (void)factoryInstalled;
     m_window->form = this;
     m_client = m_window->client;
     m_client->form = this;

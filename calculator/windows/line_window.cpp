@@ -126,6 +126,7 @@ void Form3::placeInputs()
                                          top + (kInputHeight - kCaptionHeight) / 2, kLabelWidth, kLabelHeight);
         label.setCaption(design.caption);
         label.setBackColor(kBackColour);
+        label.setBuddy(box);
         top += kInputPitch;
     }
 }
@@ -155,6 +156,7 @@ void Form3::placeOutputs()
                                              top + (kOutputHeight - kCaptionHeight) / 2, kLabelWidth, kLabelHeight);
             label.setCaption(design.caption);
             label.setBackColor(kBackColour);
+            label.setBuddy(box);
             top += kOutputPitch;
         }
         top -= kOutputPitch - kOutputHeight;

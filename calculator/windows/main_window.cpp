@@ -1,6 +1,8 @@
 #include "calculator/windows/main_window.h"
 
 #include <QIcon>
+#include <map>
+#include <string>
 
 #include "calculator/windows/about_window.h"
 #include "calculator/docking.h"
@@ -71,6 +73,26 @@ const LabelDesign kLabelDesigns[] = {
 
 constexpr std::int32_t kWaveImpedances[] = {50, 75, 100, 150, 300};
 
+// What a screen reader says for each field: its caption, which may span
+// two or three labels, read from the label that stands first (its buddy).
+struct FieldCaption {
+    const char* field;
+    const char* label;
+    const char* name;
+    const char* description;
+};
+
+const FieldCaption kFieldCaptions[] = {
+    {"Combo1", "Label8", "волновое сопротивление линии", ""},
+    {"Text1", "Label4", "активная составляющая, Ω", "комплексное сопротивление нагрузки"},
+    {"Text2", "Label7", "реактивная составляющая, Ω", "комплексное сопротивление нагрузки"},
+    {"Text3", "Label10", "коэффициент стоячей волны", ""},
+    {"Text4", "Label12", "коэффициент бегущей волны", ""},
+    {"Text5", "Label11", "коэффициент отражения по напряжению", ""},
+    {"Text6", "Label14", "коэффициент отражения по мощности", ""},
+    {"Text7", "Label16", "фаза коэффициента отражения, °", ""},
+};
+
 } // namespace
 
 Forma::Forma()
@@ -118,12 +140,22 @@ void Forma::placeFields()
 
 void Forma::placeLabels()
 {
+    std::map<std::string, toolkit::Label*> labels;
     for (const LabelDesign& design : kLabelDesigns) {
         toolkit::Label& label = addLabel(design.name, design.left, design.top, design.width, design.height);
         if (design.font)
             label.setFont(*design.font);
         label.setCaption(design.caption);
         label.setBackColor(kBackColour);
+        labels[design.name] = &label;
+    }
+    for (const FieldCaption& caption : kFieldCaptions) {
+        toolkit::Control& field =
+            caption.field == std::string("Combo1") ? static_cast<toolkit::Control&>(*m_combo1)
+                                                    : *m_fields.at(static_cast<std::size_t>(caption.field[4] - '1'));
+        labels.at(caption.label)->setBuddy(field);
+        field.setAccessibleName(caption.name);
+        field.setAccessibleDescription(caption.description);
     }
 }
 

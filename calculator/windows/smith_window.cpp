@@ -1,6 +1,7 @@
 #include "calculator/windows/smith_window.h"
 
 #include "automation/dispatch.h"
+#include "calculator/chart_descriptions.h"
 #include "calculator/docking.h"
 #include "calculator/windows/line_window.h"
 #include "calculator/windows/main_window.h"
@@ -46,6 +47,7 @@ Form4::Form4()
     // A chart that cannot be created is reported where the window was asked
     // for; the calculator goes on without it.
     m_smithChart1 = &addControl("SmithChart1", tarvic::kSmithChartProgId, 0, 0, kChartSide, kChartSide);
+    m_smithChart1->setAccessibleName(kSmithChartName);
     m_smithChart1->onEvent([this](automation::DISPID event, std::vector<Variant>& args) { chartEvent(event, args); });
 }
 
@@ -98,6 +100,7 @@ void Form4::showChart(const LineState& line)
     }
     addPoint(chart, kLoadPointKey, marks.load, kLoadColour);
     automation::invokeMethod(chart, dispid::DrawChart);
+    m_smithChart1->setAccessibleDescription(smithChartDescription(marks));
 }
 
 void Form4::chartEvent(automation::DISPID event, std::vector<Variant>& args)
