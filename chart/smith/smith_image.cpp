@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <cmath>
 
 #include "chart/common/qt_drawing.h"
 
@@ -31,14 +32,19 @@ SmithImage::~SmithImage()
     endPainting();
 }
 
-void SmithImage::resize(int width, int height, runtime::Colour colour)
+void SmithImage::resize(int width, int height, runtime::Colour colour, qreal ratio)
 {
     endPainting();
-    if (width <= 0 || height <= 0) {
+    if (width <= 0 || height <= 0 || !(ratio > 0)) {
         m_image = QImage();
+        m_width = m_height = 0;
         return;
     }
-    m_image = QImage(width, height, QImage::Format_RGB32);
+    m_image = QImage(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)),
+                     QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(ratio);
+    m_width = m_image.isNull() ? 0 : width;
+    m_height = m_image.isNull() ? 0 : height;
     clear(colour);
 }
 

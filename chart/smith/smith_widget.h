@@ -16,6 +16,10 @@ public:
     explicit SmithWidget(QWidget* parent = nullptr);
 
     SmithImage& picture() noexcept { return m_picture; }
+    // On a screen of device pixel ratio above 1, the finer picture the
+    // window shows, sized to the picture and the screen now; the control
+    // draws it after the picture. Null at ratio 1.
+    SmithImage* shownPicture(runtime::Colour background);
     // Called with the new size; the control resizes the picture and draws.
     std::function<void(int width, int height)> onResize;
     // A left click released where it was pressed, at the centre of the
@@ -29,6 +33,7 @@ protected:
 
 private:
     SmithImage m_picture;
+    SmithImage m_shown;
 };
 
 } // namespace chart
