@@ -35,6 +35,7 @@ constexpr std::array<ErrorEntry, kErrorKindCount> kErrors{{
      "Этот ключ уже связан с элементом коллекции"},
     {ErrorKind::PositionOutOfRange, 35600, "Index out of bounds", "Позиция вне допустимого диапазона"},
     {ErrorKind::NoSuchElement, 35601, "Element not found", "Элемент не найден"},
+    {ErrorKind::FileFormat, 321, "Invalid file format", "Недопустимый формат файла"},
 }};
 
 // Lookups index the table by the kind's ordinal, so the rows must stand in
@@ -97,6 +98,12 @@ RuntimeError::RuntimeError(ErrorKind kind, std::string detail)
     , m_kind(kind)
     , m_detail(std::move(detail))
 {
+}
+
+RuntimeError::RuntimeError(ErrorKind kind, std::string detail, std::string russianDetail)
+    : RuntimeError(kind, std::move(detail))
+{
+    m_russianDetail = std::move(russianDetail);
 }
 
 void raise(ErrorKind kind, std::string detail)

@@ -126,7 +126,7 @@ std::string errorReportText(const std::exception& error)
     const std::string heading = russian ? "Ошибка выполнения" : "Run-time error";
     const runtime::RuntimeError converted = asRuntimeError(error);
     const auto language = russian ? runtime::MessageLanguage::Russian : runtime::MessageLanguage::English;
-    const std::string message = runtime::errorText(converted.kind(), converted.detail(), language);
+    const std::string message = runtime::errorText(converted.kind(), converted.detail(language), language);
     return heading + " '" + std::to_string(converted.code()) + "':\r\n\r\n" + message;
 }
 
