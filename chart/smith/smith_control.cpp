@@ -92,6 +92,7 @@ void SmithChartControl::Draw()
     } repaint{widget};
     const bool hasMarks = m_Points.count() > 0 || m_Circles.count() > 0 || m_Arcs.count() > 0;
     const bool referenced = m_Z0 > 0;
+    picture.setTextPixels(SmithTextPixels(picture.width(), picture.height()));
     m_Layout = LayOutSmithChart(picture.width(), picture.height(), m_Z0, picture);
     const SmithView view = View();
     DrawSmithChart(picture, m_Layout, referenced ? view : SmithView{m_Settings, {}, {}, {}});
