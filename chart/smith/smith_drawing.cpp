@@ -229,6 +229,13 @@ void DrawArcs(SmithCanvas& canvas, const SmithMap& map, std::span<const SmithArc
     }
 }
 
+void DrawElementPaths(SmithCanvas& canvas, const SmithMap& map, std::span<const SmithElementPath> paths)
+{
+    std::vector<PointF> pixels;
+    for (const SmithElementPath& element : paths)
+        DrawPath(canvas, map, ElementPathOf(map, element), element.color, pixels);
+}
+
 // Moves a box the least distance that brings it inside the picture (as
 // far as it fits).
 TextBox InsidePicture(TextBox box, double width, double height)
@@ -323,6 +330,7 @@ void DrawSmithChart(SmithCanvas& canvas, const SmithLayout& layout, const SmithV
     DrawFrame(canvas, map);
     DrawCircles(canvas, map, view.circles);
     DrawArcs(canvas, map, view.arcs);
+    DrawElementPaths(canvas, map, view.paths);
     DrawPoints(canvas, layout, view.points);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Drawing a Smith chart: the grid of constant resistance and reactance
 // normalised to Z0, its values at the rim and on the axis, then the host's
-// circles, arcs and points, all placed through one SmithMap.
+// circles, arcs, element paths and points, all placed through one SmithMap.
 
 #include <span>
 #include <string>
@@ -38,6 +38,7 @@ struct SmithView {
     std::span<const SmithPoint> points;
     std::span<const SmithCircle> circles;
     std::span<const SmithArc> arcs;
+    std::span<const SmithElementPath> paths = {};
 };
 
 // The grid values: constant-resistance circles (besides r = 0, the rim)
