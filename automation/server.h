@@ -25,7 +25,7 @@ protected:
 
 /// The entry points of a server library, with C linkage:
 ///   HRESULT DllGetClassObject(const automation::Guid& clsid, const automation::Guid& iid, void** object);
-///   HRESULT DllCanUnloadNow();   ///< S_OK when no object and no lock is alive, else S_FALSE
+///   HRESULT DllCanUnloadNow();   // S_OK when no object and no lock is alive, else S_FALSE
 ///   HRESULT DllRegisterServer();
 ///   HRESULT DllUnregisterServer();
 using DllGetClassObjectFn = HRESULT (*)(const Guid& clsid, const Guid& iid, void** object);

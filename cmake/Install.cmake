@@ -7,7 +7,7 @@ include(CMakePackageConfigHelpers)
 # Generated at build time from the headers hosts include and what they
 # include in turn; the build tree's copy serves the example and the tests
 # of the installed form.
-set(VELMORA_PUBLIC_HEADER_ROOTS chart/tarvic_graphics.h qthost/control_widget.h)
+set(VELMORA_PUBLIC_HEADER_ROOTS chart/tarvic_graphics.h qthost/control_widget.h qthost/designed_control.h)
 file(GLOB automation_headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/automation/*.h)
 file(GLOB rf_headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/rf/*.h)
 list(APPEND VELMORA_PUBLIC_HEADER_ROOTS ${automation_headers} ${rf_headers})

@@ -7,7 +7,7 @@
 ///   auto* chart = new qthost::ControlWidget("Tarvic.Graphics", this);
 ///   layout->addWidget(chart);
 ///   connect(chart, &qthost::ControlWidget::clicked, this, &Window::onChartClicked);
-///   automation::IDispatch* graphics = chart->dispatch();  ///< calls by DISPID
+///   automation::IDispatch* graphics = chart->dispatch();  // calls by DISPID
 ///
 /// The widget creates the control from the class registry, gives it a site
 /// (its object name as the display name, its font as the ambient font),
