@@ -24,23 +24,31 @@ class Array {
 public:
     /// An empty array of doubles.
     Array();
+    ///@{
+    /// An array of doubles (R8), 32-bit integers (I4), texts (BStr) or
+    /// Variants, the first element at index lowerBound.
     explicit Array(std::vector<double> elements, std::int32_t lowerBound = 0);
     explicit Array(std::vector<std::int32_t> elements, std::int32_t lowerBound = 0);
     explicit Array(std::vector<std::string> elements, std::int32_t lowerBound = 0);
     explicit Array(std::vector<Variant> elements, std::int32_t lowerBound = 0);
+    ///@}
 
+    /// R8, I4, BStr or Variant.
     VarType elementType() const noexcept;
     /// The index of the first element as the caller counts; the last is
     /// lowerBound() + size() - 1, which the constructors check to fit in 32
     /// bits (the overflow error).
     std::int32_t lowerBound() const noexcept;
+    /// The number of elements.
     std::size_t size() const noexcept;
 
+    ///@{
     /// The elements in place; the type-mismatch error for another element type.
     std::span<const double> doubles() const;
     std::span<const std::int32_t> longs() const;
     std::span<const std::string> texts() const;
     std::span<const Variant> variants() const;
+    ///@}
     /// The element at a 0-based position, as a Variant.
     Variant at(std::size_t position) const;
 
@@ -74,10 +82,15 @@ template <class T>
 class ArrayView {
 public:
     constexpr ArrayView() noexcept = default;
+    ///@{
+    /// A view of size elements at data, of a span or of a vector.
     constexpr ArrayView(const T* data, std::size_t size) noexcept : m_data(data), m_size(size) {}
     constexpr ArrayView(std::span<const T> elements) noexcept : m_data(elements.data()), m_size(elements.size()) {}
     ArrayView(const std::vector<T>& elements) noexcept : m_data(elements.data()), m_size(elements.size()) {}
+    ///@}
 
+    ///@{
+    /// The elements, as std::span offers them.
     constexpr const T* data() const noexcept { return m_data; }
     constexpr std::size_t size() const noexcept { return m_size; }
     constexpr bool empty() const noexcept { return m_size == 0; }
@@ -85,14 +98,18 @@ public:
     constexpr const T* end() const noexcept { return m_data + m_size; }
     constexpr const T& operator[](std::size_t i) const noexcept { return m_data[i]; }
     constexpr std::span<const T> span() const noexcept { return {m_data, m_size}; }
+    ///@}
 
 private:
     const T* m_data = nullptr;
     std::size_t m_size = 0;
 };
 
+///@{
+/// The array parameters of dual-interface members: R8, I4 and BStr.
 using DoubleArrayView = ArrayView<double>;
 using LongArrayView = ArrayView<std::int32_t>;
 using TextArrayView = ArrayView<std::string>;
+///@}
 
 } // namespace automation

@@ -241,6 +241,7 @@ constexpr MemberThunk thunk()
     return &detail::ThunkFor<Method, typename detail::MemberTraits<Method>::Args>::call;
 }
 
+///@{
 /// Descriptions of members. A description names the member function, its
 /// DISPID and its parameters' names; the types, the result and the thunk
 /// follow from the member function's signature, so they cannot disagree:
@@ -277,6 +278,7 @@ MemberDescription method(std::string_view name, DISPID id, const ParamName (&par
 {
     return detail::describe<Method, N>(name, id, MemberKind::Method, std::span<const ParamName, N>(paramNames));
 }
+///@}
 /// A member of a dispatch-only interface that the hosts' sinks serve, such
 /// as an event: it has no thunk here.
 inline MemberDescription sinkMethod(std::string_view name, DISPID id)
@@ -286,6 +288,7 @@ inline MemberDescription sinkMethod(std::string_view name, DISPID id)
 
 // --- client side -----------------------------------------------------------
 
+///@{
 /// Late-bound calls by DISPID. Each throws the runtime::RuntimeError that a
 /// failure stands for: the member's own error (from DISP_E_EXCEPTION) keeps
 /// its kind and message; a dispatch failure (unknown member, wrong count,
@@ -293,6 +296,7 @@ inline MemberDescription sinkMethod(std::string_view name, DISPID id)
 Variant invokeMethod(IDispatch* object, DISPID id, std::initializer_list<Variant> args = {});
 Variant getProperty(IDispatch* object, DISPID id, std::initializer_list<Variant> args = {});
 void putProperty(IDispatch* object, DISPID id, Variant value);
+///@}
 /// The DISPID of a member name (case-blind); the error for an unknown name.
 DISPID idOfName(IDispatch* object, const std::string& name);
 

@@ -12,11 +12,13 @@
 
 namespace automation {
 
+/// A 128-bit identifier, laid out as the platform this model imitates lays
+/// it out; compared and ordered field by field.
 struct Guid {
-    std::uint32_t data1 = 0;
-    std::uint16_t data2 = 0;
-    std::uint16_t data3 = 0;
-    std::array<std::uint8_t, 8> data4{};
+    std::uint32_t data1 = 0;  ///<  The first group of eight hex digits.
+    std::uint16_t data2 = 0;  ///<  The second group of four.
+    std::uint16_t data3 = 0;  ///<  The third group of four.
+    std::array<std::uint8_t, 8> data4{};  ///<  The last two groups, byte by byte.
 
     /// Accepts "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (hex digits in either
     /// case, braces required); nullopt for anything else.
@@ -24,6 +26,7 @@ struct Guid {
     /// Upper-case hex digits, with braces.
     std::string toString() const;
 
+    /// Field by field.
     friend auto operator<=>(const Guid&, const Guid&) = default;
 };
 
@@ -31,6 +34,7 @@ struct Guid {
 /// practice because every call site is covered by a test.
 Guid guidOf(std::string_view text);
 
+/// All zero: no identifier.
 inline constexpr Guid kNullGuid{};
 
 } // namespace automation

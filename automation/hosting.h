@@ -15,15 +15,17 @@ namespace automation {
 
 /// A font as hosts describe it (size in points).
 struct FontDescription {
-    std::string name = "MS Sans Serif";
-    double size = 8.25;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    int charset = 0;
+    std::string name = "MS Sans Serif";  ///<  The family.
+    double size = 8.25;  ///<  In points.
+    bool bold = false;  ///<  Bold weight.
+    bool italic = false;  ///<  Italic.
+    bool underline = false;  ///<  Underlined.
+    int charset = 0;  ///<  The character set number; 0 is the default.
 };
 
+/// The host's side of a placed control.
 extern const Guid IID_IControlSite;
+/// The control's side of being placed.
 extern const Guid IID_IControl;
 
 /// Implemented by the host, one per placed control.
@@ -48,7 +50,10 @@ public:
     /// Exactly one of InitNew and Load runs for an instance, before it is
     /// shown. Neither lays out nor draws.
     virtual HRESULT InitNew() = 0;
+    /// Takes the saved settings; a bag the control cannot read fails and
+    /// leaves it as InitNew would (see the control's persistence).
     virtual HRESULT Load(const PropertyBag& bag) = 0;
+    /// Writes the settings a later Load takes back.
     virtual HRESULT Save(PropertyBag& bag) = 0;
     /// The control's native window, an opaque handle that the toolkit
     /// interprets (a QWidget* owned by the control). The host reparents it

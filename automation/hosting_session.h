@@ -33,7 +33,9 @@ namespace automation {
 /// asked whenever the control wants it.
 class AmbientProperties {
 public:
+    /// The control's name on the form ("Graphics1").
     virtual std::string displayName() const = 0;
+    /// The font the control draws its texts in when it has none of its own.
     virtual FontDescription font() const = 0;
 
 protected:
@@ -43,12 +45,15 @@ protected:
 /// Ambient properties that stay as the host gave them.
 class FixedAmbientProperties final : public AmbientProperties {
 public:
+    /// The name and font the control is told, for the session's whole life.
     FixedAmbientProperties(std::string displayName, FontDescription font)
         : m_displayName(std::move(displayName))
         , m_font(std::move(font))
     {
     }
+    /// The name given.
     std::string displayName() const override { return m_displayName; }
+    /// The font given.
     FontDescription font() const override { return m_font; }
 
 private:
@@ -61,6 +66,10 @@ private:
 /// it returns goes back to the control that raised the event.
 using HostedEventCallback = std::function<HRESULT(DISPID event, std::vector<Variant>& args)>;
 
+/// The whole hosting sequence of one control: site, initialisation (InitNew
+/// or Load), window, event sink; and on close (or on any failed step)
+/// unadvise, Close and release. The toolkit's hosted controls and
+/// qthost::ControlWidget are made of one.
 class HostingSession {
 public:
     /// Hosts object; what names it in error texts (its ProgID or its name on
@@ -76,6 +85,7 @@ public:
 
     /// Empty after close.
     const ComPtr<IUnknown>& object() const noexcept { return m_object; }
+    /// The control's default interface, for calls by DISPID; empty after close.
     const ComPtr<IDispatch>& dispatch() const noexcept { return m_dispatch; }
     /// The control's native window (a QWidget* under the toolkit), owned by
     /// the control; null after close.
@@ -106,7 +116,7 @@ private:
     ComPtr<IDispatch> m_dispatch;
     ComPtr<Site> m_site;
     ComPtr<Sink> m_sink;
-    ComPtr<IEventSource> m_source;  ///< set while the sink is attached
+    ComPtr<IEventSource> m_source;  // set while the sink is attached
     std::uint32_t m_cookie = 0;
     void* m_window = nullptr;
 };

@@ -10,8 +10,12 @@
 
 namespace automation {
 
+/// The picture interface.
 extern const Guid IID_IPictureDisp;
 
+/// A picture a control hands out (Image): its size in pixels, its pixels as
+/// 0x00BBGGRR and writing it as a PNG file; dual, so also called by DISPID.
+/// The picture is a copy: later drawing of the control does not change it.
 class IPictureDisp : public IDispatch {
 public:
     virtual HRESULT get_Width(std::int32_t* pixels) = 0;   ///< DISPID 1

@@ -10,10 +10,10 @@
 /// equal (a double -10.0 equals the integer default -10).
 ///
 /// Text form, one key per line, UTF-8:
-///   <key> = <type>:<value>
+///     key = type:value
 /// with type one of i2, i4, r8, bool, str; doubles in the shortest form
 /// that reads back as the same double (locale-independent, "inf", "-inf" and
-/// "nan" included); booleans as true / false; texts with \\, \n, \r and \t
+/// "nan" included); booleans as true / false; texts with `\\`, `\n`, `\r` and `\t`
 /// escaped, everything after the colon up to the line end being the text.
 /// Lines end in LF, CR LF or a lone CR. Blank lines and lines starting with
 /// '#' are ignored. Keys are not empty
@@ -33,12 +33,16 @@
 
 namespace automation {
 
+/// The saved settings of a control: keys (case-blind) with typed values, in
+/// the order first written, and their text form.
 class PropertyBag {
 public:
     /// The value stored under key (case-blind), converted to type; def
     /// converted to type when the key is absent.
     Variant read(std::string_view key, VarType type, const Variant& def) const;
+    /// Whether a value is stored under key (case-blind).
     bool contains(std::string_view key) const;
+    /// The value stored under key, as stored; none when absent.
     std::optional<Variant> find(std::string_view key) const;
 
     /// Stores value under key unless it equals def; a stored key that now
@@ -47,9 +51,12 @@ public:
     /// Stores unconditionally (hosts use it for their own keys such as the extent).
     void set(std::string_view key, Variant value);
 
+    /// Every key and value, in the order first written.
     const std::vector<std::pair<std::string, Variant>>& entries() const noexcept { return m_entries; }
+    /// Whether nothing is stored.
     bool empty() const noexcept { return m_entries.empty(); }
 
+    /// The text form above, which fromText reads back.
     std::string toText() const;
     /// Parses the text form in time linear in its length; a malformed line
     /// is an invalid-argument error naming the line.

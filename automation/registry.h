@@ -19,6 +19,7 @@
 
 namespace automation {
 
+///@{
 /// Creates an object of a registered class and returns the asked interface.
 /// Loads the server library once and keeps it loaded while any of its objects
 /// lives; asks its DllGetClassObject for the class factory. Failures are
@@ -28,6 +29,7 @@ namespace automation {
 /// failure.
 ComPtr<IUnknown> createObject(const std::string& progId);
 ComPtr<IUnknown> createObject(const Guid& clsid);
+///@}
 
 /// The server file a class entry names: its path made absolute against the
 /// folder of its registry file when it starts with "$ORIGIN/". Fails with a

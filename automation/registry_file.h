@@ -23,9 +23,13 @@
 
 namespace automation {
 
+/// The file of a registry folder that the registration tool writes.
 inline constexpr const char* kRegistryFileName = "registry.txt";
+/// The extension of the drop-in files an installed package brings.
 inline constexpr const char* kDropInExtension = ".registry";
 
+/// The user's registry folder: $VELMORA_REGISTRY, else
+/// $XDG_DATA_HOME/velmora/registry, else ~/.local/share/velmora/registry.
 std::filesystem::path registryLocation();
 /// velmora/registry under each folder of $XDG_DATA_DIRS (default
 /// /usr/local/share:/usr/share), in that order, then the one of the prefix
@@ -61,10 +65,14 @@ public:
     /// The database file.
     std::filesystem::path file() const;
 
+    /// The class of clsid; none when it is not registered here.
     std::optional<RegisteredClass> findClass(const Guid& clsid) const;
     std::optional<RegisteredClass> findProgId(const std::string& progId) const;  ///< case-blind
+    /// The type library of libid; none when it is not registered here.
     std::optional<RegisteredTypeLibrary> findTypeLibrary(const Guid& libid) const;
+    /// The interface of iid; none when it is not registered here.
     std::optional<RegisteredInterface> findInterface(const Guid& iid) const;
+    /// Every registered class, in the file's order.
     const std::vector<RegisteredClass>& classes() const noexcept { return m_entries.classes; }
 
     /// Records a server's type library, its classes and interfaces, as its
@@ -85,6 +93,7 @@ private:
 /// Lookups over already read entries, shared by the user's registry and the
 /// system registries.
 std::optional<RegisteredClass> findClassIn(const RegistryEntries& entries, const Guid& clsid);
+/// The class of progId (case-blind) among entries; none when absent.
 std::optional<RegisteredClass> findProgIdIn(const RegistryEntries& entries, const std::string& progId);
 
 } // namespace automation

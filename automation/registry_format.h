@@ -25,7 +25,7 @@
 ///   name = _Graphics
 ///   typelib = {E0B316A8-A4DD-4216-AF83-ED1774815A93}
 ///
-/// Each entry line is "<key> = <value>", the value with \\, \n, \r and \t
+/// Each entry line is "key = value", the value with `\\`, `\n`, `\r` and `\t`
 /// escaped; numbers are decimal. Lines end with LF or CR LF; a UTF-8
 /// byte-order mark at the start is allowed (editors write one). Blank lines
 /// and lines starting with '#' are ignored, and so are keys this version does
@@ -42,38 +42,42 @@
 
 namespace automation {
 
+/// One registered class.
 struct RegisteredClass {
-    Guid clsid;
-    std::string progId;
-    std::string name;
+    Guid clsid;  ///<  The class identifier.
+    std::string progId;  ///<  Its ProgID, such as "Tarvic.Graphics".
+    std::string name;  ///< Its name in the type library.
     std::filesystem::path server;  ///< as written; resolveServerPath gives the file
-    bool isControl = false;
-    std::uint32_t miscStatus = 0;
-    int toolboxBitmap = 0;
-    Guid libid;
+    bool isControl = false;  ///<  Whether it is a control a form can place.
+    std::uint32_t miscStatus = 0;  ///<  The control's status flags for design hosts.
+    int toolboxBitmap = 0;  ///<  The resource number of its toolbox picture.
+    Guid libid;  ///< The type library it belongs to.
     /// Where the entry was read (the file), for messages; not written.
     std::string origin;
 };
 
+/// One registered type library.
 struct RegisteredTypeLibrary {
-    Guid libid;
-    std::string name;
-    std::uint16_t majorVersion = 1;
-    std::uint16_t minorVersion = 0;
-    LCID lcid = 0;
-    std::filesystem::path server;
+    Guid libid;  ///< The library identifier.
+    std::string name;  ///< Its name.
+    std::uint16_t majorVersion = 1;  ///< The version, major part.
+    std::uint16_t minorVersion = 0;  ///< The version, minor part.
+    LCID lcid = 0;  ///< Its locale (0: neutral).
+    std::filesystem::path server;  ///< The server file that describes it.
 };
 
+/// One registered interface.
 struct RegisteredInterface {
-    Guid iid;
-    std::string name;
-    Guid libid;
+    Guid iid;  ///< The interface identifier.
+    std::string name;  ///< Its name.
+    Guid libid;  ///< The type library that describes it.
 };
 
+/// Everything one registry file holds.
 struct RegistryEntries {
-    std::vector<RegisteredTypeLibrary> libraries;
-    std::vector<RegisteredClass> classes;
-    std::vector<RegisteredInterface> interfaces;
+    std::vector<RegisteredTypeLibrary> libraries;  ///<  The type libraries.
+    std::vector<RegisteredClass> classes;  ///<  The classes.
+    std::vector<RegisteredInterface> interfaces;  ///<  The interfaces.
 };
 
 /// Parses a registry text. origin names the text in messages (its file) and

@@ -11,11 +11,12 @@
 
 namespace automation {
 
+/// A server library that loadServer has loaded.
 struct LoadedServer {
-    std::filesystem::path path;
-    void* handle;
-    DllGetClassObjectFn getClassObject;
-    DllCanUnloadNowFn canUnloadNow;
+    std::filesystem::path path;  ///<  The library file.
+    void* handle;  ///<  What dlopen gave.
+    DllGetClassObjectFn getClassObject;  ///<  Its DllGetClassObject.
+    DllCanUnloadNowFn canUnloadNow;  ///<  Its DllCanUnloadNow.
 };
 
 /// The server library at the absolute path, loaded once and kept: objects and
@@ -31,11 +32,13 @@ LoadedServer loadServer(const std::filesystem::path& path, const runtime::Locali
 /// factories may still be called.
 void freeUnusedLibraries();
 
+///@{
 /// Registering a server library by path, as the registration tool does:
 /// loads it and calls its DllRegisterServer / DllUnregisterServer, which
 /// record it in the user's registry.
 void registerServerLibrary(const std::filesystem::path& library);
 void unregisterServerLibrary(const std::filesystem::path& library);
+///@}
 
 /// For packaging: writes the entries that the library's DllRegisterServer
 /// records into the drop-in file dropIn instead of the user's registry, with
@@ -51,9 +54,10 @@ namespace automation {
 /// The drop-in that writeServerDropIn asks for while it runs the library's
 /// DllRegisterServer; null at every other time. For ServerModule.
 struct DropInRequest {
-    std::filesystem::path file;
-    std::filesystem::path installedServer;
+    std::filesystem::path file;  ///<  The drop-in file to write.
+    std::filesystem::path installedServer;  ///<  The library's path once installed.
 };
+/// The request in progress, or null.
 const DropInRequest* activeDropInRequest() noexcept;
 
 } // namespace automation

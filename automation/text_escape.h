@@ -12,7 +12,7 @@
 
 namespace automation {
 
-/// \\, \n, \r and \t for backslash, line feed, carriage return and tab.
+/// `\\`, `\n`, `\r` and `\t` for backslash, line feed, carriage return and tab.
 std::string escapeText(std::string_view text);
 /// The inverse; nullopt for a backslash before any other character or at the
 /// end.

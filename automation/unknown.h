@@ -20,19 +20,34 @@ namespace automation {
 class Variant;
 struct InterfaceDescription;
 
+/// The number that names a member of a dispatch interface.
 using DISPID = std::int32_t;
+/// A locale identifier; the components ignore it (texts are Russian and
+/// numbers follow the user's decimal separator).
 using LCID = std::uint32_t;
 
+/// What GetIDsOfNames puts in the slot of a name it does not know.
 inline constexpr DISPID DISPID_UNKNOWN = -1;
+/// The standard DISPID of a control's About box.
 inline constexpr DISPID DISPID_ABOUTBOX = -552;
 
+/// The interface every object answers.
 extern const Guid IID_IUnknown;
+/// The interface of late-bound calls by DISPID.
 extern const Guid IID_IDispatch;
 
+/// The base of every interface: asking an object for another of its
+/// interfaces, and counting the references that keep it alive.
 class IUnknown {
 public:
+    /// Stores in *object the interface iid with a new reference (S_OK), or
+    /// null and E_NOINTERFACE when the object has none; E_POINTER for a null
+    /// object.
     virtual HRESULT QueryInterface(const Guid& iid, void** object) = 0;
+    /// Takes one more reference; returns the new count (for debugging only).
     virtual std::uint32_t AddRef() = 0;
+    /// Gives one reference back; the object deletes itself at zero. Returns
+    /// the new count (for debugging only).
     virtual std::uint32_t Release() = 0;
 
 protected:
@@ -52,16 +67,19 @@ enum InvokeKind : std::uint16_t {
 /// arguments are Variants of the by-reference kind pointing at the caller's
 /// storage.
 struct DispParams {
-    std::vector<Variant> args;
+    std::vector<Variant> args;  ///<  The arguments, first parameter first.
 };
 
 /// What a failing member reported (DISP_E_EXCEPTION).
 struct ExcepInfo {
-    HRESULT scode = S_OK;
-    std::string source;
-    std::string description;
+    HRESULT scode = S_OK;  ///<  The failure, as an HRESULT.
+    std::string source;  ///<  Who failed: the ProgID of the component, say.
+    std::string description;  ///<  What went wrong, for the user.
 };
 
+/// Late-bound calls: a member is looked up by name (GetIDsOfNames) and
+/// called by its DISPID with Variant arguments (Invoke). The helpers
+/// invokeMethod, getProperty and putProperty of dispatch.h wrap it.
 class IDispatch : public IUnknown {
 public:
     /// 1 when GetTypeInfo can describe this interface.
@@ -86,25 +104,36 @@ template <class T>
 class ComPtr {
 public:
     ComPtr() noexcept = default;
+    /// An empty pointer.
     ComPtr(std::nullptr_t) noexcept {}
     /// Takes a new reference.
     explicit ComPtr(T* p) noexcept : m_p(p) { if (m_p) m_p->AddRef(); }
+    /// Shares other's object (one more reference).
     ComPtr(const ComPtr& other) noexcept : ComPtr(other.m_p) {}
+    /// Takes other's reference; other is left empty.
     ComPtr(ComPtr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
     template <class U>
+    /// From a pointer to a derived interface (one more reference).
     ComPtr(const ComPtr<U>& other) noexcept : ComPtr(static_cast<T*>(other.get())) {}
     ~ComPtr() { reset(); }
+    /// Shares other's object, releasing the one held before.
     ComPtr& operator=(ComPtr other) noexcept { std::swap(m_p, other.m_p); return *this; }
 
     /// Adopts a reference the caller already owns (the result of
     /// QueryInterface or of a factory).
     static ComPtr adopt(T* p) noexcept { ComPtr c; c.m_p = p; return c; }
+    /// Hands the reference to the caller, who releases it; leaves this empty.
     T* detach() noexcept { return std::exchange(m_p, nullptr); }
+    /// Releases the object (if any); leaves this empty.
     void reset() noexcept { if (T* p = std::exchange(m_p, nullptr)) p->Release(); }
 
+    /// The interface, without a new reference; null when empty.
     T* get() const noexcept { return m_p; }
+    /// Calls the interface; the pointer must not be empty.
     T* operator->() const noexcept { return m_p; }
+    /// The interface; the pointer must not be empty.
     T& operator*() const noexcept { return *m_p; }
+    /// True when the pointer holds an object.
     explicit operator bool() const noexcept { return m_p != nullptr; }
     /// For out-parameters: releases the current pointer first.
     T** put() noexcept { reset(); return &m_p; }
@@ -119,6 +148,7 @@ public:
         return {};
     }
 
+    /// Whether both hold the same interface pointer.
     friend bool operator==(const ComPtr& a, const ComPtr& b) noexcept { return a.m_p == b.m_p; }
 
 private:
@@ -130,9 +160,11 @@ private:
 /// the first ComPtr that takes them (ComPtr<T>(new X)).
 class RefCounted {
 public:
+    /// One more reference; returns the new count.
     std::uint32_t addRef() noexcept { return ++m_count; }
     /// Returns the new count; the caller deletes the object at 0.
     std::uint32_t release() noexcept { return --m_count; }
+    /// The references held now.
     std::uint32_t refCount() const noexcept { return m_count; }
 
 private:
@@ -150,7 +182,9 @@ public:
     CountedObject& operator=(const CountedObject&) = delete;
     virtual ~CountedObject() = default;
 
+    /// Counts one more reference for every interface of the object.
     std::uint32_t AddRef() override { return m_refs.addRef(); }
+    /// Gives one reference back and deletes the object at zero.
     std::uint32_t Release() override
     {
         const std::uint32_t count = m_refs.release();
@@ -170,6 +204,7 @@ private:
 template <class I, const Guid&... iids>
 class UnknownObject : public CountedObject<I> {
 public:
+    /// Answers IID_IUnknown and each of iids with I, E_NOINTERFACE otherwise.
     HRESULT QueryInterface(const Guid& iid, void** object) override
     {
         if (!object)
@@ -188,8 +223,11 @@ public:
 /// counts its instances with ServerLock in its constructor and destructor.
 class ServerObjectCounter {
 public:
+    /// One more live object (or lock of the server).
     void lock() noexcept { ++m_count; }
+    /// One live object fewer.
     void unlock() noexcept { --m_count; }
+    /// The live objects; DllCanUnloadNow answers S_OK at 0.
     long count() const noexcept { return m_count; }
 
 private:

@@ -109,6 +109,8 @@ if(DOXYGEN_FOUND)
   set(DOXYGEN_STRIP_FROM_PATH ${VELMORA_PUBLIC_INCLUDE})
   set(DOXYGEN_STRIP_FROM_INC_PATH ${VELMORA_PUBLIC_INCLUDE})
   set(DOXYGEN_SHOW_INCLUDE_FILES YES)
+  # The machinery behind the templates hosts call is not part of the interface.
+  set(DOXYGEN_EXCLUDE_SYMBOLS detail "*::detail")
   set(DOXYGEN_USE_MDFILE_AS_MAINPAGE ${PROJECT_SOURCE_DIR}/docs/hosting.md)
   set(DOXYGEN_IMAGE_PATH ${PROJECT_SOURCE_DIR}/docs)
   set(DOXYGEN_GENERATE_LATEX NO)

@@ -31,6 +31,7 @@
 
 namespace qthost {
 
+/// A QWidget hosting one control (see the file's description).
 class ControlWidget : public QWidget {
     Q_OBJECT
 
@@ -55,6 +56,7 @@ public:
     /// The control's settings as property-bag text, for the host to keep.
     std::string saveSettings() const;
 
+    /// 320 x 240 pixels until a layout gives the widget its size.
     QSize sizeHint() const override;
 
 signals:
@@ -66,6 +68,8 @@ signals:
     void eventRaised(int dispid, const QVariantList& arguments);
 
 protected:
+    /// Keeps the control as large as the widget (a failed resize is logged
+    /// and keeps the control's previous size).
     void resizeEvent(QResizeEvent* event) override;
 
 private:

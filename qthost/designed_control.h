@@ -51,7 +51,9 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    /// Keeps the control as large as the widget.
     void resizeEvent(QResizeEvent* event) override;
+    /// Without a control: a frame with failure() (or "progId") in it.
     void paintEvent(QPaintEvent* event) override;
 
 private:
