@@ -4,7 +4,7 @@
 
 #include "automation/server.h"
 #include "chart/graphics/control.h"
-#include "chart/server_objects.h"
+#include "chart/common/server_objects.h"
 #include "chart/smith/smith_control.h"
 #include "chart/smith/smith_description.h"
 #include "chart/graphics/type_library.h"
