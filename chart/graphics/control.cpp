@@ -530,7 +530,7 @@ automation::HRESULT GraphicsControl::About()
 
 automation::HRESULT GraphicsControl::get_Image(automation::IPictureDisp** value)
 {
-    return Member([&] { *value = NewReference(new Picture(RequireWidget().surface().image())); });
+    return Member([&] { *value = NewReference(new Picture(RequireWidget().surface().image(), kTexts.source)); });
 }
 
 automation::HRESULT GraphicsControl::DrawGraphics()

@@ -296,7 +296,7 @@ automation::HRESULT SmithChartControl::Clear()
 
 automation::HRESULT SmithChartControl::get_Image(automation::IPictureDisp** value)
 {
-    return Member([&] { *value = NewReference(new Picture(RequireWidget().picture().image())); });
+    return Member([&] { *value = NewReference(new Picture(RequireWidget().picture().image(), kTexts.source)); });
 }
 
 automation::HRESULT SmithChartControl::DrawChart()
