@@ -46,18 +46,6 @@ void GiveDefaultExtent(ChartWidget& widget)
     widget.surface().resize(width, height);
 }
 
-// Sets a flag for the length of a scope, also when the scope ends in an error.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) noexcept : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 } // namespace
 
 const automation::InterfaceDescription& GraphicsControl::Description()
@@ -71,7 +59,6 @@ GraphicsControl::GraphicsControl()
 {
     ChartWidget& widget = *Widget();
     widget.onResize = [this] { OnWidgetResized(); };
-    widget.onPictureFault = [this](const runtime::RuntimeError& error) { OnPictureFault(error); };
     widget.onClick = [this] { OnWidgetClicked(); };
     GiveDefaultExtent(widget);
 }
@@ -81,7 +68,6 @@ GraphicsControl::~GraphicsControl()
     OrphanChildren();
     if (ChartWidget* widget = Widget()) {
         widget->onResize = nullptr;
-        widget->onPictureFault = nullptr;
         widget->onClick = nullptr;
     }
 }
@@ -218,12 +204,8 @@ void GraphicsControl::DrawIfAutoDraw()
 
 void GraphicsControl::OnWidgetResized() noexcept
 {
-    // Put back to the bounds of its picture, the control shows that
-    // picture as it was.
-    if (m_RestoringBounds)
+    if (!ResizeBegins())
         return;
-    m_ResizeSeen = true;
-    m_LaidOutOnce = true;
     try {
         ChartWidget& widget = RequireWidget();
         const std::vector<AxisSettings> xAxes = XAxisSettings();
@@ -263,19 +245,6 @@ void GraphicsControl::OnWidgetResized() noexcept
     } catch (const std::exception& error) {
         qWarning("Tarvic.Graphics: resize handling failed: %s", error.what());
     }
-}
-
-void GraphicsControl::OnPictureFault(const runtime::RuntimeError& error) noexcept
-{
-    if (m_SettingBounds) {
-        try {
-            m_BoundsFault = error;
-            return;
-        } catch (const std::exception&) {
-            // No room even for the error: the log below still tells.
-        }
-    }
-    qWarning("Tarvic.Graphics: the previous picture and layout stay after a resize: %s", error.what());
 }
 
 void GraphicsControl::OnWidgetClicked() noexcept
@@ -543,27 +512,7 @@ automation::HRESULT GraphicsControl::DrawGraphics()
 automation::HRESULT GraphicsControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                                                std::int32_t height)
 {
-    return Member([&] {
-        ChartWidget& widget = RequireBoundsWidget(width, height);
-        const QRect previous = widget.geometry();
-        const QSize before = previous.size();
-        m_ResizeSeen = false;
-        m_BoundsFault.reset();
-        {
-            const FlagScope setting(m_SettingBounds);
-            widget.setGeometry(left, top, width, height);
-            const bool surfaceStale = widget.surface().image().size() != widget.size();
-            if (!m_ResizeSeen && !m_BoundsFault && (widget.size() != before || surfaceStale || !m_LaidOutOnce))
-                SendResize(widget, before);
-        }
-        if (m_BoundsFault) {
-            const runtime::RuntimeError fault = *std::exchange(m_BoundsFault, std::nullopt);
-            // Back to the bounds that the kept picture and layout belong to.
-            const FlagScope restoring(m_RestoringBounds);
-            widget.setGeometry(previous);
-            throw fault;
-        }
-    });
+    return Member([&] { PlaceWindow(left, top, width, height); });
 }
 
 void GraphicsControl::ReleaseContents()

@@ -126,10 +126,6 @@ private:
     // developer log.
     void OnWidgetResized() noexcept;
     void OnWidgetClicked() noexcept;
-    // A picture of the new size found no room: SetBounds fails with it,
-    // the resize rule logs it; either way the previous picture and layout
-    // stay.
-    void OnPictureFault(const runtime::RuntimeError& error) noexcept;
 
     OrderedList<Curve> m_Graphics;
     OrderedList<XAxis> m_AxesX;
@@ -143,11 +139,6 @@ private:
     runtime::VBool m_AutoDraw = runtime::VFalse;
 
     ControlAnchor m_Anchor;
-    bool m_ResizeSeen = false;
-    bool m_LaidOutOnce = false;
-    bool m_SettingBounds = false;
-    bool m_RestoringBounds = false;
-    std::optional<runtime::RuntimeError> m_BoundsFault;
     std::uint64_t m_LayoutCount = 0;
     std::uint64_t m_DrawCount = 0;
 };

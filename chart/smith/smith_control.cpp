@@ -61,7 +61,7 @@ const automation::InterfaceDescription& SmithChartControl::Description()
 SmithChartControl::SmithChartControl()
 {
     SmithWidget& widget = *Widget();
-    widget.onResize = [this](int width, int height) { OnWidgetResized(width, height); };
+    widget.onResize = [this] { OnWidgetResized(); };
     widget.onClick = [this](PixelPoint pointer) { OnWidgetClicked(pointer); };
 }
 
@@ -125,12 +125,11 @@ std::optional<Impedance> SmithChartControl::ImpedanceUnder(PixelPoint pointer) c
     return z;
 }
 
-void SmithChartControl::OnWidgetResized(int width, int height) noexcept
+void SmithChartControl::OnWidgetResized() noexcept
 {
-    m_ResizeSeen = true;
-    m_SizedOnce = true;
+    if (!ResizeBegins())
+        return;
     try {
-        RequireWidget().picture().resize(width, height, m_Settings.m_BackColor);
         Draw();
     } catch (const std::exception& error) {
         qWarning("Tarvic.SmithChart: drawing after a resize failed: %s", error.what());
@@ -309,15 +308,7 @@ automation::HRESULT SmithChartControl::DrawChart()
 automation::HRESULT SmithChartControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                                                  std::int32_t height)
 {
-    return Member([&] {
-        SmithWidget& widget = RequireBoundsWidget(width, height);
-        const QSize before = widget.size();
-        m_ResizeSeen = false;
-        widget.setGeometry(left, top, width, height);
-        const QSize pictureSize(widget.picture().width(), widget.picture().height());
-        if (!m_ResizeSeen && (widget.size() != before || pictureSize != widget.size() || !m_SizedOnce))
-            SendResize(widget, before);
-    });
+    return Member([&] { PlaceWindow(left, top, width, height); });
 }
 
 } // namespace chart

@@ -82,9 +82,9 @@ private:
     template <class T>
     void PutSetting(T& field, T value, const char* propertyName);
 
-    // The resize rule, where no caller waits for an error: the picture
-    // takes the new size and is drawn; a fault goes to the developer log.
-    void OnWidgetResized(int width, int height) noexcept;
+    // The resize rule, where no caller waits for an error: the picture has
+    // taken the new size and is drawn; a fault goes to the developer log.
+    void OnWidgetResized() noexcept;
     void OnWidgetClicked(PixelPoint pointer) noexcept;
 
     double m_Z0 = 0;
@@ -96,8 +96,6 @@ private:
     // The map of the last drawing, which clicks are read through.
     SmithLayout m_Layout;
 
-    bool m_ResizeSeen = false;
-    bool m_SizedOnce = false;
     std::uint64_t m_DrawCount = 0;
 };
 
