@@ -254,11 +254,14 @@ void GraphicsControl::OnWidgetClicked() noexcept
 
 // --- settings ------------------------------------------------------------------
 
-void GraphicsControl::PutNotifyingSetting(double& field, double value, const char* propertyName)
+template <class T>
+void GraphicsControl::PutSetting(const char* key, T value)
 {
-    field = value;
-    DrawIfAutoDraw();
-    NotifyChanged(propertyName);
+    const PersistedSetting<GraphicsControl>& setting = StoreSetting(*this, PersistedSettings(), key, value);
+    if (setting.redraws)
+        DrawIfAutoDraw();
+    if (setting.notifies)
+        NotifyChanged(setting.key);
 }
 
 automation::HRESULT GraphicsControl::get_FrameVisible(runtime::VBool* value)
@@ -268,10 +271,7 @@ automation::HRESULT GraphicsControl::get_FrameVisible(runtime::VBool* value)
 
 automation::HRESULT GraphicsControl::put_FrameVisible(runtime::VBool value)
 {
-    return Member([&] {
-        m_Grid.m_FrameVisible = value;
-        DrawIfAutoDraw();
-    });
+    return Member([&] { PutSetting("FrameVisible", value); });
 }
 
 automation::HRESULT GraphicsControl::get_GridVisible(runtime::VBool* value)
@@ -281,10 +281,7 @@ automation::HRESULT GraphicsControl::get_GridVisible(runtime::VBool* value)
 
 automation::HRESULT GraphicsControl::put_GridVisible(runtime::VBool value)
 {
-    return Member([&] {
-        m_Grid.m_GridVisible = value;
-        DrawIfAutoDraw();
-    });
+    return Member([&] { PutSetting("GridVisible", value); });
 }
 
 automation::HRESULT GraphicsControl::get_GridScaleLeft(double* value)
@@ -294,7 +291,7 @@ automation::HRESULT GraphicsControl::get_GridScaleLeft(double* value)
 
 automation::HRESULT GraphicsControl::put_GridScaleLeft(double value)
 {
-    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleLeft, value, "GridScaleLeft"); });
+    return Member([&] { PutSetting("GridScaleLeft", value); });
 }
 
 automation::HRESULT GraphicsControl::get_GridScaleTop(double* value)
@@ -304,7 +301,7 @@ automation::HRESULT GraphicsControl::get_GridScaleTop(double* value)
 
 automation::HRESULT GraphicsControl::put_GridScaleTop(double value)
 {
-    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleTop, value, "GridScaleTop"); });
+    return Member([&] { PutSetting("GridScaleTop", value); });
 }
 
 automation::HRESULT GraphicsControl::get_GridScaleRight(double* value)
@@ -314,7 +311,7 @@ automation::HRESULT GraphicsControl::get_GridScaleRight(double* value)
 
 automation::HRESULT GraphicsControl::put_GridScaleRight(double value)
 {
-    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleRight, value, "GridScaleRight"); });
+    return Member([&] { PutSetting("GridScaleRight", value); });
 }
 
 automation::HRESULT GraphicsControl::get_GridScaleBottom(double* value)
@@ -324,7 +321,7 @@ automation::HRESULT GraphicsControl::get_GridScaleBottom(double* value)
 
 automation::HRESULT GraphicsControl::put_GridScaleBottom(double value)
 {
-    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleBottom, value, "GridScaleBottom"); });
+    return Member([&] { PutSetting("GridScaleBottom", value); });
 }
 
 automation::HRESULT GraphicsControl::get_Griddx(double* value)
@@ -334,7 +331,7 @@ automation::HRESULT GraphicsControl::get_Griddx(double* value)
 
 automation::HRESULT GraphicsControl::put_Griddx(double value)
 {
-    return Member([&] { PutNotifyingSetting(m_Grid.m_Griddx, value, "Griddx"); });
+    return Member([&] { PutSetting("Griddx", value); });
 }
 
 automation::HRESULT GraphicsControl::get_Griddy(double* value)
@@ -344,7 +341,7 @@ automation::HRESULT GraphicsControl::get_Griddy(double* value)
 
 automation::HRESULT GraphicsControl::put_Griddy(double value)
 {
-    return Member([&] { PutNotifyingSetting(m_Grid.m_Griddy, value, "Griddy"); });
+    return Member([&] { PutSetting("Griddy", value); });
 }
 
 automation::HRESULT GraphicsControl::GridScale(double xLeft, double yBottom, double xRight, double yTop, double dx,
@@ -384,7 +381,7 @@ automation::HRESULT GraphicsControl::get_AutoDraw(runtime::VBool* value)
 automation::HRESULT GraphicsControl::put_AutoDraw(runtime::VBool value)
 {
     // Only stored: the host asks for the picture when it wants it.
-    return Member([&] { m_AutoDraw = value; });
+    return Member([&] { PutSetting("AutoDraw", value); });
 }
 
 // --- lists ---------------------------------------------------------------------

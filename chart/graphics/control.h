@@ -14,6 +14,7 @@
 #include "chart/graphics/curve.h"
 #include "chart/plot/layout.h"
 #include "chart/common/ordered_list.h"
+#include "chart/common/settings_table.h"
 #include "chart/graphics/owner_link.h"
 #include "chart/plot/plot_model.h"
 #include "chart/tarvic_graphics.h"
@@ -106,7 +107,10 @@ private:
     class CurveList;
 
     void DrawIfAutoDraw();
-    void PutNotifyingSetting(double& field, double value, const char* propertyName);
+    // The persisted settings, the puts' store and what each put does.
+    static SettingsTable<GraphicsControl> PersistedSettings();
+    template <class T>
+    void PutSetting(const char* key, T value);
     template <class A>
     static std::vector<AxisSettings> SettingsOf(const OrderedList<A>& axes);
     std::vector<AxisSettings> XAxisSettings() const;

@@ -193,11 +193,13 @@ void SmithChartControl::OnWidgetClicked(PixelPoint pointer) noexcept
 
 // Every setting persists, so every put tells a design host to save.
 template <class T>
-void SmithChartControl::PutSetting(T& field, T value, const char* propertyName)
+void SmithChartControl::PutSetting(const char* key, T value)
 {
-    field = value;
-    DrawIfAutoDraw();
-    NotifyChanged(propertyName);
+    const PersistedSetting<SmithChartControl>& setting = StoreSetting(*this, PersistedSettings(), key, value);
+    if (setting.redraws)
+        DrawIfAutoDraw();
+    if (setting.notifies)
+        NotifyChanged(setting.key);
 }
 
 automation::HRESULT SmithChartControl::get_Z0(double* value)
@@ -209,7 +211,7 @@ automation::HRESULT SmithChartControl::put_Z0(double value)
 {
     return Member([&] {
         RequireReferenceImpedance(value);
-        PutSetting(m_Z0, value, "Z0");
+        PutSetting("Z0", value);
     });
 }
 
@@ -220,7 +222,7 @@ automation::HRESULT SmithChartControl::get_GridVisible(runtime::VBool* value)
 
 automation::HRESULT SmithChartControl::put_GridVisible(runtime::VBool value)
 {
-    return Member([&] { PutSetting(m_Settings.m_GridVisible, value, "GridVisible"); });
+    return Member([&] { PutSetting("GridVisible", value); });
 }
 
 automation::HRESULT SmithChartControl::get_AdmittanceGrid(runtime::VBool* value)
@@ -230,7 +232,7 @@ automation::HRESULT SmithChartControl::get_AdmittanceGrid(runtime::VBool* value)
 
 automation::HRESULT SmithChartControl::put_AdmittanceGrid(runtime::VBool value)
 {
-    return Member([&] { PutSetting(m_Settings.m_AdmittanceGrid, value, "AdmittanceGrid"); });
+    return Member([&] { PutSetting("AdmittanceGrid", value); });
 }
 
 automation::HRESULT SmithChartControl::get_AutoDraw(runtime::VBool* value)
@@ -242,10 +244,7 @@ automation::HRESULT SmithChartControl::put_AutoDraw(runtime::VBool value)
 {
     // Stored only, as Graphics does: the host asks for the picture when it
     // wants it.
-    return Member([&] {
-        m_AutoDraw = value;
-        NotifyChanged("AutoDraw");
-    });
+    return Member([&] { PutSetting("AutoDraw", value); });
 }
 
 automation::HRESULT SmithChartControl::get_BackColor(std::int32_t* value)
@@ -255,7 +254,7 @@ automation::HRESULT SmithChartControl::get_BackColor(std::int32_t* value)
 
 automation::HRESULT SmithChartControl::put_BackColor(std::int32_t value)
 {
-    return Member([&] { PutSetting(m_Settings.m_BackColor, value, "BackColor"); });
+    return Member([&] { PutSetting("BackColor", value); });
 }
 
 // --- the lists -----------------------------------------------------------------
