@@ -76,27 +76,6 @@ GraphicsControl::~GraphicsControl()
 
 namespace {
 
-// A number names a position; coercion failures (an object, a missing
-// argument) are the caller's type mismatch.
-std::int32_t PositionOf(const automation::Variant& index)
-{
-    return index.deref().toI4();
-}
-
-bool IsText(const automation::Variant& value)
-{
-    return value.deref().type() == automation::VarType::BStr;
-}
-
-template <class T>
-T* AxisAt(const OrderedList<T>& axes, const automation::Variant& index)
-{
-    // Axes carry no keys: any text is a name that no element holds.
-    if (IsText(index))
-        runtime::raise(runtime::ErrorKind::NoSuchElement, index.deref().bstr());
-    return axes.at(PositionOf(index));
-}
-
 template <class T>
 T* NewReference(T* object)
 {
@@ -108,9 +87,7 @@ T* NewReference(T* object)
 
 Curve& GraphicsControl::FindGraphic(const automation::Variant& GraphicName) const
 {
-    if (IsText(GraphicName))
-        return *m_Graphics.find(GraphicName.deref().bstr());
-    return *m_Graphics.at(PositionOf(GraphicName));
+    return *m_Graphics.at(GraphicName);
 }
 
 template <class A>
@@ -422,10 +399,7 @@ automation::HRESULT GraphicsControl::DeleteGraphic(const automation::Variant& Gr
 {
     return Member([&] {
         // Curves take no room in the margins, so there is no relayout.
-        if (IsText(GraphicName))
-            m_Graphics.remove(GraphicName.deref().bstr());
-        else
-            m_Graphics.removeAt(PositionOf(GraphicName));
+        m_Graphics.remove(GraphicName);
         DrawIfAutoDraw();
     });
 }
@@ -437,12 +411,12 @@ automation::HRESULT GraphicsControl::get_Graphic(const automation::Variant& Grap
 
 automation::HRESULT GraphicsControl::get_AxisX(const automation::Variant& Index, tarvic::AxisX** value)
 {
-    return Member([&] { *value = NewReference(AxisAt(m_AxesX, Index)); });
+    return Member([&] { *value = NewReference(m_AxesX.at(Index)); });
 }
 
 automation::HRESULT GraphicsControl::get_AxisY(const automation::Variant& Index, tarvic::AxisY** value)
 {
-    return Member([&] { *value = NewReference(AxisAt(m_AxesY, Index)); });
+    return Member([&] { *value = NewReference(m_AxesY.at(Index)); });
 }
 
 automation::HRESULT GraphicsControl::AddGraphic(const std::string& GraphicName)
