@@ -14,6 +14,7 @@
 #include "chart/graphics/curve.h"
 #include "chart/plot/layout.h"
 #include "chart/common/ordered_list.h"
+#include "chart/common/settings_table.h"
 #include "chart/graphics/owner_link.h"
 #include "chart/plot/plot_model.h"
 #include "chart/tarvic_graphics.h"
@@ -106,7 +107,10 @@ private:
     class CurveList;
 
     void DrawIfAutoDraw();
-    void PutNotifyingSetting(double& field, double value, const char* propertyName);
+    // The persisted settings, the puts' store and what each put does.
+    static SettingsTable<GraphicsControl> PersistedSettings();
+    template <class T>
+    void PutSetting(const char* key, T value);
     template <class A>
     static std::vector<AxisSettings> SettingsOf(const OrderedList<A>& axes);
     std::vector<AxisSettings> XAxisSettings() const;
@@ -129,10 +133,6 @@ private:
     // developer log.
     void OnWidgetResized() noexcept;
     void OnWidgetClicked() noexcept;
-    // A picture of the new size found no room: SetBounds fails with it,
-    // the resize rule logs it; either way the previous picture and layout
-    // stay.
-    void OnPictureFault(const runtime::RuntimeError& error) noexcept;
 
     OrderedList<Curve> m_Graphics;
     OrderedList<XAxis> m_AxesX;
@@ -146,11 +146,6 @@ private:
     runtime::VBool m_AutoDraw = runtime::VFalse;
 
     ControlAnchor m_Anchor;
-    bool m_ResizeSeen = false;
-    bool m_LaidOutOnce = false;
-    bool m_SettingBounds = false;
-    bool m_RestoringBounds = false;
-    std::optional<runtime::RuntimeError> m_BoundsFault;
     std::uint64_t m_LayoutCount = 0;
     std::uint64_t m_DrawCount = 0;
 };
