@@ -47,8 +47,13 @@ struct MixedModePort {
 struct NoiseRow {
     double frequencyHz = 0;
     double minimumNoiseFigureDb = 0;
-    Complex optimumReflection;       // Γopt, referred to the reference of port 1
+    // Γopt as the file writes it (always magnitude and angle), referred to
+    // the reference of port 1.
+    double optimumMagnitude = 0;
+    double optimumAngleDegrees = 0;
     double noiseResistanceOhms = 0;  // Rn in ohms (version 1 files write it normalised)
+
+    Complex optimumReflection() const;
 };
 
 struct Touchstone {
@@ -87,6 +92,11 @@ struct Touchstone {
 
     // Port names given in comments as "! Port[n] = name" (empty where none).
     std::vector<std::string> portNames;
+    // Some field solvers write each port's own wave impedance at every
+    // frequency in a "! Port Impedance" comment after the data; kept here
+    // (frequency by frequency, port by port) when every frequency has one,
+    // but not applied: the data stay referred to the file's references.
+    std::vector<Complex> commentPortImpedances;
     // Comment lines, without the '!', in the file's order (bytes as written:
     // not necessarily UTF-8).
     std::vector<std::string> comments;
@@ -128,6 +138,7 @@ enum class TouchstoneFault {
     MissingKeyword,        // version 2 without [Number of Ports], data before the option line
     PortCountMismatch,     // the data, the name or the keywords disagree about the ports
     UnsupportedData,       // sound in the file, but not convertible (e.g. Z data on a complex reference)
+    MisplacedKeyword,      // a known keyword where the file's order does not allow it
 };
 
 // ErrorKind::FileFormat; what() and detail(English) read
