@@ -67,13 +67,15 @@ struct Touchstone {
     // extension some tools write; it is kept, and only S-parameter data may
     // use it.
     Complex reference{50.0, 0.0};
-    // The reference of each port, in the order of the matrix: R for every
-    // port unless the file gives [Reference] (then perPortReferences) or a
-    // mixed-mode order (a differential mode refers to the sum of its ports'
-    // references, a common mode to half their parallel combination... see
-    // touchstone.cpp).
+    // The reference of each row of the matrix: R for every port unless the
+    // file gives [Reference] (then perPortReferences); for mixed-mode data a
+    // differential mode refers to twice, a common mode to half the equal
+    // references of its pair of ports.
     std::vector<Complex> references;
     bool perPortReferences = false;
+    // Version 2's [Reference] as the file gives it, one per port of the
+    // file (for mixed-mode data, the single-ended ports); empty without.
+    std::vector<double> givenReferences;
     // [Mixed-Mode Order], one entry per matrix row; empty for single-ended data.
     std::vector<MixedModePort> mixedModeOrder;
 

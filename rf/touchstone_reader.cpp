@@ -199,6 +199,9 @@ bool parseComplexReference(std::string_view text, Complex& value)
 // ".s2p", ".S12P": the port count a version 1 file's name tells.
 int portsFromName(std::string_view name)
 {
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos)
         return 0;
@@ -787,6 +790,8 @@ private:
         const auto un = static_cast<std::size_t>(n);
         std::vector<double> references = m_sawReferences ? m_portReferences : std::vector<double>(un, m_model.reference.real());
         m_model.perPortReferences = m_sawReferences;
+        if (m_sawReferences)
+            m_model.givenReferences = m_portReferences;
         if (!m_model.mixedModeOrder.empty())
             references = mixedModeReferences(references);
         m_model.references.clear();

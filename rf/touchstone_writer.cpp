@@ -82,6 +82,8 @@ private:
             cannot("one scattering matrix per frequency");
         if (m_model.references.size() != m_n)
             cannot("one reference per port");
+        if (!m_model.mixedModeOrder.empty() && (m_model.mixedModeOrder.size() != m_n || m_model.givenReferences.size() != m_n))
+            cannot("mixed-mode data with one entry and one [Reference] per port");
         if (isVersion1(m_options.version)) {
             for (const Complex& r : m_model.references)
                 if (r != m_model.references.front())
@@ -143,7 +145,7 @@ private:
         m_out += "[Number of Frequencies] " + std::to_string(m_model.frequencyCount()) + "\n";
         if (!m_model.noise.empty())
             m_out += "[Number of Noise Frequencies] " + std::to_string(m_model.noise.size()) + "\n";
-        if (m_model.perPortReferences || !m_model.mixedModeOrder.empty() || differingReferences()) {
+        if (!m_model.givenReferences.empty() || differingReferences()) {
             m_out += "[Reference]";
             for (double r1 : singleEndedReferences()) {
                 m_out += ' ';
@@ -178,22 +180,11 @@ private:
     // matrix's own ones follow from them.
     std::vector<double> singleEndedReferences() const
     {
-        std::vector<double> references(m_n, m_model.reference.real());
-        if (m_model.mixedModeOrder.empty()) {
-            for (std::size_t i = 0; i < m_n; ++i)
-                references[i] = m_model.references[i].real();
-            return references;
-        }
-        for (std::size_t i = 0; i < m_n; ++i) {
-            const MixedModePort& entry = m_model.mixedModeOrder[i];
-            const double r = m_model.references[i].real();
-            const double single = entry.mode == MixedModePort::Mode::Differential ? r / 2.0
-                                  : entry.mode == MixedModePort::Mode::Common     ? r * 2.0
-                                                                                  : r;
-            references[static_cast<std::size_t>(entry.positive - 1)] = single;
-            if (entry.mode != MixedModePort::Mode::SingleEnded)
-                references[static_cast<std::size_t>(entry.negative - 1)] = single;
-        }
+        if (!m_model.givenReferences.empty())
+            return m_model.givenReferences;
+        std::vector<double> references;
+        for (const Complex& r : m_model.references)
+            references.push_back(r.real());
         return references;
     }
 

@@ -705,6 +705,9 @@ TEST(TouchstoneWriter, EveryCaseReadsBackBitForBitInRealImaginary)
             EXPECT_EQ(back.s, original.s);
             EXPECT_EQ(back.references, original.references);
             EXPECT_EQ(back.mixedModeOrder.size(), original.mixedModeOrder.size());
+            if (version == rf::TouchstoneVersion::V2_0) {
+                EXPECT_EQ(back.givenReferences, original.givenReferences);
+            }
             ASSERT_EQ(back.noise.size(), original.noise.size());
             for (std::size_t k = 0; k < back.noise.size(); ++k) {
                 EXPECT_EQ(back.noise[k].frequencyHz, original.noise[k].frequencyHz);
