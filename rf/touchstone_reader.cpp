@@ -15,6 +15,8 @@
 #include <system_error>
 #include <utility>
 
+#include <unistd.h>
+
 namespace rf {
 
 namespace {
@@ -214,6 +216,18 @@ int portsFromName(std::string_view name)
     return static_cast<int>(ports);
 }
 
+// Three quarters of the machine's memory: on a system that promises more
+// than it has, a larger file would not fail an allocation but be killed
+// while its pages fill.
+std::size_t memoryThatCanBeHeld()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return static_cast<std::size_t>(-1);
+    return static_cast<std::size_t>(pages) / 4 * 3 * static_cast<std::size_t>(pageSize);
+}
+
 enum class MatrixFormat { Full, Lower, Upper };
 enum class Section { Start, Header, Information, Network, Noise, Ended };
 
@@ -223,6 +237,7 @@ public:
         : m_bytes(bytes)
         , m_file(fileName)
         , m_options(options)
+        , m_memoryLimit(std::min(options.memoryLimit, memoryThatCanBeHeld()))
     {
     }
 
@@ -963,15 +978,19 @@ private:
                  " Гц, а файл кончился");
     }
 
-    Complex pair(std::size_t k) const
+    Complex pair(std::size_t k)
     {
         const double a = m_record[1 + 2 * k], b = m_record[2 + 2 * k];
         switch (m_model.format) {
         case NumberFormat::RI: return {a, b};
         case NumberFormat::MA: return fromPolarDegrees(a, b);
-        case NumberFormat::DB: return fromPolarDegrees(std::pow(10.0, a / 20.0), b);
+        case NumberFormat::DB: break;
         }
-        return {a, b};
+        const double magnitude = std::pow(10.0, a / 20.0);
+        if (!std::isfinite(magnitude))
+            fail(TouchstoneFault::NotANumber, m_recordLine, "a magnitude in decibels within the range of double, found " + number(a) + " dB",
+                 "модуль в децибелах в пределах двойной точности, а не " + number(a) + " дБ");
+        return fromPolarDegrees(magnitude, b);
     }
 
     void completeRecord()
@@ -985,6 +1004,9 @@ private:
             row.optimumAngleDegrees = m_record[3];
             // Version 1 writes Rn normalised to the option line's R.
             row.noiseResistanceOhms = !m_v2 ? m_record[4] * m_model.reference.real() : m_record[4];
+            if (!std::isfinite(row.noiseResistanceOhms))
+                fail(TouchstoneFault::NotANumber, m_recordLine, "a normalised noise resistance within the range of double",
+                     "нормированное шумовое сопротивление в пределах двойной точности");
             m_model.noise.push_back(row);
             return;
         }
@@ -1102,7 +1124,7 @@ private:
             wanted = std::min(wanted, *m_declaredFrequencies);
         wanted = std::max(wanted, count + count / 8 + 1);
         const double bytesPerFrequency = 8.0 + 16.0 * static_cast<double>(n * n + n);
-        if (static_cast<double>(wanted) * bytesPerFrequency > static_cast<double>(m_options.memoryLimit))
+        if (static_cast<double>(wanted) * bytesPerFrequency > static_cast<double>(m_memoryLimit))
             throw outOfMemory(static_cast<double>(wanted) * bytesPerFrequency);
         m_model.frequenciesHz.reserve(wanted);
         m_model.s.reserve(wanted * n * n);
@@ -1217,6 +1239,7 @@ private:
     std::string_view m_bytes;
     std::string m_file;
     const TouchstoneReadOptions& m_options;
+    std::size_t m_memoryLimit;
     std::size_t m_pos = 0;
     std::size_t m_nextReport = 0;
     int m_line = 0;
@@ -1285,16 +1308,19 @@ Touchstone readTouchstone(std::string_view bytes, std::string_view fileName, con
 
 Touchstone readTouchstoneFile(const std::filesystem::path& path, const TouchstoneReadOptions& options)
 {
+    // Read, not mapped: a file another program shortens meanwhile must not
+    // end this one with a bus error.
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!in || error)
         runtime::raise(runtime::ErrorKind::FileNotFound, path.string());
+    if (size > memoryThatCanBeHeld())
+        throw runtime::RuntimeError(runtime::ErrorKind::OutOfMemory, path.string() + ": the file is larger than the memory can hold",
+                                    path.string() + ": файл больше, чем вмещает память");
     std::string bytes;
     try {
-        in.seekg(0, std::ios::end);
-        const auto size = in.tellg();
-        in.seekg(0, std::ios::beg);
-        if (size > 0)
-            bytes.resize(static_cast<std::size_t>(size));
+        bytes.resize(static_cast<std::size_t>(size));
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         bytes.resize(static_cast<std::size_t>(in.gcount()));
     } catch (const std::bad_alloc&) {
