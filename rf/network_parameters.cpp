@@ -1,6 +1,7 @@
 #include "rf/network_parameters.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace rf {
@@ -156,9 +157,16 @@ Complex fromPolarDegrees(double magnitude, double degrees)
 
 Complex portImpedance(Complex z0, Complex s11)
 {
-    if (z0.imag() == 0.0)
-        return z0.real() * (1.0 + s11) / (1.0 - s11);
-    return (std::conj(z0) + z0 * s11) / (1.0 - s11);
+    // Divided by hand: the library's complex division guards against
+    // overflow the values here cannot reach (|S| of a measurement is near
+    // 1 at most), at several times the cost; a full reflection is an open.
+    const Complex numerator = std::conj(z0) + z0 * s11;
+    const double re = 1.0 - s11.real(), im = -s11.imag();
+    const double denominator = re * re + im * im;
+    if (denominator == 0.0)
+        return {std::numeric_limits<double>::infinity(), 0.0};
+    return {(numerator.real() * re + numerator.imag() * im) / denominator,
+            (numerator.imag() * re - numerator.real() * im) / denominator};
 }
 
 }  // namespace rf

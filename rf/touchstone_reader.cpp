@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <system_error>
 #include <utility>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace rf {
@@ -228,6 +230,22 @@ std::size_t memoryThatCanBeHeld()
     return static_cast<std::size_t>(pages) / 4 * 3 * static_cast<std::size_t>(pageSize);
 }
 
+// Asks for the large vectors of values to be backed by huge pages where
+// the kernel offers them on request: filling 40 MB of small pages costs
+// as much as a fifth of reading the file. Untouched capacity stays
+// unbacked either way; where the kernel refuses, nothing changes.
+template <class T>
+void adviseHugePages(const std::vector<T>& values)
+{
+    constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+    const auto begin = reinterpret_cast<std::uintptr_t>(values.data());
+    const std::uintptr_t end = begin + values.capacity() * sizeof(T);
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = end & ~(kHuge - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 enum class MatrixFormat { Full, Lower, Upper };
 enum class Section { Start, Header, Information, Network, Noise, Ended };
 
@@ -274,17 +292,19 @@ private:
         std::string_view line = m_bytes.substr(m_pos, end - m_pos);
         m_pos = end + 1;
         ++m_line;
-        const void* bang = std::memchr(line.data(), '!', line.size());
-        if (bang) {
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(bang) - line.data());
-            m_comment = line.substr(at + 1);
-            m_hasComment = true;
-            line = line.substr(0, at);
-        } else {
-            m_hasComment = false;
-        }
-        m_code = line;
+        m_code = line;  // comments are cut where the line's kind is known
         return true;
+    }
+
+    // Cuts a comment off the line's text and hands it on.
+    std::string_view withoutComment(std::string_view code)
+    {
+        const std::size_t bang = code.find('!');
+        if (bang == std::string_view::npos)
+            return code;
+        m_comment = code.substr(bang + 1);
+        handleComment();
+        return trimmed(code.substr(0, bang));
     }
 
     void reportProgress(std::size_t done)
@@ -336,9 +356,19 @@ private:
     // --- one line -----------------------------------------------------------
     void handleLine()
     {
-        const std::string_view code = trimmed(m_code);
-        if (m_hasComment)
-            handleComment();
+        std::string_view code = m_code;
+        while (!code.empty() && isBlank(code.front()))
+            code.remove_prefix(1);
+        if (code.empty())
+            return;
+        // Data lines, the most, cut their comment themselves as the values end.
+        const char first = code.front();
+        if (first != '!' && first != '#' && first != '[' && m_section != Section::Information && m_pendingReferences == 0
+            && m_pendingModes == 0) {
+            dataLine(code);
+            return;
+        }
+        code = withoutComment(trimmed(code));
         if (code.empty())
             return;
         if (m_section == Section::Information) {
@@ -863,9 +893,21 @@ private:
             startNetworkData();
         if (!m_portsSettled)
             settlePorts(code);
-        Tokens tokens(code);
+        // The hot loop of the reader: each value is converted where it
+        // stands, its end found by the conversion itself.
+        const char* p = code.data();
+        const char* const end = p + code.size();
         bool first = true;
-        while (const auto token = tokens.next()) {
+        for (;;) {
+            while (p < end && isBlank(*p))
+                ++p;
+            if (p == end)
+                break;
+            if (*p == '!') {
+                m_comment = std::string_view(p + 1, static_cast<std::size_t>(end - p - 1));
+                handleComment();
+                break;
+            }
             if (m_filled == 0 && !first)
                 fail(TouchstoneFault::PortCountMismatch, moreValuesEnglish(), moreValuesRussian());
             // Version 1 starts every row of a larger matrix on a new line
@@ -875,8 +917,48 @@ private:
                      " ports to begin on a line of its own (" + number(m_rowValues) + " values a row)",
                      "каждую строку матрицы " + number(static_cast<std::size_t>(m_model.ports)) + " портов с новой строки (" +
                          number(m_rowValues) + " значений в строке матрицы)");
-            value(*token);
             first = false;
+            if (m_filled == 0 && m_unitExponent == 0 && *p != '+') {
+                // Hertz: the frequency is the number as written.
+                double hz = 0;
+                const auto result = std::from_chars(p, end, hz);
+                if (result.ec == std::errc() && (result.ptr == end || isBlank(*result.ptr) || *result.ptr == '!')
+                    && std::isfinite(hz)) {
+                    frequency(hz, std::string_view(p, static_cast<std::size_t>(result.ptr - p)));
+                    p = result.ptr;
+                    continue;
+                }
+            }
+            if (m_filled == 0) {
+                const char* tokenEnd = p;
+                while (tokenEnd < end && !isBlank(*tokenEnd) && *tokenEnd != '!')
+                    ++tokenEnd;
+                frequency(std::string_view(p, static_cast<std::size_t>(tokenEnd - p)));
+                p = tokenEnd;
+                continue;
+            }
+            const char* digits = p;
+            if (*digits == '+' && digits + 1 < end && (digits[1] == '.' || (digits[1] >= '0' && digits[1] <= '9')))
+                ++digits;
+            // from_chars reads "inf" and "nan" too: a letter where a number
+            // begins is told by the text, not by waiting for the value.
+            const char lead = *digits == '-' && digits + 1 < end ? digits[1] : *digits;
+            double v = 0;
+            const auto result = std::from_chars(digits, end, v);
+            if (result.ec != std::errc() || (result.ptr != end && !isBlank(*result.ptr) && *result.ptr != '!')
+                || lead >= 'A') {
+                const char* tokenEnd = p;
+                while (tokenEnd < end && !isBlank(*tokenEnd) && *tokenEnd != '!')
+                    ++tokenEnd;
+                numberOf(std::string_view(p, static_cast<std::size_t>(tokenEnd - p)));  // names what is wrong
+            }
+            p = result.ptr;
+            if (m_filled < m_record.size())
+                m_record[m_filled] = v;
+            else
+                m_record.push_back(v);
+            if (++m_filled == m_currentSize)
+                completeRecord();
         }
         if (m_filled != 0 && m_wholeRecordOnLine) {
             fail(TouchstoneFault::PortCountMismatch,
@@ -902,24 +984,17 @@ private:
                " и следующую частоту с новой строки, а в строке их больше";
     }
 
-    void value(std::string_view token)
-    {
-        if (m_filled == 0) {
-            frequency(token);
-            return;
-        }
-        m_record.push_back(numberOf(token));
-        ++m_filled;
-        if (m_filled == m_currentSize)
-            completeRecord();
-    }
-
     void frequency(std::string_view token)
     {
         double hz = 0;
         const NumberProblem problem = parseFrequency(token, m_unitExponent, hz);
         if (problem != NumberProblem::None)
             failNumber(problem, token);
+        frequency(hz, token);
+    }
+
+    void frequency(double hz, std::string_view token)
+    {
         if (hz < 0)
             fail(TouchstoneFault::NotANumber, "a frequency of 0 or above, found '" + shown(token) + "'",
                  "частота 0 или выше, а не «" + shown(token) + "»");
@@ -958,8 +1033,10 @@ private:
         // The record grows with the values that come, not with what the
         // keywords promise: a port count the file cannot hold ends in a
         // clear fault at its end, not in an allocation of that promise.
-        m_record.clear();
-        m_record.push_back(hz);
+        if (m_record.empty())
+            m_record.push_back(hz);
+        else
+            m_record[0] = hz;
         m_filled = 1;
         m_recordLine = m_line;
     }
@@ -981,16 +1058,21 @@ private:
     Complex pair(std::size_t k)
     {
         const double a = m_record[1 + 2 * k], b = m_record[2 + 2 * k];
-        switch (m_model.format) {
-        case NumberFormat::RI: return {a, b};
-        case NumberFormat::MA: return fromPolarDegrees(a, b);
-        case NumberFormat::DB: break;
-        }
-        const double magnitude = std::pow(10.0, a / 20.0);
+        if (m_model.format == NumberFormat::RI)
+            return {a, b};
+        if (m_model.format == NumberFormat::MA)
+            return fromPolarDegrees(a, b);
+        return fromDecibels(a, b);
+    }
+
+    Complex fromDecibels(double decibels, double degrees)
+    {
+        const double magnitude = std::pow(10.0, decibels / 20.0);
         if (!std::isfinite(magnitude))
-            fail(TouchstoneFault::NotANumber, m_recordLine, "a magnitude in decibels within the range of double, found " + number(a) + " dB",
-                 "модуль в децибелах в пределах двойной точности, а не " + number(a) + " дБ");
-        return fromPolarDegrees(magnitude, b);
+            fail(TouchstoneFault::NotANumber, m_recordLine,
+                 "a magnitude in decibels within the range of double, found " + number(decibels) + " dB",
+                 "модуль в децибелах в пределах двойной точности, а не " + number(decibels) + " дБ");
+        return fromPolarDegrees(magnitude, degrees);
     }
 
     void completeRecord()
@@ -1020,10 +1102,11 @@ private:
         reserveFor(n);
         m_model.frequenciesHz.push_back(m_record[0]);
         if (m_model.parameter == NetworkParameter::S) {
-            m_model.s.insert(m_model.s.end(), m_matrix.begin(), m_matrix.begin() + static_cast<std::ptrdiff_t>(n * n));
-            for (std::size_t i = 0; i < n; ++i)
-                m_model.impedances.push_back(portImpedance(m_model.references[i], m_matrix[i * n + i]));
-            return;
+            if (n == 1)
+                m_model.s.push_back(m_matrix[0]);
+            else
+                m_model.s.insert(m_model.s.end(), m_matrix.begin(), m_matrix.begin() + static_cast<std::ptrdiff_t>(n * n));
+            return;  // the impedances follow at the end, in one pass
         }
         denormalise(n);
         if (!scatteringFrom(matrixKind(), m_matrix.data(), n, m_references.data(), m_scattering.data(), m_scratch.data()))
@@ -1033,13 +1116,32 @@ private:
                  std::string(parameterName(m_model.parameter)) + "-параметры, для которых есть S-параметры на опорных сопротивлениях (при " +
                      number(m_record[0]) + " Гц их нет)");
         m_model.s.insert(m_model.s.end(), m_scattering.begin(), m_scattering.begin() + static_cast<std::ptrdiff_t>(n * n));
+        // A 1-port's impedance is the file's own value, not a round trip through S.
         if (n == 1 && m_model.parameter == NetworkParameter::Z)
-            m_model.impedances.push_back(m_matrix[0]);  // the file's own value, not a round trip through S
+            m_model.impedances.push_back(m_matrix[0]);
         else if (n == 1 && m_model.parameter == NetworkParameter::Y)
             m_model.impedances.push_back(1.0 / m_matrix[0]);
-        else
-            for (std::size_t i = 0; i < n; ++i)
-                m_model.impedances.push_back(portImpedance(m_model.references[i], m_scattering[i * n + i]));
+    }
+
+    // The impedance seen at each port, from S, where the file did not give
+    // it: one pass after the data, whose divisions overlap, rather than one
+    // waiting division per frequency while reading.
+    void computeImpedances()
+    {
+        const auto n = static_cast<std::size_t>(m_model.ports);
+        const std::size_t count = m_model.frequenciesHz.size();
+        if (m_model.impedances.size() == count * n)
+            return;
+        m_model.impedances.reserve(count * n);
+        adviseHugePages(m_model.impedances);
+        m_model.impedances.resize(count * n);
+        Complex* z = m_model.impedances.data();
+        const Complex* s = m_model.s.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Complex reference = m_model.references[i];
+            for (std::size_t k = 0; k < count; ++k)
+                z[k * n + i] = portImpedance(reference, s[(k * n + i) * n + i]);
+        }
     }
 
     NetworkMatrix matrixKind() const
@@ -1108,27 +1210,40 @@ private:
     }
 
     // Room for the frequencies still to come, reckoned from the bytes the
-    // data took so far: vectors that grow by doubling would hold up to
-    // twice the values at the end, and three times while they move.
+    // data took so far (a file's frequencies take about as many bytes each):
+    // vectors that grow by doubling would hold up to twice the values at
+    // the end, and three times while they move. The first few hundred grow
+    // as usual, so that the reckoning stands on more than one line.
     void reserveFor(std::size_t n)
     {
         const std::size_t count = m_model.frequenciesHz.size();
         if (count < m_model.frequenciesHz.capacity())
             return;
-        std::size_t wanted = 0;
-        const std::size_t consumed = std::max<std::size_t>(1, std::min(m_pos, m_bytes.size()) - std::min(m_dataStart, m_pos));
+        const std::size_t consumed = std::min(m_pos, m_bytes.size()) - std::min(m_dataStart, m_pos);
         const std::size_t total = m_bytes.size() - std::min(m_dataStart, m_bytes.size());
-        const double extrapolated = (static_cast<double>(count) + 1.0) * static_cast<double>(total) / static_cast<double>(consumed);
-        wanted = static_cast<std::size_t>(std::min(extrapolated * 1.01 + 2.0, 1e15));
+        std::size_t wanted = 2 * count + 8;
+        if (count >= 256 || consumed >= 16384) {
+            const double extrapolated =
+                (static_cast<double>(count) + 1.0) * static_cast<double>(total) / static_cast<double>(std::max<std::size_t>(consumed, 1));
+            // A first reckoning leaves a tenth for records that grow longer
+            // or shorter; a later one, on more of the file, a fiftieth.
+            const double margin = count < 4096 ? 1.1 : 1.02;
+            wanted = static_cast<std::size_t>(std::min(extrapolated * margin + 16.0, 1e15));
+        }
         if (m_declaredFrequencies && *m_declaredFrequencies > count)
             wanted = std::min(wanted, *m_declaredFrequencies);
         wanted = std::max(wanted, count + count / 8 + 1);
-        const double bytesPerFrequency = 8.0 + 16.0 * static_cast<double>(n * n + n);
+        const double bytesPerFrequency = 8.0 + 16.0 * static_cast<double>(n * n + n);  // f, S and the impedances
         if (static_cast<double>(wanted) * bytesPerFrequency > static_cast<double>(m_memoryLimit))
             throw outOfMemory(static_cast<double>(wanted) * bytesPerFrequency);
         m_model.frequenciesHz.reserve(wanted);
         m_model.s.reserve(wanted * n * n);
-        m_model.impedances.reserve(wanted * n);
+        adviseHugePages(m_model.frequenciesHz);
+        adviseHugePages(m_model.s);
+        // Only a 1-port's Z or Y gives impedances while reading; the rest
+        // are computed at the end, into a vector of the exact size.
+        if (n == 1 && (m_model.parameter == NetworkParameter::Z || m_model.parameter == NetworkParameter::Y))
+            m_model.impedances.reserve(wanted);
     }
 
     runtime::RuntimeError outOfMemory(double bytes) const
@@ -1206,6 +1321,7 @@ private:
             fail(TouchstoneFault::MissingKeyword, "[Number of Ports] in a version 2 file", "[Number of Ports] в файле версии 2");
         if (!m_portsSettled)
             settleEmpty();
+        computeImpedances();
         if (m_declaredNoise && *m_declaredNoise > 0 && m_model.noise.empty())
             warn(m_declaredNoiseLine, "[Number of Noise Frequencies] without noise data",
                  "[Number of Noise Frequencies] без шумовых данных");
@@ -1245,7 +1361,6 @@ private:
     int m_line = 0;
     std::string_view m_code;
     std::string_view m_comment;
-    bool m_hasComment = false;
 
     Touchstone m_model;
     Section m_section = Section::Start;
