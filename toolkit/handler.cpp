@@ -120,6 +120,13 @@ runtime::RuntimeError asRuntimeError(const std::exception& error)
 
 } // namespace
 
+std::string errorMessageText(const std::exception& error)
+{
+    const auto language = russianDesktop() ? runtime::MessageLanguage::Russian : runtime::MessageLanguage::English;
+    const runtime::RuntimeError converted = asRuntimeError(error);
+    return runtime::errorText(converted.kind(), converted.detail(language), language);
+}
+
 std::string errorReportText(const std::exception& error)
 {
     const bool russian = russianDesktop();
