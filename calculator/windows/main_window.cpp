@@ -219,8 +219,14 @@ void Forma::lineChanged()
 
 void Forma::enterLine(const LineFieldAccess& fields)
 {
-    if (readLineInputs(line.inputs, fields))
+    if (readLineInputs(line.inputs, fields, line.cable.has_value()))
         lineChanged();
+}
+
+void Forma::chooseCable(std::optional<rf::Cable> cable)
+{
+    line.cable = std::move(cable);
+    lineChanged();
 }
 
 void Forma::keyPressed(Field field, std::int16_t& keyAscii)
