@@ -1,6 +1,5 @@
 #include "calculator/windows/line_window.h"
 
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLineEdit>
@@ -9,6 +8,7 @@
 
 #include "calculator/cable_display.h"
 #include "calculator/docking.h"
+#include "calculator/windows/cable_catalogue.h"
 #include "calculator/windows/main_window.h"
 #include "calculator/windows/program_icon.h"
 #include "calculator/windows/window_look.h"
@@ -124,8 +124,7 @@ Form3::Form3()
     placeCableList();
     placeInputs();
     placeOutputs();
-    m_catalogue = rf::loadCatalogue(
-        rf::installedCatalogueFile(QCoreApplication::applicationDirPath().toStdString()), rf::userCatalogueFile());
+    m_catalogue = loadProgramCatalogue();
     for (std::size_t i = 0; i < m_catalogue.cables.size(); ++i)
         m_cableList->AddItem(m_catalogue.cables[i].name, static_cast<std::int32_t>(i));
     m_cableList->setListIndex(0);
