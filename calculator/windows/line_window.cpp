@@ -203,7 +203,8 @@ void Form3::placeOutputs()
         }
         top -= kOutputPitch - kOutputHeight;
     }
-    setClientSize(kClientWidth, top + kBottomMargin);
+    m_designHeight = top + kBottomMargin;
+    setClientSize(kClientWidth, m_designHeight);
 }
 
 void Form3::Form_Load()
@@ -322,6 +323,18 @@ void Form3::showFitted(toolkit::TextBox& field, const std::string& text)
         return QFontMetrics(widget->font()).horizontalAdvance(QString::fromStdString(candidate)) <= room;
     };
     field.setText(fittedText(text, fits));
+}
+
+void Form3::meetBottom(int bottomTwips)
+{
+    // A title bar or two: what two window frames can differ by.
+    constexpr int kFrameDifferenceAtMost = 600;
+    const int frame = Height() - ScaleHeight();
+    const int wanted = bottomTwips - Top() - frame;
+    const int height =
+        wanted > m_designHeight && wanted - m_designHeight <= kFrameDifferenceAtMost ? wanted : m_designHeight;
+    if (height != ScaleHeight())
+        setClientSize(kClientWidth, height);
 }
 
 bool Form3::cableChosenInList() const

@@ -206,6 +206,9 @@ void Forma::dockLineWindow()
         window->setTop(docked->top);
         window->setLeft(docked->left);
     }
+    // Its bottom meets the stacked windows' bottom, frames and all.
+    if (const Form1* voltage = Form1Window.ifLoaded())
+        window->meetBottom(Top() + kDockOffsetTop + voltage->Height());
 }
 
 void Forma::lineChanged()
