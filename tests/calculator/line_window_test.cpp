@@ -332,8 +332,11 @@ TEST_F(LineWindowTest, ChosenCableFillsVelocityAndLossAtTheFrequency)
     }
     EXPECT_TRUE(messages.empty());
 
-    // Back to the user's own line: the cable's last values stay, typed again.
+    // Back to the user's own line: the cable's last values stay as they were
+    // shown, and are typed again.
+    const std::string lastLoss = field(LineField::Text4).substr(std::string("⚠ ").size());
     chooseOwnLine();
+    EXPECT_EQ(field(LineField::Text4), lastLoss);
     EXPECT_FALSE(forma().line.cable);
     EXPECT_FALSE(window.inputField(LineField::Text3).Locked());
     EXPECT_FALSE(window.inputField(LineField::Text4).Locked());
