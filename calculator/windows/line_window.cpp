@@ -1,6 +1,5 @@
 #include "calculator/windows/line_window.h"
 
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLineEdit>
@@ -9,6 +8,7 @@
 
 #include "calculator/cable_display.h"
 #include "calculator/docking.h"
+#include "calculator/windows/cable_catalogue.h"
 #include "calculator/windows/main_window.h"
 #include "calculator/windows/program_icon.h"
 #include "calculator/windows/window_look.h"
@@ -124,8 +124,7 @@ Form3::Form3()
     placeCableList();
     placeInputs();
     placeOutputs();
-    m_catalogue = rf::loadCatalogue(
-        rf::installedCatalogueFile(QCoreApplication::applicationDirPath().toStdString()), rf::userCatalogueFile());
+    m_catalogue = loadProgramCatalogue();
     for (std::size_t i = 0; i < m_catalogue.cables.size(); ++i)
         m_cableList->AddItem(m_catalogue.cables[i].name, static_cast<std::int32_t>(i));
     m_cableList->setListIndex(0);
@@ -204,7 +203,8 @@ void Form3::placeOutputs()
         }
         top -= kOutputPitch - kOutputHeight;
     }
-    setClientSize(kClientWidth, top + kBottomMargin);
+    m_designHeight = top + kBottomMargin;
+    setClientSize(kClientWidth, m_designHeight);
 }
 
 void Form3::Form_Load()
@@ -323,6 +323,18 @@ void Form3::showFitted(toolkit::TextBox& field, const std::string& text)
         return QFontMetrics(widget->font()).horizontalAdvance(QString::fromStdString(candidate)) <= room;
     };
     field.setText(fittedText(text, fits));
+}
+
+void Form3::meetBottom(int bottomTwips)
+{
+    // A title bar or two: what two window frames can differ by.
+    constexpr int kFrameDifferenceAtMost = 600;
+    const int frame = Height() - ScaleHeight();
+    const int wanted = bottomTwips - Top() - frame;
+    const int height =
+        wanted > m_designHeight && wanted - m_designHeight <= kFrameDifferenceAtMost ? wanted : m_designHeight;
+    if (height != ScaleHeight())
+        setClientSize(kClientWidth, height);
 }
 
 bool Form3::cableChosenInList() const

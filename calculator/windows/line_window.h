@@ -46,6 +46,15 @@ public:
     const rf::Catalogue& catalogue() const;
     bool cableChosenInList() const;
 
+    // Makes the window end where the main and voltage windows stacked end
+    // (bottomTwips, the voltage window's outer bottom when docked): the
+    // design does so when both windows' frames are equal; a window manager
+    // that gives this tool window a lower title bar than the voltage
+    // window's leaves a few pixels, which the bottom margin takes up. Never
+    // shorter than the design, and a stack more than a title bar away leaves
+    // the design as it is.
+    void meetBottom(int bottomTwips);
+
 private:
     void placeCableList();
     void placeInputs();
@@ -63,6 +72,7 @@ private:
     // is wider than the field.
     static void showFitted(toolkit::TextBox& field, const std::string& text);
 
+    int m_designHeight = 0;
     bool m_inputsShown = false;
     bool m_cableShown = false;
     rf::Catalogue m_catalogue;

@@ -332,8 +332,11 @@ TEST_F(LineWindowTest, ChosenCableFillsVelocityAndLossAtTheFrequency)
     }
     EXPECT_TRUE(messages.empty());
 
-    // Back to the user's own line: the cable's last values stay, typed again.
+    // Back to the user's own line: the cable's last values stay as they were
+    // shown, and are typed again.
+    const std::string lastLoss = field(LineField::Text4).substr(std::string("⚠ ").size());
     chooseOwnLine();
+    EXPECT_EQ(field(LineField::Text4), lastLoss);
     EXPECT_FALSE(forma().line.cable);
     EXPECT_FALSE(window.inputField(LineField::Text3).Locked());
     EXPECT_FALSE(window.inputField(LineField::Text4).Locked());
@@ -451,6 +454,19 @@ TEST_F(LineWindowTest, BottomMeetsTheStackedMainAndVoltageWindows)
     Form3& window = openLineWindow();
     const Form1& voltage = Form1Window();
     EXPECT_EQ(window.ScaleHeight(), kDockOffsetTop + voltage.ScaleHeight());
+    forma().dock();
+    EXPECT_EQ(window.ScaleHeight(), kDockOffsetTop + voltage.ScaleHeight()) << "equal frames: as designed";
+
+    // A lower title bar than the voltage window's is made up at the bottom;
+    // a stack far away leaves the design.
+    const int design = window.ScaleHeight();
+    const int frame = window.Height() - window.ScaleHeight();
+    window.meetBottom(window.Top() + frame + design + 90);
+    EXPECT_EQ(window.ScaleHeight(), design + 90);
+    window.meetBottom(window.Top() + frame + design + 3000);
+    EXPECT_EQ(window.ScaleHeight(), design);
+    window.meetBottom(window.Top() + frame + design - 90);
+    EXPECT_EQ(window.ScaleHeight(), design);
 }
 
 } // namespace
