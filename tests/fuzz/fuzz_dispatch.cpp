@@ -127,7 +127,10 @@ std::vector<const InterfaceDescription*> describeServed(IDispatch* object, bool 
     if (!own)
         return served;
     served.push_back(own);
-    if (!control)
+    bool isDefault = false;
+    for (const automation::ClassDescription* c : chart::TarvicTypeLibrary().classes)
+        isDefault = isDefault || c->defaultInterface == own;
+    if (!control || !isDefault)
         return served;
     for (const InterfaceDescription* d : chart::TarvicTypeLibrary().interfaces) {
         if (d == own || !(d->flags & automation::IFACE_DUAL))
