@@ -50,6 +50,9 @@ void Control::setAccessibleDescription(const std::string& description)
     liveWidget().setAccessibleDescription(qt::text(description));
 }
 
+std::string Control::ToolTipText() const { return qt::text(liveWidget().toolTip()); }
+void Control::setToolTipText(const std::string& text) { liveWidget().setToolTip(qt::text(text)); }
+
 void Control::inheritFont(const toolkit::Font& font)
 {
     if (m_ownFont)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QtGlobal>
 
@@ -60,16 +61,6 @@ const automation::InterfaceDescription& SmithChartControl::Description()
 
 // --- the two dual interfaces -------------------------------------------------------
 
-namespace {
-
-bool Describes(const automation::InterfaceDescription& description, automation::DISPID member)
-{
-    return std::any_of(description.members.begin(), description.members.end(),
-                       [&](const automation::MemberDescription& m) { return m.dispid == member; });
-}
-
-} // namespace
-
 automation::HRESULT SmithChartControl::QueryInterface(const automation::Guid& iid, void** object)
 {
     if (object && iid == tarvic::IID_SmithChartData) {
@@ -80,32 +71,10 @@ automation::HRESULT SmithChartControl::QueryInterface(const automation::Guid& ii
     return Base::QueryInterface(iid, object);
 }
 
-automation::HRESULT SmithChartControl::GetIDsOfNames(const automation::Guid& iid, const std::string* names,
-                                                     std::uint32_t count, automation::LCID lcid,
-                                                     automation::DISPID* ids)
-{
-    const automation::InterfaceDescription& data = SmithChartDataDescription();
-    if (count > 0 && names && data.idOfName(names[0]) != automation::DISPID_UNKNOWN)
-        return automation::dispatchGetIDsOfNames(data, names, count, ids);
-    return Base::GetIDsOfNames(iid, names, count, lcid, ids);
-}
-
-automation::HRESULT SmithChartControl::Invoke(automation::DISPID member, const automation::Guid& iid,
-                                              automation::LCID lcid, std::uint16_t flags,
-                                              automation::DispParams& params, automation::Variant* result,
-                                              automation::ExcepInfo* excepInfo, std::uint32_t* argError)
-{
-    const automation::InterfaceDescription& data = SmithChartDataDescription();
-    if (Describes(data, member))
-        return automation::dispatchInvoke(data, static_cast<tarvic::SmithChartData*>(this), member, flags, params,
-                                          result, excepInfo, argError);
-    return Base::Invoke(member, iid, lcid, flags, params, result, excepInfo, argError);
-}
-
 SmithChartControl::SmithChartControl()
 {
     SmithWidget& widget = *Widget();
-    widget.onResize = [this](int width, int height) { OnWidgetResized(width, height); };
+    widget.onResize = [this] { OnWidgetResized(); };
     widget.onClick = [this](PixelPoint pointer) { OnWidgetClicked(pointer); };
 }
 
@@ -121,7 +90,14 @@ SmithChartControl::~SmithChartControl()
 
 SmithView SmithChartControl::View() const
 {
-    return {m_Settings, m_Points.values(), m_Circles.values(), m_Arcs.values(), m_Paths.values()};
+    return {m_Settings, m_Points.values(), m_Circles.values(), m_Arcs.values(), m_Paths.values(), m_Traces.values()};
+}
+
+void SmithChartControl::PrepareTraces()
+{
+    if (m_Z0 > 0)
+        for (SmithTrace& trace : m_Traces.mutableValues())
+            trace.useReferenceImpedance(m_Z0);
 }
 
 void SmithChartControl::Draw()
@@ -134,13 +110,14 @@ void SmithChartControl::Draw()
         SmithWidget& widget;
         ~Repaint() { widget.update(); }
     } repaint{widget};
-    const bool hasMarks =
-        m_Points.count() > 0 || m_Circles.count() > 0 || m_Arcs.count() > 0 || m_Paths.count() > 0;
+    const bool hasMarks = m_Points.count() > 0 || m_Circles.count() > 0 || m_Arcs.count() > 0 ||
+                          m_Paths.count() > 0 || m_Traces.count() > 0;
+    PrepareTraces();
     const bool referenced = m_Z0 > 0;
     picture.setTextPixels(SmithTextPixels(picture.width(), picture.height()));
     m_Layout = LayOutSmithChart(picture.width(), picture.height(), m_Z0, picture);
     const SmithView view = View();
-    const SmithView shownView = referenced ? view : SmithView{m_Settings, {}, {}, {}, {}};
+    const SmithView shownView = referenced ? view : SmithView{m_Settings, {}, {}, {}, {}, {}};
     DrawSmithChart(picture, m_Layout, shownView);
     // The same chart again at the screen's resolution, for the window.
     if (SmithImage* fine = widget.shownPicture(m_Settings.m_BackColor)) {
@@ -177,34 +154,70 @@ std::optional<Impedance> SmithChartControl::ImpedanceUnder(PixelPoint pointer) c
     return z;
 }
 
-void SmithChartControl::OnWidgetResized(int width, int height) noexcept
+void SmithChartControl::OnWidgetResized() noexcept
 {
-    m_ResizeSeen = true;
-    m_SizedOnce = true;
+    if (!ResizeBegins())
+        return;
     try {
-        RequireWidget().picture().resize(width, height, m_Settings.m_BackColor);
         Draw();
     } catch (const std::exception& error) {
         qWarning("Tarvic.SmithChart: drawing after a resize failed: %s", error.what());
     }
 }
 
+std::optional<SmithChartControl::TracePoint> SmithChartControl::TracePointNear(PixelPoint pointer)
+{
+    const SmithMap& map = m_Layout.map;
+    if (map.isEmpty() || !(m_Z0 > 0))
+        return std::nullopt;
+    PrepareTraces();
+    std::optional<TracePoint> nearest;
+    double best = std::numeric_limits<double>::infinity();
+    const std::span<const SmithTrace> traces = m_Traces.values();
+    for (std::size_t t = 0; t < traces.size(); ++t) {
+        double distance = 0;
+        const std::optional<std::size_t> index = NearestTracePoint(map, traces[t].reflections(), pointer, &distance);
+        if (index && distance < best) {
+            best = distance;
+            nearest = TracePoint{t, *index};
+        }
+    }
+    return nearest;
+}
+
 void SmithChartControl::OnWidgetClicked(PixelPoint pointer) noexcept
 {
     const std::optional<Impedance> z = ImpedanceUnder(pointer);
-    if (z)
-        FireClick(tarvic::smith_events_dispid::Click, z->R, z->X);
+    if (!z)
+        return;
+    // Read before the first event: its handler may change the traces.
+    std::optional<TracePoint> near;
+    std::string traceKey;
+    try {
+        near = TracePointNear(pointer);
+        if (near)
+            traceKey = m_Traces.values()[near->trace].key();
+    } catch (const std::exception& error) {
+        qWarning("Tarvic.SmithChart: finding the trace point under the pointer failed: %s", error.what());
+        near.reset();
+    }
+    FireClick(tarvic::smith_events_dispid::Click, z->R, z->X);
+    if (near)
+        FireClick(tarvic::smith_events_dispid::TraceClick, z->R, z->X, traceKey,
+                  static_cast<std::int32_t>(near->index));
 }
 
 // --- settings ------------------------------------------------------------------
 
 // Every setting persists, so every put tells a design host to save.
 template <class T>
-void SmithChartControl::PutSetting(T& field, T value, const char* propertyName)
+void SmithChartControl::PutSetting(const char* key, T value)
 {
-    field = value;
-    DrawIfAutoDraw();
-    NotifyChanged(propertyName);
+    const PersistedSetting<SmithChartControl>& setting = StoreSetting(*this, PersistedSettings(), key, value);
+    if (setting.redraws)
+        DrawIfAutoDraw();
+    if (setting.notifies)
+        NotifyChanged(setting.key);
 }
 
 automation::HRESULT SmithChartControl::get_Z0(double* value)
@@ -216,7 +229,7 @@ automation::HRESULT SmithChartControl::put_Z0(double value)
 {
     return Member([&] {
         RequireReferenceImpedance(value);
-        PutSetting(m_Z0, value, "Z0");
+        PutSetting("Z0", value);
     });
 }
 
@@ -227,7 +240,7 @@ automation::HRESULT SmithChartControl::get_GridVisible(runtime::VBool* value)
 
 automation::HRESULT SmithChartControl::put_GridVisible(runtime::VBool value)
 {
-    return Member([&] { PutSetting(m_Settings.m_GridVisible, value, "GridVisible"); });
+    return Member([&] { PutSetting("GridVisible", value); });
 }
 
 automation::HRESULT SmithChartControl::get_AdmittanceGrid(runtime::VBool* value)
@@ -237,7 +250,7 @@ automation::HRESULT SmithChartControl::get_AdmittanceGrid(runtime::VBool* value)
 
 automation::HRESULT SmithChartControl::put_AdmittanceGrid(runtime::VBool value)
 {
-    return Member([&] { PutSetting(m_Settings.m_AdmittanceGrid, value, "AdmittanceGrid"); });
+    return Member([&] { PutSetting("AdmittanceGrid", value); });
 }
 
 automation::HRESULT SmithChartControl::get_AutoDraw(runtime::VBool* value)
@@ -249,10 +262,7 @@ automation::HRESULT SmithChartControl::put_AutoDraw(runtime::VBool value)
 {
     // Stored only, as Graphics does: the host asks for the picture when it
     // wants it.
-    return Member([&] {
-        m_AutoDraw = value;
-        NotifyChanged("AutoDraw");
-    });
+    return Member([&] { PutSetting("AutoDraw", value); });
 }
 
 automation::HRESULT SmithChartControl::get_BackColor(std::int32_t* value)
@@ -262,7 +272,7 @@ automation::HRESULT SmithChartControl::get_BackColor(std::int32_t* value)
 
 automation::HRESULT SmithChartControl::put_BackColor(std::int32_t value)
 {
-    return Member([&] { PutSetting(m_Settings.m_BackColor, value, "BackColor"); });
+    return Member([&] { PutSetting("BackColor", value); });
 }
 
 // --- the lists -----------------------------------------------------------------
@@ -349,7 +359,7 @@ automation::HRESULT SmithChartControl::Clear()
 
 automation::HRESULT SmithChartControl::get_Image(automation::IPictureDisp** value)
 {
-    return Member([&] { *value = NewReference(new Picture(RequireWidget().picture().image())); });
+    return Member([&] { *value = NewReference(new Picture(RequireWidget().picture().image(), kTexts.source)); });
 }
 
 automation::HRESULT SmithChartControl::DrawChart()
@@ -406,20 +416,91 @@ automation::HRESULT SmithChartControl::get_PathsCount(std::int16_t* value)
     return Member([&] { *value = m_Paths.count(); });
 }
 
+// --- traces and markers -----------------------------------------------------------
+
+namespace {
+
+void RequireSameLength(automation::DoubleArrayView R, automation::DoubleArrayView X)
+{
+    if (R.size() != X.size())
+        runtime::raise(ErrorKind::InvalidArgument, "R and X of a trace must have the same number of elements");
+}
+
+} // namespace
+
+automation::HRESULT SmithChartControl::AddTrace(const std::string& Key, automation::DoubleArrayView R,
+                                                automation::DoubleArrayView X, std::int32_t Color)
+{
+    return Member([&] {
+        RequireSameLength(R, X);
+        m_Traces.append(SmithTrace(Key, R.span(), X.span(), Color), Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::SetTraceData(const automation::Variant& Trace, automation::DoubleArrayView R,
+                                                    automation::DoubleArrayView X)
+{
+    return Member([&] {
+        SmithTrace& trace = m_Traces.find(Trace);
+        RequireSameLength(R, X);
+        trace.setData(R.span(), X.span());
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::DeleteTrace(const automation::Variant& Trace)
+{
+    return Member([&] {
+        m_Traces.remove(Trace);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::ClearTraces()
+{
+    return Member([&] {
+        m_Traces.clear();
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::get_TracesCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_Traces.count(); });
+}
+
+automation::HRESULT SmithChartControl::AddMarker(const automation::Variant& Trace, const std::string& Key,
+                                                 std::int32_t Index, std::int32_t Color, const std::string& Caption)
+{
+    return Member([&] {
+        SmithTrace& trace = m_Traces.find(Trace);
+        if (Index < 0 || static_cast<std::size_t>(Index) >= trace.size())
+            runtime::raise(ErrorKind::OutOfRange, "a marker's index lies outside its trace's points");
+        trace.markers().append({Index, Color, Caption}, Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::DeleteMarker(const automation::Variant& Trace, const automation::Variant& Key)
+{
+    return Member([&] {
+        m_Traces.find(Trace).markers().remove(Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::get_MarkersCount(const automation::Variant& Trace, std::int16_t* value)
+{
+    return Member([&] { *value = m_Traces.find(Trace).markers().count(); });
+}
+
 // --- hosting -------------------------------------------------------------------
 
 automation::HRESULT SmithChartControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                                                  std::int32_t height)
 {
-    return Member([&] {
-        SmithWidget& widget = RequireBoundsWidget(width, height);
-        const QSize before = widget.size();
-        m_ResizeSeen = false;
-        widget.setGeometry(left, top, width, height);
-        const QSize pictureSize(widget.picture().width(), widget.picture().height());
-        if (!m_ResizeSeen && (widget.size() != before || pictureSize != widget.size() || !m_SizedOnce))
-            SendResize(widget, before);
-    });
+    return Member([&] { PlaceWindow(left, top, width, height); });
 }
 
 } // namespace chart

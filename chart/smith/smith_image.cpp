@@ -8,6 +8,7 @@
 #include <QString>
 #include <cmath>
 
+#include "chart/common/picture_memory.h"
 #include "chart/common/qt_drawing.h"
 
 namespace chart {
@@ -40,11 +41,11 @@ void SmithImage::resize(int width, int height, runtime::Colour colour, qreal rat
         m_width = m_height = 0;
         return;
     }
-    m_image = QImage(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)),
-                     QImage::Format_RGB32);
+    // The new picture first: the old one stays when there is no room.
+    m_image = NewPicture(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)));
     m_image.setDevicePixelRatio(ratio);
-    m_width = m_image.isNull() ? 0 : width;
-    m_height = m_image.isNull() ? 0 : height;
+    m_width = width;
+    m_height = height;
     clear(colour);
 }
 
@@ -77,8 +78,13 @@ float SmithImage::textHeight(std::string_view) const
 void SmithImage::clear(runtime::Colour colour)
 {
     endPainting();
-    if (!m_image.isNull())
-        m_image.fill(ToQColor(colour));
+    if (m_image.isNull())
+        return;
+    // Pixels of its own, so that a copy handed out keeps what it showed
+    // and a failed detach never leaves a null picture.
+    if (!m_image.isDetached())
+        m_image = OwnPicture(m_image, false);
+    m_image.fill(ToQColor(colour));
 }
 
 void SmithImage::circle(PointF centre, float radius, runtime::Colour colour)
@@ -162,6 +168,8 @@ QPainter* SmithImage::painter()
     if (m_image.isNull())
         return nullptr;
     if (!m_painter.isActive()) {
+        if (!m_image.isDetached())
+            m_image = OwnPicture(m_image, true);
         if (!m_painter.begin(&m_image))
             return nullptr;
         m_painter.setRenderHint(QPainter::Antialiasing, true);

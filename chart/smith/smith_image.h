@@ -25,8 +25,9 @@ public:
     SmithImage& operator=(const SmithImage&) = delete;
 
     // Keeps nothing of the old picture; the new one is filled with colour.
-    // ratio: device pixels per pixel of the chart (above 1 only for the
-    // picture a window shows on a fine screen; hosts read the one of 1).
+    // The out-of-memory error leaves the old picture as it was. ratio:
+    // device pixels per pixel of the chart (above 1 only for the picture a
+    // window shows on a fine screen; hosts read the one of 1).
     void resize(int width, int height, runtime::Colour colour, qreal ratio = 1);
     // The finished picture: ends the painter that drawing keeps open, so a
     // copy taken from here is never painted on afterwards.

@@ -4,7 +4,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QResizeEvent>
 
 namespace chart {
 
@@ -26,20 +25,18 @@ void SmithWidget::paintEvent(QPaintEvent* event)
 SmithImage* SmithWidget::shownPicture(runtime::Colour background)
 {
     const qreal ratio = devicePixelRatioF();
-    if (!(ratio > 1)) {
+    try {
+        if (!(ratio > 1)) {
+            m_shown.resize(0, 0, background);
+            return nullptr;
+        }
+        m_shown.resize(m_picture.width(), m_picture.height(), background, ratio);
+    } catch (const runtime::RuntimeError&) {
+        // No room for the finer picture: the window shows the control's own.
         m_shown.resize(0, 0, background);
         return nullptr;
     }
-    m_shown.resize(m_picture.width(), m_picture.height(), background, ratio);
     return m_picture.width() > 0 && m_shown.width() > 0 ? &m_shown : nullptr;
-}
-
-// The callbacks run at the boundary of a window event: the control reports
-// its own faults there, nothing may leave them.
-void SmithWidget::resizeEvent(QResizeEvent* event)
-{
-    if (onResize)
-        onResize(event->size().width(), event->size().height());
 }
 
 void SmithWidget::clicked(QPointF position)
