@@ -137,6 +137,7 @@ void Form3::placeCableList()
     caption.setBackColor(kBackColour);
     m_cableList = &addComboBox("Combo1", kCableListLeft, kCableTop, kCableListWidth, kCableHeight);
     m_cableList->AddItem(kOwnLineEntry, -1);
+    caption.setBuddy(*m_cableList);
     // After every field in the Tab order: the fields keep their places, and
     // going round the window the list stands between the last result and
     // the first input, as it stands on the screen.

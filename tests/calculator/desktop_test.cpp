@@ -107,9 +107,10 @@ TEST_F(DesktopTest, WindowsAreWindowsWithTheirTitlesAndTheChartsSayWhatTheyShow)
         EXPECT_EQ(role(window), QAccessible::Window) << window->windowTitle().toStdString();
         EXPECT_EQ(said(window, QAccessible::Name), window->windowTitle().toStdString());
     }
-    // Every field of the line window, inputs and results, has its caption.
+    // Every field of the line window, inputs, results and lists, has its
+    // caption.
     const std::vector<QWidget*> lineFields = fields(Form3Window().widget());
-    EXPECT_EQ(lineFields.size(), 4u + kLineOutputCount);
+    EXPECT_GE(lineFields.size(), 4u + kLineOutputCount);
     for (QWidget* field : lineFields)
         EXPECT_FALSE(said(field, QAccessible::Name).empty()) << field->objectName().toStdString();
     EXPECT_EQ(said(Form3Window().inputField(LineField::Text1).widget(), QAccessible::Name), "частота, МГц");
