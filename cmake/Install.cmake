@@ -62,7 +62,55 @@ foreach(size 16 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/${size}x${size}/velmora.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The metainfo names a home page and shows screenshots only where they are
+# really published: a packager or the project's site sets the addresses;
+# without them it has neither (no placeholder host).
+set(VELMORA_HOMEPAGE_URL "" CACHE STRING "The project's home page, for the AppStream metainfo (empty: none)")
+set(VELMORA_SCREENSHOT_URL "" CACHE STRING
+    "Where the screenshots target's pictures are published, for the AppStream metainfo (empty: none)")
+file(READ ${PROJECT_SOURCE_DIR}/packaging/velmora.metainfo.xml velmora_metainfo)
+set(velmora_metainfo_links "")
+if(VELMORA_HOMEPAGE_URL)
+  string(APPEND velmora_metainfo_links "  <url type=\"homepage\">${VELMORA_HOMEPAGE_URL}</url>\n")
+endif()
+if(VELMORA_SCREENSHOT_URL)
+  string(APPEND velmora_metainfo_links
+    "  <screenshots>\n"
+    "    <screenshot type=\"default\">\n"
+    "      <caption>The calculator with the voltage plot, the line window and the Smith chart</caption>\n"
+    "      <image>${VELMORA_SCREENSHOT_URL}/velmora-windows.png</image>\n"
+    "    </screenshot>\n"
+    "    <screenshot>\n"
+    "      <caption>The load and the line on the Smith chart</caption>\n"
+    "      <image>${VELMORA_SCREENSHOT_URL}/velmora-smith-chart.png</image>\n"
+    "    </screenshot>\n"
+    "    <screenshot>\n"
+    "      <caption>Losses, input impedance and wavelengths of the line</caption>\n"
+    "      <image>${VELMORA_SCREENSHOT_URL}/velmora-line.png</image>\n"
+    "    </screenshot>\n"
+    "  </screenshots>\n")
+endif()
+string(REPLACE "  <launchable" "${velmora_metainfo_links}  <launchable" velmora_metainfo "${velmora_metainfo}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/velmora.metainfo.xml CONTENT "${velmora_metainfo}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/velmora.metainfo.xml)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/velmora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The screenshots: the real program under Xvfb (cmake --build build --target
+# screenshots), installed with the package when they have been taken, for
+# whoever publishes them at VELMORA_SCREENSHOT_URL.
+find_program(VELMORA_XVFB_RUN xvfb-run)
+find_program(VELMORA_IMPORT import)
+if(VELMORA_XVFB_RUN AND VELMORA_IMPORT)
+  add_custom_target(screenshots
+    COMMAND ${VELMORA_XVFB_RUN} -a -s "-screen 0 1600x900x24" /usr/bin/python3 -B
+            ${PROJECT_SOURCE_DIR}/packaging/screenshots/take_screenshots.py ${CMAKE_BINARY_DIR}/bin
+            ${CMAKE_BINARY_DIR}/screenshots
+    DEPENDS velmora graphics velmora-regsvr
+    COMMENT "Taking the screenshots into ${CMAKE_BINARY_DIR}/screenshots"
+    VERBATIM)
+endif()
+install(DIRECTORY ${CMAKE_BINARY_DIR}/screenshots/ DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora/screenshots
+        OPTIONAL)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.1 ${PROJECT_SOURCE_DIR}/packaging/velmora-regsvr.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora-touchstone.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
