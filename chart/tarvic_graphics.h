@@ -471,6 +471,8 @@ inline constexpr automation::Guid IID_GraphicsData{
 /// the last one, a method's low word is its function-table entry less 7,
 /// under the high words 0x6804 and 0x6004 of the interface's own.
 namespace graphics_data_dispid {
+///@{
+/// The DISPID of the member of GraphicsDataDual of the same name.
 inline constexpr automation::DISPID AddDataCurve = 0x60040000;
 inline constexpr automation::DISPID SetCurveData = 0x60040001;
 inline constexpr automation::DISPID DeleteDataCurve = 0x60040002;
@@ -482,6 +484,7 @@ inline constexpr automation::DISPID SetMarker = 0x60040007;
 inline constexpr automation::DISPID DeleteMarker = 0x60040008;
 inline constexpr automation::DISPID MarkerCount = 0x68040000;
 inline constexpr automation::DISPID ClearData = 0x6004000A;
+///@}
 } // namespace graphics_data_dispid
 
 /// The event that "__Graphics" raises beside Click for a click inside the
@@ -489,6 +492,7 @@ inline constexpr automation::DISPID ClearData = 0x6004000A;
 /// scale (the grid's: GridScaleLeft to GridScaleRight, GridScaleBottom to
 /// GridScaleTop), after Click.
 namespace graphics_data_events_dispid {
+/// PlotClick(X, Y).
 inline constexpr automation::DISPID PlotClick = 2;
 } // namespace graphics_data_events_dispid
 
@@ -520,6 +524,7 @@ public:
     /// Replaces the curve's samples.
     virtual HRESULT SetCurveData(const automation::Variant& Key, automation::DoubleArrayView X,
                                  automation::DoubleArrayView Y) = 0;
+    /// Removes the data curve under Key (a key or a 1-based position).
     virtual HRESULT DeleteDataCurve(const automation::Variant& Key) = 0;
     /// Width in pixels, 1 to 16; Style a DataCurveStyle.
     virtual HRESULT SetCurveStyle(const automation::Variant& Key, std::int32_t Color, std::int16_t Width,
@@ -528,12 +533,16 @@ public:
     /// axis, whose scale (ScaleBottom to ScaleTop) the curve follows; a curve
     /// whose axis is deleted falls back to the grid's scale.
     virtual HRESULT SetCurveAxisY(const automation::Variant& Key, std::int16_t AxisY) = 0;
+    /// The number of data curves.
     virtual HRESULT get_DataCurveCount(std::int16_t* value) = 0;
+    /// The number of samples of the curve under Key.
     virtual HRESULT get_DataPointCount(const automation::Variant& Key, std::int32_t* value) = 0;
     /// A vertical line at X across the plot, with Caption (omitted: none)
     /// at its top; a marker of that key moves instead. X is finite.
     virtual HRESULT SetMarker(const std::string& Key, double X, std::int32_t Color, const std::string& Caption) = 0;
+    /// Removes the marker under Key (a key or a 1-based position).
     virtual HRESULT DeleteMarker(const automation::Variant& Key) = 0;
+    /// The number of markers.
     virtual HRESULT get_MarkerCount(std::int16_t* value) = 0;
     /// Removes every data curve and marker.
     virtual HRESULT ClearData() = 0;
@@ -670,6 +679,7 @@ inline constexpr automation::DISPID MarkersCount = 0x68040002;
 ///   Click), the key of the trace whose point is nearest to the pointer
 ///   ("" for a trace added without one) and that point's 0-based index.
 namespace smith_events_dispid {
+/// TraceClick(R, X, Trace, Index).
 inline constexpr automation::DISPID TraceClick = 2;
 } // namespace smith_events_dispid
 
@@ -708,6 +718,7 @@ public:
     virtual HRESULT DeleteTrace(const automation::Variant& Trace) = 0;
     /// Removes every trace ("_SmithChart"'s Clear leaves them).
     virtual HRESULT ClearTraces() = 0;
+    /// The number of traces.
     virtual HRESULT get_TracesCount(std::int16_t* value) = 0;
     /// A dot on the point of a trace with the 0-based Index (counted from
     /// the arrays' first element), with an optional caption; an index past
@@ -715,7 +726,9 @@ public:
     /// Keys are a trace's own.
     virtual HRESULT AddMarker(const automation::Variant& Trace, const std::string& Key, std::int32_t Index,
                               std::int32_t Color, const std::string& Caption) = 0;
+    /// Removes the marker under Key (a key or a 1-based position) of Trace.
     virtual HRESULT DeleteMarker(const automation::Variant& Trace, const automation::Variant& Key) = 0;
+    /// The number of markers of Trace.
     virtual HRESULT get_MarkersCount(const automation::Variant& Trace, std::int16_t* value) = 0;
 
 protected:
