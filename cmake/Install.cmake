@@ -155,7 +155,7 @@ if(DOXYGEN_FOUND)
   set(DOXYGEN_WARN_LOGFILE ${CMAKE_BINARY_DIR}/docs/warnings.txt)
   # Includes appear as hosts write them: <velmora/...>.
   set(DOXYGEN_FULL_PATH_NAMES YES)
-  set(DOXYGEN_STRIP_FROM_PATH ${VELMORA_PUBLIC_INCLUDE})
+  set(DOXYGEN_STRIP_FROM_PATH ${VELMORA_PUBLIC_INCLUDE} ${PROJECT_SOURCE_DIR})
   set(DOXYGEN_STRIP_FROM_INC_PATH ${VELMORA_PUBLIC_INCLUDE})
   set(DOXYGEN_SHOW_INCLUDE_FILES YES)
   # The machinery behind the templates hosts call is not part of the interface.
