@@ -48,6 +48,19 @@ Description: reflection calculator for transmission lines
  Tarvic.SmithChart and their headers for hosts.
 CONTROL
 sed -i "s|@MAINTAINER@|$maintainer|" "$tree/debian/control"
+# Test data taken from other projects, each with its own licence file beside
+# it, gets a stanza of its own.
+third_party_stanzas() {
+    local licence
+    for licence in "$tree"/tests/*/*/scikit-rf/LICENSE.txt; do
+        [ -f "$licence" ] || continue
+        local folder=${licence#"$tree"/}
+        folder=${folder%/LICENSE.txt}
+        printf '\nFiles: %s/*\nCopyright: 2010 Alexander Arsenovic\n 2020 scikit-rf Developers\nLicense: BSD-3-Clause\n' \
+            "$folder"
+        sed -e 's/^$/./' -e 's/^/ /' "$licence"
+    done
+}
 cat >"$tree/debian/copyright" <<'COPYRIGHT'
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: velmora
@@ -75,6 +88,7 @@ License: Expat
  OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN
  THE SOFTWARE.
 COPYRIGHT
+third_party_stanzas >>"$tree/debian/copyright"
 cat >"$tree/debian/rules" <<'RULES'
 #!/usr/bin/make -f
 export DEB_BUILD_MAINT_OPTIONS = hardening=+all
