@@ -133,8 +133,8 @@ TEST(SmithChartIdentity, SecondClassOfTheSameLibraryWithItsOwnIdentifiers)
     ASSERT_EQ(library.interfaces.size(), 9u);
     EXPECT_EQ(library.interfaces[5], &chart::SmithChartDualDescription());
     EXPECT_EQ(library.interfaces[6], &chart::SmithChartEventsDescription());
-    EXPECT_EQ(library.interfaces[7], &chart::GraphicsDataDescription());
-    EXPECT_EQ(library.interfaces[8], &chart::SmithChartDataDescription());
+    EXPECT_EQ(library.interfaces[7], &chart::SmithChartDataDescription());
+    EXPECT_EQ(library.interfaces[8], &chart::GraphicsDataDescription());
 }
 
 // The data interface: its own identifier, its members in order at
