@@ -6,24 +6,10 @@
 #include <span>
 #include <string_view>
 
+#include "chart/common/drawing_units.h"
 #include "runtime/automation_types.h"
 
 namespace chart {
-
-struct PointF {
-    float x;
-    float y;
-};
-
-// Text measurement in the control's one font, in pixels.
-class TextMetrics {
-public:
-    virtual float textWidth(std::string_view text) const = 0;
-    virtual float textHeight(std::string_view text) const = 0;
-
-protected:
-    ~TextMetrics() = default;
-};
 
 class Surface : public TextMetrics {
 public:
@@ -40,6 +26,13 @@ public:
     // A run of joined segments in the current colour: the same pixels as one
     // line per segment, drawn in one call.
     virtual void polyline(std::span<const PointF> points) = 0;
+    // The same run drawn with a pen of the given width in pixels. A surface
+    // without wide pens draws it one pixel wide.
+    virtual void widePolyline(std::span<const PointF> points, int width)
+    {
+        (void)width;
+        polyline(points);
+    }
     // Rectangle outline between two corner points.
     virtual void rectangle(PointF corner1, PointF corner2, runtime::Colour colour) = 0;
     // Text with its top-left corner at position, in the current colour.
