@@ -541,6 +541,9 @@ TEST(TouchstoneFaults, TheMessageTheProgramShowsIsRussian)
         EXPECT_EQ(runtime::errorText(e.kind(), e.detail(runtime::MessageLanguage::Russian), runtime::MessageLanguage::Russian),
                   "Недопустимый формат файла: нагрузка.s1p, строка 2: ожидалось: число, а не «x»");
         EXPECT_STREQ(e.what(), "Invalid file format: нагрузка.s1p, line 2: expected a number, found 'x'");
+        const auto& touchstone = dynamic_cast<const rf::TouchstoneError&>(e);
+        EXPECT_EQ(touchstone.expected(runtime::MessageLanguage::Russian), "ожидалось: число, а не «x»");
+        EXPECT_EQ(touchstone.expected(runtime::MessageLanguage::English), "expected a number, found 'x'");
     }
 }
 
