@@ -297,7 +297,7 @@ private:
             if (equalsNoCase(t, "hz") || equalsNoCase(t, "khz") || equalsNoCase(t, "mhz") || equalsNoCase(t, "ghz")) {
                 once(unit, t, "frequency unit", "единица частоты");
                 m_unitExponent = equalsNoCase(t, "hz") ? 0 : equalsNoCase(t, "khz") ? 3 : equalsNoCase(t, "mhz") ? 6 : 9;
-            } else if (t.size() == 1 && std::strchr("sSyYzZhHgG", t.front())) {
+            } else if (t.size() == 1 && std::string_view("sSyYzZhHgG").find(t.front()) != std::string_view::npos) {
                 once(parameter, t, "parameter", "параметр");
                 const char c = lowered(t.front());
                 m_model.parameter = c == 's' ? NetworkParameter::S
@@ -1160,6 +1160,13 @@ private:
             fail(TouchstoneFault::MissingKeyword, "[Number of Ports] in a version 2 file", "[Number of Ports] в файле версии 2");
         if (!m_portsSettled)
             settleEmpty();
+        // What was reserved by a guess and not filled goes back, before the
+        // impedances take their exact room.
+        if (m_model.frequenciesHz.capacity() > m_model.frequenciesHz.size() + m_model.frequenciesHz.size() / 4 + 16) {
+            m_model.frequenciesHz.shrink_to_fit();
+            m_model.s.shrink_to_fit();
+            m_model.impedances.shrink_to_fit();
+        }
         computeImpedances();
         if (m_declaredNoise && *m_declaredNoise > 0 && m_model.noise.empty())
             warn(m_declaredNoiseLine, "[Number of Noise Frequencies] without noise data",
@@ -1167,19 +1174,12 @@ private:
         if (!m_portImpedances.empty() && !m_impedanceCommentsBroken
             && m_portImpedances.size() == m_model.frequenciesHz.size() * static_cast<std::size_t>(m_model.ports)) {
             m_model.commentPortImpedances = std::move(m_portImpedances);
-            warn(0, "the comments give the ports' own impedances; the data stay referred to the option line's reference",
-                 "в комментариях указаны собственные импедансы портов; данные отнесены к опорному сопротивлению строки параметров");
+            warn(0, "the comments give the ports' own impedances; the data stay referred to the file's references",
+                 "в комментариях указаны собственные импедансы портов; данные отнесены к опорным сопротивлениям файла");
         }
-        if (!m_model.portNames.empty() && m_model.portNames.size() > static_cast<std::size_t>(m_model.ports))
-            m_model.portNames.resize(static_cast<std::size_t>(m_model.ports));
+        // One name per port where the comments name any.
         if (!m_model.portNames.empty())
             m_model.portNames.resize(static_cast<std::size_t>(m_model.ports));
-        // What was reserved by a guess and not filled goes back.
-        if (m_model.frequenciesHz.capacity() > m_model.frequenciesHz.size() + m_model.frequenciesHz.size() / 4 + 16) {
-            m_model.frequenciesHz.shrink_to_fit();
-            m_model.s.shrink_to_fit();
-            m_model.impedances.shrink_to_fit();
-        }
     }
 
     // A file with no data still says its ports and references.
