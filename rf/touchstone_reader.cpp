@@ -674,17 +674,41 @@ private:
         m_portsSettled = true;
     }
 
+    // A mixed-mode order is sound when every port of the file is either
+    // single-ended once or one of a pair whose differential and common
+    // modes both appear.
+    void checkMixedModeOrder()
+    {
+        const auto n = static_cast<std::size_t>(m_model.ports);
+        std::vector<int> uses(n, 0);
+        std::vector<std::pair<int, int>> differential, common;
+        for (const MixedModePort& entry : m_model.mixedModeOrder) {
+            if (entry.mode == MixedModePort::Mode::SingleEnded) {
+                uses[static_cast<std::size_t>(entry.positive - 1)] += 2;
+                continue;
+            }
+            ++uses[static_cast<std::size_t>(entry.positive - 1)];
+            ++uses[static_cast<std::size_t>(entry.negative - 1)];
+            const auto pair = std::minmax(entry.positive, entry.negative);
+            (entry.mode == MixedModePort::Mode::Differential ? differential : common).emplace_back(pair.first, pair.second);
+        }
+        std::sort(differential.begin(), differential.end());
+        std::sort(common.begin(), common.end());
+        if (std::any_of(uses.begin(), uses.end(), [](int u) { return u != 2; }) || differential != common)
+            fail(TouchstoneFault::BadKeywordValue, m_modesLine,
+                 "each port in [Mixed-Mode Order] once single-ended, or in one pair with both its differential and common mode",
+                 "каждый порт в [Mixed-Mode Order] один раз несимметричным или в одной паре с дифференциальным и синфазным режимом");
+    }
+
     std::vector<double> mixedModeReferences(const std::vector<double>& single)
     {
-        std::vector<bool> used(single.size() * 3, false);
+        checkMixedModeOrder();
+        if (m_model.reference.imag() != 0.0 && !m_sawReferences)
+            fail(TouchstoneFault::UnsupportedData, m_optionLine, "a real reference for mixed-mode data",
+                 "вещественное опорное сопротивление для данных смешанного режима");
         std::vector<double> references;
         for (const MixedModePort& entry : m_model.mixedModeOrder) {
             const auto p = static_cast<std::size_t>(entry.positive - 1);
-            const auto slot = p * 3 + static_cast<std::size_t>(entry.mode);
-            if (used[slot])
-                fail(TouchstoneFault::BadKeywordValue, m_modesLine, "each mode of each port once in [Mixed-Mode Order]",
-                     "каждый режим каждого порта один раз в [Mixed-Mode Order]");
-            used[slot] = true;
             if (entry.mode == MixedModePort::Mode::SingleEnded) {
                 references.push_back(single[p]);
                 continue;

@@ -490,6 +490,17 @@ const FaultCase kFaults[] = {
      "[Version] 2.0\n# MHz S RI\n[Number of Ports] 2\n[Reference] 50 75\n[Mixed-Mode Order] D1,2 C1,2\n"
      "[Two-Port Data Order] 12_21\n[Network Data]\n1 0 0 0 0 0 0 0 0\n",
      TF::UnsupportedData, 5, "equal references of the two ports of a mixed-mode pair (50 and 75 ohms)"},
+    {"a port twice in the mixed-mode order", "a.ts",
+     "[Version] 2.0\n# MHz S RI\n[Number of Ports] 2\n[Mixed-Mode Order] D1,2 S1\n[Two-Port Data Order] 12_21\n"
+     "[Network Data]\n1 0 0 0 0 0 0 0 0\n",
+     TF::BadKeywordValue, 4, "each port in [Mixed-Mode Order] once single-ended"},
+    {"a differential mode without its common mode", "a.ts",
+     "[Version] 2.0\n# MHz S RI\n[Number of Ports] 4\n[Mixed-Mode Order] D1,2 D3,4 C1,2 C1,2\n[Network Data]\n",
+     TF::BadKeywordValue, 4, "with both its differential and common mode"},
+    {"mixed-mode data on a complex reference", "a.ts",
+     "[Version] 2.0\n# MHz S RI R (50+5j)\n[Number of Ports] 2\n[Mixed-Mode Order] D1,2 C1,2\n[Two-Port Data Order] 12_21\n"
+     "[Network Data]\n1 0 0 0 0 0 0 0 0\n",
+     TF::UnsupportedData, 2, "a real reference for mixed-mode data"},
     {"keyword after the data", "a.ts",
      "[Version] 2.0\n# MHz S RI\n[Number of Ports] 1\n[Network Data]\n1 0 0\n[Reference] 50\n", TF::MisplacedKeyword, 6,
      "[Noise Data] or [End] after the network data"},
