@@ -603,6 +603,9 @@ TEST(TouchstoneReading, TheFormsUsersFilesTake)
          {1},
          {0.5, 0}},
         {"a name without the port count, a 1-port line", "measured.txt", "# Hz S RI\n1 0.5 0\n", {1}, {0.5, 0}},
+        {"version 1 Y normalised to R", "a.s1p", "# Hz Y RI R 75\n1 1 0\n", {1}, {0, 0}},
+        {"version 2 Y in siemens", "a.ts", "[Version] 2.0\n# Hz Y RI R 75\n[Number of Ports] 1\n1 0.02 0\n", {1}, {-0.2, 0}},  // 50 ohms on 75
+        {"version 1 Z normalised, a short", "a.s1p", "# Hz Z RI R 75\n1 0 0\n", {1}, {-1, 0}},
         {"the option line before [Version]", "a.ts", "# Hz S RI\n[Version] 2.0\n[Number of Ports] 1\n1 0.5 0\n", {1}, {0.5, 0}},
     };
     for (const auto& c : cases) {
@@ -611,6 +614,17 @@ TEST(TouchstoneReading, TheFormsUsersFilesTake)
         EXPECT_EQ(t.frequenciesHz, c.hz);
         expectNear(t.sAt(0, 0, 0), c.s11, 1e-16, "S11");
     }
+}
+
+TEST(TouchstoneReading, APortCountGivenForABufferWithoutAName)
+{
+    rf::TouchstoneReadOptions options;
+    options.ports = 3;
+    const Touchstone t = rf::readTouchstone("# Hz S RI\n1 1 0 2 0 3 0\n 4 0 5 0 6 0\n 7 0 8 0 9 0\n", "", options);
+    ASSERT_EQ(t.ports, 3);
+    EXPECT_EQ(t.sAt(0, 1, 2), Complex(6, 0));
+    EXPECT_EQ(t.sAt(0, 2, 0), Complex(7, 0));
+    EXPECT_EQ(t.impedanceAt(0, 0), Complex(INFINITY, 0));  // S11 = 1: an open
 }
 
 TEST(TouchstoneReading, UpperMatrixIsMirrored)
