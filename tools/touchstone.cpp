@@ -138,6 +138,9 @@ std::string referenceText(rf::Complex r)
 
 std::string bytesOf(const std::string& path)
 {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw std::runtime_error(path + ": is a directory");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error(path + ": " + std::strerror(errno));
@@ -239,7 +242,13 @@ void convert(const Command& command, const rf::Touchstone& t)
             throw std::runtime_error(command.output + ": cannot write the file");
         }
     }
-    std::filesystem::rename(temporary, command.output);
+    std::error_code renamed;
+    std::filesystem::rename(temporary, command.output, renamed);
+    if (renamed) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw std::runtime_error(command.output + ": " + renamed.message());
+    }
 }
 
 int run(const Command& command)
