@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QIcon>
-#include <QLineEdit>
 #include <string>
 #include <vector>
 
@@ -138,6 +137,7 @@ void Form3::placeCableList()
     caption.setBackColor(kBackColour);
     m_cableList = &addComboBox("Combo1", kCableListLeft, kCableTop, kCableListWidth, kCableHeight);
     m_cableList->AddItem(kOwnLineEntry, -1);
+    m_cableList->setToolTipText(kLineModelNote);
     // After every field in the Tab order: the fields keep their places, and
     // going round the window the list stands between the last result and
     // the first input, as it stands on the screen.
@@ -286,7 +286,7 @@ void Form3::showCable(const LineState& line)
             loss.setLocked(false);
             velocity.setToolTipText({});
             loss.setToolTipText({});
-            m_cableList->setToolTipText({});
+            m_cableList->setToolTipText(kLineModelNote);
             m_cableList->setListIndex(0);
             m_cableShown = false;
         }
@@ -299,7 +299,7 @@ void Form3::showCable(const LineState& line)
         for (int i = 1; i < m_cableList->ListCount(); ++i)
             if (m_cableList->List(i) == cable.name)
                 m_cableList->setListIndex(i);
-    m_cableList->setToolTipText(cableNote(cable));
+    m_cableList->setToolTipText(cableNote(cable) + "\n\n" + kLineModelNote);
     velocity.setText(lineInputText(line.inputs, LineField::Text3));
     velocity.setLocked(true);
     velocity.setToolTipText("коэффициент укорочения кабеля " + cable.name);
@@ -335,11 +335,6 @@ void Form3::meetBottom(int bottomTwips)
         wanted > m_designHeight && wanted - m_designHeight <= kFrameDifferenceAtMost ? wanted : m_designHeight;
     if (height != ScaleHeight())
         setClientSize(kClientWidth, height);
-}
-
-bool Form3::cableChosenInList() const
-{
-    return m_cableList->ListIndex() > 0;
 }
 
 const rf::Catalogue& Form3::catalogue() const

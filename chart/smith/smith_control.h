@@ -10,9 +10,9 @@
 
 #include "chart/common/control_object.h"
 #include "chart/common/keyed_list.h"
+#include "chart/common/settings_table.h"
 #include "chart/common/second_dispatch.h"
 #include "chart/smith/smith_description.h"
-#include "chart/common/settings_table.h"
 #include "chart/smith/smith_drawing.h"
 #include "chart/smith/smith_widget.h"
 #include "chart/tarvic_graphics.h"
