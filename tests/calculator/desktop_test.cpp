@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWidget>
 
@@ -52,6 +54,38 @@ protected:
             if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) && w->focusPolicy() & Qt::TabFocus)
                 found.push_back(w);
         return found;
+    }
+
+    // Everything Tab stops at in a window.
+    static std::vector<QWidget*> focusable(QWidget* window)
+    {
+        std::vector<QWidget*> found;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                !w->focusProxy())
+                found.push_back(w);
+        return found;
+    }
+
+    // Row by row from the top (widgets whose heights overlap share a row),
+    // left to right within a row.
+    static std::vector<QWidget*> readingOrder(std::vector<QWidget*> widgets)
+    {
+        const auto place = [](QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)); };
+        std::sort(widgets.begin(), widgets.end(), [&](QWidget* a, QWidget* b) { return place(a).y() < place(b).y(); });
+        std::vector<QWidget*> ordered;
+        for (std::size_t i = 0; i < widgets.size();) {
+            const int rowBottom = place(widgets[i]).y() + widgets[i]->height();
+            std::size_t end = i + 1;
+            while (end < widgets.size() && place(widgets[end]).y() < rowBottom)
+                ++end;
+            std::vector<QWidget*> row(widgets.begin() + static_cast<std::ptrdiff_t>(i),
+                                      widgets.begin() + static_cast<std::ptrdiff_t>(end));
+            std::sort(row.begin(), row.end(), [&](QWidget* a, QWidget* b) { return place(a).x() < place(b).x(); });
+            ordered.insert(ordered.end(), row.begin(), row.end());
+            i = end;
+        }
+        return ordered;
     }
 
     static void activate(QWidget* window)
@@ -150,13 +184,36 @@ TEST_F(DesktopTest, TheMainWindowsTabChainIsTheListThenTheSevenFieldsInACycle)
     EXPECT_EQ(tabWalk(expected.front(), 8), expected);
 }
 
-TEST_F(DesktopTest, TheLineWindowsTabChainReadsTopToBottomInACycle)
+// Every window the "Вид" menu opens (the ones to come included): Tab goes
+// through its fields in reading order, row by row from the top and left to
+// right within a row, and from the last back to the first.
+TEST_F(DesktopTest, EveryViewWindowsTabChainReadsTopToBottomInACycle)
 {
-    menuEntry("Линия и потери")->trigger();
-    std::vector<QWidget*> expected = fields(Form3Window().widget());
-    std::sort(expected.begin(), expected.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
-    expected.push_back(expected.front());
-    EXPECT_EQ(tabWalk(expected.front(), static_cast<int>(expected.size()) - 1), expected);
+    QMenu* view = nullptr;
+    for (QAction* item : forma().widget()->findChild<QMenuBar*>()->actions())
+        if (item->text() == QStringLiteral("Вид"))
+            view = item->menu<QMenu*>();
+    ASSERT_NE(view, nullptr);
+    int walked = 0;
+    for (QAction* entry : view->actions()) {
+        if (entry->isSeparator() || !entry->isEnabled())
+            continue;
+        const QWidgetList before = QApplication::topLevelWidgets();
+        entry->trigger();
+        QApplication::processEvents();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (before.contains(window) || !window->isVisible())
+                continue;
+            std::vector<QWidget*> expected = readingOrder(focusable(window));
+            if (expected.size() < 2)
+                continue;
+            ++walked;
+            expected.push_back(expected.front());
+            EXPECT_EQ(tabWalk(expected.front(), static_cast<int>(expected.size()) - 1), expected)
+                << window->windowTitle().toStdString();
+        }
+    }
+    EXPECT_GE(walked, 1) << "the line window at least has a chain";
 }
 
 } // namespace
