@@ -168,11 +168,13 @@ void Form3::Form_Load()
     const LineInputs& inputs = main.line.inputs;
     for (const LineField field : kLineFields)
         inputField(field).setText(lineInputText(inputs, field));
-    // Placed before it is shown, so it never flashes up anywhere else.
+    // Placed before it is shown, so it never flashes up anywhere else, and
+    // again once its frame is known.
     const WindowPosition place = rightEdgePlace({main.Left(), main.Top()}, main.Width());
     setLeft(place.left);
     setTop(place.top);
     Show();
+    main.arrangeWindows();
     main.lineChanged();
     inputField(LineField::Text1).SetFocus();
 }

@@ -1,6 +1,9 @@
 #include "calculator/windows/main_window.h"
 
 #include <QIcon>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
 
 #include "calculator/windows/about_window.h"
 #include "calculator/docking.h"
@@ -17,6 +20,7 @@
 #include "toolkit/menu_item.h"
 #include "toolkit/text_box.h"
 #include "toolkit/timer.h"
+#include "toolkit/units.h"
 
 namespace calculator {
 
@@ -90,6 +94,7 @@ Forma::Forma()
     m_combo1->setTabIndex(0);
     // The list shows only its own entries: nothing typed reaches it.
     m_combo1->onKeyPress([](std::int16_t& keyAscii) { keyAscii = 0; });
+    m_combo1->onClick([this] { impedanceListChanged(); });
 
     placeFields();
     placeLabels();
@@ -183,20 +188,79 @@ void Forma::dock()
         voltage.setTop(docked->top);
         voltage.setLeft(docked->left);
     }
-    dockLineWindow();
+    arrangeWindows();
 }
 
-void Forma::dockLineWindow()
+namespace {
+
+Frame frameOf(const toolkit::Form& form)
 {
-    // A closed line window stays closed: nothing here loads it.
-    Form3* window = Form3Window.ifLoaded();
-    if (!window)
-        return;
-    const WindowPosition place = rightEdgePlace({Left(), Top()}, Width());
-    if (const auto docked = snappedTo(place, {window->Left(), window->Top()})) {
-        window->setTop(docked->top);
-        window->setLeft(docked->left);
+    return {form.Left(), form.Top(), form.Width(), form.Height()};
+}
+
+// The docked windows in the arrangement's order. A closed window stays
+// closed: nothing here loads one.
+std::vector<std::pair<DockedWindow, toolkit::Form*>> openDockedWindows()
+{
+    std::vector<std::pair<DockedWindow, toolkit::Form*>> open;
+    const auto add = [&open](DockedWindow which, toolkit::Form* form) {
+        if (form && form->Visible())
+            open.emplace_back(which, form);
+    };
+    add(DockedWindow::Line, Form3Window.ifLoaded());
+    add(DockedWindow::Chart, Form4Window.ifLoaded());
+    return open;
+}
+
+} // namespace
+
+void Forma::arrangeWindows()
+{
+    const QRect available = widget()->screen()->availableGeometry();
+    const Frame screen{toolkit::pixelsToTwipsX(available.x()), toolkit::pixelsToTwipsY(available.y()),
+                       toolkit::pixelsToTwipsX(available.width()), toolkit::pixelsToTwipsY(available.height())};
+    const Form1* voltage = Form1Window.ifLoaded();
+    std::optional<Frame> voltageFrame =
+        voltage && voltage->Visible() ? std::optional(frameOf(*voltage)) : std::nullopt;
+    // Where the voltage window goes on this tick, if it is not there yet.
+    if (voltageFrame)
+        if (const auto docked = dockedPosition({Left(), Top()}, voltageFrame->position())) {
+            voltageFrame->left = docked->left;
+            voltageFrame->top = docked->top;
+        }
+
+    const auto open = openDockedWindows();
+    std::map<DockedWindow, WindowPosition> lastPlaced;
+    std::vector<DockedFrame> frames;
+    for (const auto& [which, form] : open) {
+        const auto last = m_lastPlaced.find(which);
+        frames.push_back({which, frameOf(*form),
+                          last == m_lastPlaced.end() ? std::nullopt : std::optional(last->second)});
     }
+    const auto places = calculator::arrangeWindows(frameOf(*this), voltageFrame, screen, frames);
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        auto& [which, form] = open[i];
+        if (places[i] && *places[i] != frames[i].frame.position()) {
+            form->setTop(places[i]->top);
+            form->setLeft(places[i]->left);
+        }
+        // Read back: the window lands on whole pixels.
+        if (places[i])
+            lastPlaced[which] = {form->Left(), form->Top()};
+        else if (frames[i].lastPlaced)
+            lastPlaced[which] = *frames[i].lastPlaced;
+    }
+    // Windows that closed are forgotten, so that they open in their place.
+    m_lastPlaced = std::move(lastPlaced);
+}
+
+void Forma::impedanceListChanged()
+{
+    // Nothing is recomputed before a chain reads the list; the chart only
+    // shows its grid for the new Z0 at once, so that a click on it enters
+    // what lies under the pointer for the Z0 that chain will use.
+    if (Form4* chart = Form4Window.ifLoaded(); chart && line.result)
+        chart->showChart(selectedImpedance());
 }
 
 void Forma::lineChanged()
@@ -205,7 +269,7 @@ void Forma::lineChanged()
     if (Form3* window = Form3Window.ifLoaded())
         window->showLine();
     if (Form4* chart = Form4Window.ifLoaded())
-        chart->showChart();
+        chart->showChart(selectedImpedance());
 }
 
 void Forma::keyPressed(Field field, std::int16_t& keyAscii)

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
+#include "calculator/arrangement.h"
 #include "calculator/conversions.h"
 #include "calculator/line_state.h"
 #include "calculator/parameter_set.h"
@@ -49,6 +51,10 @@ public:
 
     // One tick of Timer1.
     void dock();
+    // Places the docked windows that are open by the one arrangement rule
+    // (calculator/arrangement.h); each calls it when it opens, and every
+    // tick keeps them there.
+    void arrangeWindows();
 
 private:
     std::string text(Field field) const override;
@@ -57,7 +63,7 @@ private:
     void showMessage(const std::string& prompt) override;
     void gr() override;
 
-    void dockLineWindow();
+    void impedanceListChanged();
     void keyPressed(Field field, std::int16_t& keyAscii);
     void placeFields();
     void placeLabels();
@@ -67,6 +73,8 @@ private:
     std::array<toolkit::TextBox*, 7> m_fields{};
     toolkit::Timer* m_timer1 = nullptr;
     Conversions m_conversions{parameters, *this};
+    // Where the arrangement put each open docked window last.
+    std::map<DockedWindow, WindowPosition> m_lastPlaced;
 };
 
 extern toolkit::FormInstance<Forma> FormaWindow;

@@ -64,13 +64,9 @@ void Form4::Form_Load()
     automation::putProperty(SmithChart1(), dispid::AutoDraw, Variant::boolean(false));
     Forma& main = FormaWindow();
     Show();
-    // Beside the main window, level with the voltage window beneath it; when
-    // the line window stands there (it is taller than both), beside that.
-    Form3* line = Form3Window.ifLoaded();
-    const WindowPosition place = line ? rightEdgePlace({line->Left(), main.Top()}, line->Width())
-                                      : rightEdgePlace({main.Left(), main.Top() + kDockOffsetTop}, main.Width());
-    setLeft(place.left);
-    setTop(place.top);
+    // Beside the main window, level with the voltage window beneath it, or
+    // where the arrangement finds room.
+    main.arrangeWindows();
     // Before the first chain there is no line to show yet: this computes it
     // and shows it here.
     main.lineChanged();
@@ -81,9 +77,9 @@ void Form4::Form_Resize()
     m_smithChart1->Move(0, 0, ScaleWidth(), ScaleHeight());
 }
 
-void Form4::showChart()
+void Form4::showChart(double z0)
 {
-    const SmithMarks marks = smithMarks(FormaWindow().line);
+    const SmithMarks marks = smithMarks(FormaWindow().line, z0);
     automation::IDispatch* chart = SmithChart1();
     automation::putProperty(chart, dispid::Z0, Variant(marks.z0));
     automation::invokeMethod(chart, dispid::Clear);
