@@ -62,7 +62,7 @@ Form1::Form1()
         // Without its chart the calculator cannot show what it computes, and
         // the docking timer would only try again every tick: whatever kept
         // the chart from being made ends the program here, once.
-        toolkit::fatal(std::string("Не удалось создать график напряжения.\r\n") + error.what());
+        toolkit::fatal("Не удалось создать график напряжения.\r\n" + toolkit::errorMessageText(error));
     }
 }
 
