@@ -190,6 +190,38 @@ std::size_t nearestPoint(const std::vector<double>& frequencies, double frequenc
     return static_cast<std::size_t>((lowerIsNearer ? below : above) - frequencies.begin());
 }
 
+AxisRange axisRangeOf(double lo, double hi)
+{
+    if (!finite(lo) || !finite(hi) || lo > hi)
+        return {0, 1, 0.2};
+    if (hi - lo < 1e-12 * std::max(1.0, std::fabs(hi))) {
+        // One value: a division either side of it.
+        const double half = lo == 0 ? 1 : std::fabs(lo) * 0.1;
+        lo -= half;
+        hi += half;
+    }
+    const double rough = (hi - lo) / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = power * 10;
+    for (const double m : {1.0, 2.0, 5.0})
+        if (m * power >= rough) {
+            step = m * power;
+            break;
+        }
+    return {std::floor(lo / step) * step, std::ceil(hi / step) * step, step};
+}
+
+AxisRange axisRangeOf(const std::vector<BandCurve>& curves)
+{
+    double lo = kUnbounded, hi = -kUnbounded;
+    for (const BandCurve& c : curves)
+        for (const double y : c.y) {
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+    return lo <= hi ? axisRangeOf(lo, hi) : AxisRange{0, 1, 0.2};
+}
+
 VswrAnalysis analyseVswr(const BandView& view, double threshold)
 {
     const std::size_t n = view.gamma.size();

@@ -101,6 +101,17 @@ std::size_t movedMarker(std::size_t marker, std::size_t count, MarkerMove move);
 // The point nearest the frequency (ascending frequencies).
 std::size_t nearestPoint(const std::vector<double>& frequencies, double frequency);
 
+// A range for a chart's axis that holds lo ... hi, with a step of 1, 2 or 5
+// times a power of ten giving about five divisions.
+struct AxisRange {
+    double minimum;
+    double maximum;
+    double step;
+};
+AxisRange axisRangeOf(double lo, double hi);
+// The range of the values of the curves (0 ... 1 when they hold none).
+AxisRange axisRangeOf(const std::vector<BandCurve>& curves);
+
 // VSWR analysis of a view.
 struct VswrBand {
     double lowerMHz;

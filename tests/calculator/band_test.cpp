@@ -176,5 +176,22 @@ TEST(Band, VswrAnalysisFindsEveryBand)
     EXPECT_EQ(one.minimumFrequencyMHz, 7);
 }
 
+TEST(Band, AxisRangesHoldTheValuesInRoundSteps)
+{
+    const struct {
+        double lo, hi, min, max, step;
+    } cases[] = {
+        {144, 146, 144, 146, 0.5}, {1.02, 3.7, 1, 4, 1}, {0, 0.93, 0, 1, 0.2},
+        {-180, 180, -200, 200, 100}, {50, 50, 44, 56, 2}, {1e6, 3e9, 0, 3e9, 1e9},
+    };
+    for (const auto& c : cases) {
+        const AxisRange r = axisRangeOf(c.lo, c.hi);
+        EXPECT_NEAR(r.minimum, c.min, 1e-9 * c.step) << c.lo << " " << c.hi;
+        EXPECT_NEAR(r.maximum, c.max, 1e-9 * c.step) << c.lo << " " << c.hi;
+        EXPECT_NEAR(r.step, c.step, 1e-12 * c.step) << c.lo << " " << c.hi;
+    }
+    EXPECT_EQ(axisRangeOf(std::vector<BandCurve>{}).maximum, 1);
+}
+
 } // namespace
 } // namespace calculator
