@@ -170,3 +170,22 @@ TEST_F(SessionFile, ReadsOnlyRegularFiles)
 
 } // namespace
 } // namespace calculator
+
+#include "calculator/recent_files.h"
+
+namespace calculator {
+namespace {
+
+TEST(RecentFiles, NewestFirstOnceAndAtMostFive)
+{
+    std::vector<std::string> list;
+    for (const char* p : {"/a", "/b", "/c", "/b", "/d", "/e", "/f"})
+        list = withRecentFile(list, p);
+    EXPECT_EQ(list, (std::vector<std::string>{"/f", "/e", "/d", "/b", "/c"}));
+    EXPECT_EQ(withRecentFile(list, "/x\ny"), list);
+    EXPECT_EQ(readRecentFiles(recentFilesText(list)), list);
+    EXPECT_EQ(readRecentFiles("/a\r\n\nrelative\n/a\n/b"), (std::vector<std::string>{"/a", "/b"}));
+}
+
+} // namespace
+} // namespace calculator
