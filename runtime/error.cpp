@@ -35,6 +35,7 @@ constexpr std::array<ErrorEntry, kErrorKindCount> kErrors{{
      "Этот ключ уже связан с элементом коллекции"},
     {ErrorKind::PositionOutOfRange, 35600, "Index out of bounds", "Позиция вне допустимого диапазона"},
     {ErrorKind::NoSuchElement, 35601, "Element not found", "Элемент не найден"},
+    {ErrorKind::FileAccess, 75, "Path/File access error", "Ошибка доступа к файлу"},
 }};
 
 // Lookups index the table by the kind's ordinal, so the rows must stand in

@@ -33,8 +33,9 @@ enum class ErrorKind : int {
     DuplicateKey,
     PositionOutOfRange,
     NoSuchElement,
+    FileAccess,
 };
-inline constexpr std::size_t kErrorKindCount = static_cast<std::size_t>(ErrorKind::NoSuchElement) + 1;
+inline constexpr std::size_t kErrorKindCount = static_cast<std::size_t>(ErrorKind::FileAccess) + 1;
 
 // RuntimeError::what() is English, the language of the developer log and of
 // other hosts; the program's own error boxes pick the user's language.

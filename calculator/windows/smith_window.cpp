@@ -67,8 +67,8 @@ void Form4::Form_Load()
     // Beside the main window, level with the voltage window beneath it, or
     // where the arrangement finds room.
     main.arrangeWindows();
-    // Before the first chain there is no line to show yet: this computes it
-    // and shows it here.
+    // Before the first chain there is no line to show yet: the main window
+    // computes it and hands it here.
     main.lineChanged();
 }
 
@@ -77,9 +77,9 @@ void Form4::Form_Resize()
     m_smithChart1->Move(0, 0, ScaleWidth(), ScaleHeight());
 }
 
-void Form4::showChart(double z0)
+void Form4::showChart(const LineState& line, double z0)
 {
-    const SmithMarks marks = smithMarks(FormaWindow().line, z0);
+    const SmithMarks marks = smithMarks(line, z0);
     automation::IDispatch* chart = SmithChart1();
     automation::putProperty(chart, dispid::Z0, Variant(marks.z0));
     automation::invokeMethod(chart, dispid::Clear);

@@ -34,9 +34,9 @@ public:
     void Form_Load() override;
     void Form_Resize() override;
 
-    // Redraws the main window's load and line on a chart of wave
-    // impedance z0 (the list's choice).
-    void showChart(double z0);
+    // Redraws the load and line it is handed, on a chart of wave impedance
+    // z0 (the list's choice, which a chain has not read yet after a change).
+    void showChart(const LineState& line, double z0);
 
     // The chart control, as the host's code reaches it, and its window.
     automation::IDispatch* SmithChart1() const;
