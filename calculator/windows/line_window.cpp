@@ -192,6 +192,13 @@ void Form3::readInputs()
     FormaWindow().enterLine(access);
 }
 
+void Form3::showInputs(const LineInputs& inputs)
+{
+    for (const LineField field : kLineFields)
+        inputField(field).setText(lineInputText(inputs, field));
+    m_inputsShown = true;
+}
+
 void Form3::showLine(const LineState& line)
 {
     if (!m_inputsShown) {
