@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "automation/array.h"
 #include "automation/dispatch.h"
 #include "automation/picture.h"
 #include "automation/unknown.h"
@@ -339,7 +340,25 @@ namespace smith_data_dispid {
 inline constexpr automation::DISPID AddPath = 0x60040000;
 inline constexpr automation::DISPID DeletePath = 0x60040001;
 inline constexpr automation::DISPID PathsCount = 0x68040000;
+inline constexpr automation::DISPID AddTrace = 0x60040003;
+inline constexpr automation::DISPID SetTraceData = 0x60040004;
+inline constexpr automation::DISPID DeleteTrace = 0x60040005;
+inline constexpr automation::DISPID ClearTraces = 0x60040006;
+inline constexpr automation::DISPID TracesCount = 0x68040001;
+inline constexpr automation::DISPID AddMarker = 0x60040008;
+inline constexpr automation::DISPID DeleteMarker = 0x60040009;
+inline constexpr automation::DISPID MarkersCount = 0x68040002;
 } // namespace smith_data_dispid
+
+// Beside Click (smith_events_dispid::Click, which stays as it was), the
+// event interface "__SmithChart" raises, after each Click while the chart
+// holds a trace with a point:
+//   TraceClick(R, X, Trace, Index): the impedance under the pointer (as
+//   Click), the key of the trace whose point is nearest to the pointer
+//   ("" for a trace added without one) and that point's 0-based index.
+namespace smith_events_dispid {
+inline constexpr automation::DISPID TraceClick = 2;
+} // namespace smith_events_dispid
 
 // Published as "_SmithChartData".
 class SmithChartData : public automation::IDispatch {
@@ -355,6 +374,33 @@ public:
                             std::int32_t Color) = 0;
     virtual HRESULT DeletePath(const automation::Variant& Key) = 0;
     virtual HRESULT get_PathsCount(std::int16_t* value) = 0;
+
+    // A measured trace: the impedances R(i) + jX(i) in ohms, drawn in
+    // order as one polyline in Color (Gamma = (Z - Z0) / (Z + Z0) at the
+    // chart's Z0; a host holding Gamma passes Z = Z0 (1 + Gamma) /
+    // (1 - Gamma)). R and X have equal lengths (0 allowed); an element that
+    // is no number leaves a gap, an infinite one is the open circuit, a
+    // negative R is drawn where it lies, outside the rim. The arrays are
+    // copied; through the function table they are read in place.
+    virtual HRESULT AddTrace(const std::string& Key, automation::DoubleArrayView R, automation::DoubleArrayView X,
+                             std::int32_t Color) = 0;
+    // New data for a trace (key or 1-based position): its colour and
+    // markers stay.
+    virtual HRESULT SetTraceData(const automation::Variant& Trace, automation::DoubleArrayView R,
+                                 automation::DoubleArrayView X) = 0;
+    // Removes a trace with its markers.
+    virtual HRESULT DeleteTrace(const automation::Variant& Trace) = 0;
+    // Removes every trace ("_SmithChart"'s Clear leaves them).
+    virtual HRESULT ClearTraces() = 0;
+    virtual HRESULT get_TracesCount(std::int16_t* value) = 0;
+    // A dot on the point of a trace with the 0-based Index (counted from
+    // the arrays' first element), with an optional caption; an index past
+    // the end of the trace's data draws nothing until the data reach it.
+    // Keys are a trace's own.
+    virtual HRESULT AddMarker(const automation::Variant& Trace, const std::string& Key, std::int32_t Index,
+                              std::int32_t Color, const std::string& Caption) = 0;
+    virtual HRESULT DeleteMarker(const automation::Variant& Trace, const automation::Variant& Key) = 0;
+    virtual HRESULT get_MarkersCount(const automation::Variant& Trace, std::int16_t* value) = 0;
 
 protected:
     ~SmithChartData() = default;

@@ -89,12 +89,18 @@ TEST(SmithChartIdentity, DescriptionHasThePublishedMembersInOrder)
 
     const auto& events = chart::SmithChartEventsDescription();
     EXPECT_EQ(events.name, "__SmithChart");
-    ASSERT_EQ(events.members.size(), 1u);
+    // Click as it was, then the trace's click that came after it.
+    ASSERT_EQ(events.members.size(), 2u);
     EXPECT_EQ(events.members[0].name, "Click");
     EXPECT_EQ(events.members[0].dispid, 1);
     ASSERT_EQ(events.members[0].params.size(), 2u);
     EXPECT_EQ(events.members[0].params[0].name, "R");
     EXPECT_EQ(events.members[0].params[1].name, "X");
+    EXPECT_EQ(events.members[1].name, "TraceClick");
+    EXPECT_EQ(events.members[1].dispid, 2);
+    ASSERT_EQ(events.members[1].params.size(), 4u);
+    EXPECT_EQ(events.members[1].params[2].name, "Trace");
+    EXPECT_EQ(events.members[1].params[3].type, VarType::I4);
 }
 
 TEST(SmithChartIdentity, SecondClassOfTheSameLibraryWithItsOwnIdentifiers)
@@ -142,8 +148,18 @@ TEST(SmithChartIdentity, TheDataInterfaceHasItsOwnTableAndDispids)
         {"AddPath", 0x60040000, kMethod, {"Key", "R", "X", "Kind", "Amount", "Color"}},
         {"DeletePath", 0x60040001, kMethod, {"Key"}},
         {"PathsCount", 0x68040000, kGet, {}},
+        {"AddTrace", 0x60040003, kMethod, {"Key", "R", "X", "Color"}},
+        {"SetTraceData", 0x60040004, kMethod, {"Trace", "R", "X"}},
+        {"DeleteTrace", 0x60040005, kMethod, {"Trace"}},
+        {"ClearTraces", 0x60040006, kMethod, {}},
+        {"TracesCount", 0x68040001, kGet, {}},
+        {"AddMarker", 0x60040008, kMethod, {"Trace", "Key", "Index", "Color", "Caption"}},
+        {"DeleteMarker", 0x60040009, kMethod, {"Trace", "Key"}},
+        {"MarkersCount", 0x68040002, kGet, {"Trace"}},
     };
-    ASSERT_GE(data.members.size(), expected.size());
+    ASSERT_EQ(data.members.size(), expected.size());
+    EXPECT_EQ(data.members[3].params[1].type, automation::arrayOf(VarType::R8));
+    EXPECT_TRUE(data.members[8].params[4].optional);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(data.members[i].name, expected[i].name) << i;
         EXPECT_EQ(data.members[i].dispid, expected[i].dispid) << expected[i].name;
@@ -166,6 +182,8 @@ TEST(SmithChartIdentity, TheDataInterfaceHasItsOwnTableAndDispids)
     }
     EXPECT_EQ(automation::functionTableEntryOf(&I::AddPath), 7u);
     EXPECT_EQ(automation::functionTableEntryOf(&I::get_PathsCount), 9u);
+    EXPECT_EQ(automation::functionTableEntryOf(&I::AddTrace), 10u);
+    EXPECT_EQ(automation::functionTableEntryOf(&I::get_MarkersCount), 17u);
 }
 
 TEST(SmithChartIdentity, InterfaceIdentifiersAreResources)
