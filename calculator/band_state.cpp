@@ -13,6 +13,16 @@ void BandState::open(Measurement measurement)
     m_view.reset();
     m_key.reset();
     ++m_generation;
+    ++m_measurementGeneration;
+    const std::size_t n = m_measurement->size();
+    m_loadR.resize(n);
+    m_loadX.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::complex<double> g = m_measurement->reflection[i];
+        const Impedance z = smithImpedance(m_measurement->referenceOhms, {std::abs(g), std::arg(g)});
+        m_loadR[i] = z.R;
+        m_loadX[i] = z.X;
+    }
 }
 
 void BandState::close()
@@ -21,6 +31,9 @@ void BandState::close()
     m_view.reset();
     m_key.reset();
     ++m_generation;
+    ++m_measurementGeneration;
+    m_loadR.clear();
+    m_loadX.clear();
 }
 
 const BandView& BandState::view(double z0, const LineInputs& line)

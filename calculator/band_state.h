@@ -35,6 +35,12 @@ public:
     const BandView& view(double z0, const LineInputs& line);
     std::uint64_t generation() const noexcept { return m_generation; }
 
+    // The measured load at every point in ohms, for the chart's trace (an
+    // open circuit has an infinite R), and what names that measurement.
+    const std::vector<double>& loadResistance() const noexcept { return m_loadR; }
+    const std::vector<double>& loadReactance() const noexcept { return m_loadX; }
+    std::uint64_t measurementGeneration() const noexcept { return m_measurementGeneration; }
+
     // The marker's point at the load, against z0: what becomes the main
     // window's load.
     BandPoint markerAtLoad(double z0) const;
@@ -51,6 +57,9 @@ private:
     std::optional<BandView> m_view;
     std::optional<ViewKey> m_key;
     std::uint64_t m_generation = 0;
+    std::vector<double> m_loadR;
+    std::vector<double> m_loadX;
+    std::uint64_t m_measurementGeneration = 0;
 };
 
 } // namespace calculator

@@ -279,8 +279,6 @@ void Forma::impedanceListChanged()
     // Nothing is recomputed before a chain reads the list; the chart only
     // shows its grid for the new Z0 at once, so that a click on it enters
     // what lies under the pointer for the Z0 that chain will use.
-    if (Form4* chart = Form4Window.ifLoaded(); chart && line.result)
-        chart->showChart(line, selectedImpedance());
     bandChanged();
 }
 
@@ -289,9 +287,9 @@ void Forma::lineChanged()
     recomputeLine(line, parameters, selectedImpedance());
     if (Form3* window = Form3Window.ifLoaded())
         window->showLine(line);
+    handBandDown();
     if (Form4* chart = Form4Window.ifLoaded())
         chart->showChart(line, selectedImpedance());
-    bandChanged();
 }
 
 void Forma::enterLine(const LineFieldAccess& fields)
@@ -347,8 +345,11 @@ void Forma::gr(double ku, double phi)
     Form1Window().gr(ku, phi);
 }
 
-void Forma::bandChanged()
+void Forma::handBandDown()
 {
+    if (Form4* chart = Form4Window.ifLoaded())
+        chart->setTrace(band.loadResistance(), band.loadReactance(), band.measurementGeneration(),
+                        band.settings.marker);
     Form5* window = Form5Window.ifLoaded();
     if (!window)
         return;
@@ -358,6 +359,13 @@ void Forma::bandChanged()
     }
     const BandView& view = band.view(selectedImpedance(), line.inputs);
     window->showBand(view, band.generation(), band.settings);
+}
+
+void Forma::bandChanged()
+{
+    handBandDown();
+    if (Form4* chart = Form4Window.ifLoaded(); chart && line.result)
+        chart->showChart(line, selectedImpedance());
 }
 
 Form5& Forma::bandWindow()

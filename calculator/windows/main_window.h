@@ -100,7 +100,9 @@ private:
     void gr(double ku, double phi) override;
 
     void impedanceListChanged();
-    // Hands the band to the windows that show it.
+    // Hands the band to the windows that show it (the chart draws it with
+    // its next drawing), and the same with the chart drawn.
+    void handBandDown();
     void bandChanged();
     // The voltage window, loaded again if the user closed it; a window loaded
     // here draws the reflection the chains last reached.

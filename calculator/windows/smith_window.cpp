@@ -27,6 +27,8 @@ constexpr runtime::Colour kLoadColour = runtime::rgb(255, 0, 0);
 constexpr runtime::Colour kVswrColour = runtime::rgb(0, 0, 255);
 constexpr runtime::Colour kLineColour = runtime::rgb(0, 128, 0);
 constexpr runtime::Colour kInputColour = runtime::rgb(160, 0, 160);
+constexpr runtime::Colour kTraceColour = runtime::rgb(0, 110, 200);
+constexpr runtime::Colour kTraceMarkerColour = runtime::rgb(230, 120, 0);
 
 void addPoint(automation::IDispatch* chart, const char* key, Impedance z, runtime::Colour colour)
 {
@@ -75,6 +77,32 @@ void Form4::Form_Load()
 void Form4::Form_Resize()
 {
     m_smithChart1->Move(0, 0, ScaleWidth(), ScaleHeight());
+}
+
+void Form4::setTrace(const std::vector<double>& r, const std::vector<double>& x, std::uint64_t generation,
+                     std::size_t marker)
+{
+    const auto data = automation::ComPtr<automation::IDispatch>(SmithChart1())
+                          .as<tarvic::SmithChartData>(tarvic::IID_SmithChartData);
+    if (!data)
+        runtime::raise(runtime::ErrorKind::ObjectDoesNotSupport, "the Smith chart takes no traces");
+    if (generation != m_traceGeneration || !m_hasTrace) {
+        automation::throwIfFailed(data->ClearTraces());
+        m_hasTrace = false;
+        m_traceMarker.reset();
+        m_traceGeneration = generation;
+        if (!r.empty()) {
+            automation::throwIfFailed(data->AddTrace(kTraceKey, r, x, kTraceColour));
+            m_hasTrace = true;
+        }
+    }
+    if (!m_hasTrace || m_traceMarker == marker)
+        return;
+    if (m_traceMarker)
+        automation::throwIfFailed(data->DeleteMarker(Variant(kTraceKey), Variant(kTraceMarkerKey)));
+    automation::throwIfFailed(data->AddMarker(Variant(kTraceKey), kTraceMarkerKey, static_cast<std::int32_t>(marker),
+                                              kTraceMarkerColour, kTraceMarkerKey));
+    m_traceMarker = marker;
 }
 
 void Form4::showChart(const LineState& line, double z0)
