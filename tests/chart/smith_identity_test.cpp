@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/about/resources.h"
+#include "chart/graphics/data_interface.h"
 #include "chart/smith/smith_description.h"
 #include "chart/tarvic_graphics.h"
 #include "chart/graphics/type_library.h"
@@ -129,10 +130,11 @@ TEST(SmithChartIdentity, SecondClassOfTheSameLibraryWithItsOwnIdentifiers)
     for (const auto* iface : library.interfaces)
         identifiers.insert(iface->iid.toString());
     EXPECT_EQ(identifiers.size(), 1 + library.classes.size() + library.interfaces.size());
-    ASSERT_EQ(library.interfaces.size(), 8u);
+    ASSERT_EQ(library.interfaces.size(), 9u);
     EXPECT_EQ(library.interfaces[5], &chart::SmithChartDualDescription());
     EXPECT_EQ(library.interfaces[6], &chart::SmithChartEventsDescription());
     EXPECT_EQ(library.interfaces[7], &chart::SmithChartDataDescription());
+    EXPECT_EQ(library.interfaces[8], &chart::GraphicsDataDescription());
 }
 
 // The data interface: its own identifier, its members in order at
