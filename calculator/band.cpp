@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "runtime/error.h"
@@ -114,10 +115,8 @@ std::vector<BandCurve> curvesOf(const BandView& view, BandQuantity quantity)
         curve.y.reserve(n);
     }
     const auto add = [](BandCurve& curve, double x, double y) {
-        if (finite(y)) {
-            curve.x.push_back(x);
-            curve.y.push_back(y);
-        }
+        curve.x.push_back(x);
+        curve.y.push_back(y);
     };
     for (std::size_t i = 0; i < n; ++i) {
         const double x = view.frequencyMHz[i];
@@ -138,7 +137,7 @@ std::vector<BandCurve> curvesOf(const BandView& view, BandQuantity quantity)
             const Impedance z = smithImpedance(view.z0, {m, std::arg(g)});
             if (twoCurves) {
                 add(curves[0], x, z.R);
-                add(curves[1], x, finite(z.R) ? z.X : kUnbounded);
+                add(curves[1], x, finite(z.R) ? z.X : std::numeric_limits<double>::quiet_NaN());
             } else {
                 add(curves[0], x, finite(z.R) ? std::hypot(z.R, z.X) : kUnbounded);
             }
@@ -215,10 +214,11 @@ AxisRange axisRangeOf(const std::vector<BandCurve>& curves)
 {
     double lo = kUnbounded, hi = -kUnbounded;
     for (const BandCurve& c : curves)
-        for (const double y : c.y) {
-            lo = std::min(lo, y);
-            hi = std::max(hi, y);
-        }
+        for (const double y : c.y)
+            if (finite(y)) {
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            }
     return lo <= hi ? axisRangeOf(lo, hi) : AxisRange{0, 1, 0.2};
 }
 

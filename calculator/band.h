@@ -82,9 +82,10 @@ struct BandView {
 BandView viewOf(const Measurement& measurement, double z0, BandPlace place, const BandLine& line);
 BandPoint pointOf(const BandView& view, std::size_t index);
 
-// The curves of a quantity: one, or two for R and X. Values a chart cannot
-// draw (an unbounded VSWR or return loss) are left out of their curve as a
-// gap, so every curve carries its own frequencies.
+// The curves of a quantity: one, or two for R and X, each with a sample at
+// every frequency. A value without bound (the VSWR of a total reflection,
+// the return loss of a matched load) is +infinity, which the chart runs to
+// its edge; what an open circuit has no value for (its X) is NaN, a gap.
 struct BandCurve {
     std::string key;
     std::vector<double> x;  // MHz

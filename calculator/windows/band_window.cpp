@@ -86,6 +86,8 @@ const char* axisLabel(BandQuantity quantity)
 }
 
 constexpr runtime::Colour kCurveColours[] = {runtime::rgb(0, 0, 255), runtime::rgb(200, 0, 0)};
+constexpr runtime::Colour kMarkerColour = runtime::rgb(230, 120, 0);
+constexpr char kMarkerKey[] = "M";
 
 // A value as the window shows it: rounded to the decimals that mean
 // something for it, "∞" when it has no bound.
@@ -286,6 +288,9 @@ void Form5::showNothing()
 {
     m_frequencies.clear();
     m_curvesShown = false;
+    m_markerShown.reset();
+    automation::throwIfFailed(curvesInterface()->ClearData());
+    automation::invokeMethod(Graphics1(), dispid::DrawGraphics);
     for (int i = 0; i < kBandOutputCount; ++i)
         outputField(static_cast<BandOutput>(i)).setText("");
     setCaption("ДИАПАЗОН");
@@ -332,9 +337,26 @@ void Form5::sendCurves(const BandView& view, BandQuantity quantity)
     };
     automation::putProperty(axis(dispid::AxisX).get(), tarvic::axisx_dispid::Label, Variant("МГц"));
     automation::putProperty(axis(dispid::AxisY).get(), tarvic::axisy_dispid::Label, Variant(axisLabel(quantity)));
-    (void)kCurveColours;
     automation::invokeMethod(chart, dispid::SetGridScaleAsFirstAxis);
-    automation::invokeMethod(chart, dispid::DrawGraphics);
+    automation::putProperty(chart, dispid::GridVisible, Variant::boolean(true));
+
+    // The samples go through the data interface, read in place.
+    const auto data = curvesInterface();
+    automation::throwIfFailed(data->ClearData());
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        automation::throwIfFailed(data->AddDataCurve(curves[i].key, curves[i].x, curves[i].y, kCurveColours[i]));
+        automation::throwIfFailed(data->SetCurveStyle(Variant(curves[i].key), kCurveColours[i], 2, tarvic::DataLine));
+    }
+    m_markerShown.reset();
+}
+
+automation::ComPtr<tarvic::GraphicsDataDual> Form5::curvesInterface() const
+{
+    auto data = automation::ComPtr<automation::IDispatch>(Graphics1()).as<tarvic::GraphicsDataDual>(
+        tarvic::IID_GraphicsData);
+    if (!data)
+        runtime::raise(runtime::ErrorKind::ObjectDoesNotSupport, "the chart takes no data curves");
+    return data;
 }
 
 void Form5::showMarker(const BandView& view, std::size_t marker)
@@ -352,6 +374,13 @@ void Form5::showMarker(const BandView& view, std::size_t marker)
     show(BandOutput::Reactance, std::isfinite(p.z.R) ? valueText(p.z.X, 2) : "");
     show(BandOutput::ImpedanceMagnitude, valueText(p.impedanceMagnitude, 2));
     show(BandOutput::Phase, valueText(p.phaseDegrees, 1));
+    // The marker's line on the plot, and one drawing for all of it.
+    if (m_markerShown != marker) {
+        automation::throwIfFailed(curvesInterface()->SetMarker(kMarkerKey, view.frequencyMHz[marker],
+                                                               kMarkerColour, kMarkerKey));
+        m_markerShown = marker;
+    }
+    automation::invokeMethod(Graphics1(), dispid::DrawGraphics);
 }
 
 void Form5::moveMarker(MarkerMove move)
@@ -399,8 +428,12 @@ void Form5::thresholdKey(std::int16_t& keyAscii)
 void Form5::chartEvent(automation::DISPID event, std::vector<Variant>& args)
 {
     // The chart's click in the plot's scale: x (MHz) and y.
-    if (event != tarvic::events_dispid::Click || args.size() < 2)
+    if (event != tarvic::graphics_data_events_dispid::PlotClick)
         return;
+    if (args.size() != 2)
+        runtime::raise(runtime::ErrorKind::InvalidArgument, "the chart's PlotClick carries X and Y");
+    if (QWidget* chart = chartWidget())
+        chart->setFocus(Qt::MouseFocusReason);
     pickFrequency(args[0].toR8());
 }
 

@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "automation/unknown.h"
 #include "automation/variant.h"
 #include "calculator/band_state.h"
+#include "chart/tarvic_graphics.h"
 #include "toolkit/form.h"
 
 class QObject;
@@ -88,6 +90,7 @@ private:
     void sendCurves(const BandView& view, BandQuantity quantity);
     void showMarker(const BandView& view, std::size_t marker);
     void chartEvent(automation::DISPID event, std::vector<automation::Variant>& args);
+    automation::ComPtr<tarvic::GraphicsDataDual> curvesInterface() const;
 
     Handlers m_handlers;
     toolkit::ComboBox* m_quantities = nullptr;
@@ -103,6 +106,7 @@ private:
     // The frequencies of the view shown, for the keys and clicks.
     std::vector<double> m_frequencies;
     BandSettings m_settings;
+    std::optional<std::size_t> m_markerShown;
     bool m_showing = false;
 };
 

@@ -87,28 +87,28 @@ TEST(Band, LineInputAgreesWithTheLineWindow)
     EXPECT_EQ(atLoad.gamma[1], C(1, 0));
 }
 
-TEST(Band, CurvesLeaveOutWhatCannotBeDrawn)
+TEST(Band, CurvesHaveASampleAtEveryFrequency)
 {
     const Measurement m = measurementOf({1e6, 2e6, 3e6}, {C(0.2, 0), C(1, 0), C(0, 0)});
     const BandView view = viewOf(m, 50, BandPlace::AtLoad, {});
     const auto vswr = curvesOf(view, BandQuantity::Vswr);
     ASSERT_EQ(vswr.size(), 1u);
-    EXPECT_EQ(vswr[0].x, (std::vector<double>{1, 3}));
-    EXPECT_EQ(curvesOf(view, BandQuantity::ReturnLoss)[0].x, (std::vector<double>{1, 2}));
+    EXPECT_EQ(vswr[0].x, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(vswr[0].y[1], kUnbounded) << "the chart runs it to its edge";
+    EXPECT_EQ(curvesOf(view, BandQuantity::ReturnLoss)[0].y[2], kUnbounded);
     const auto rx = curvesOf(view, BandQuantity::ResistanceReactance);
     ASSERT_EQ(rx.size(), 2u);
     EXPECT_EQ(rx[0].key, "R");
     EXPECT_EQ(rx[1].key, "X");
-    EXPECT_EQ(rx[1].x, (std::vector<double>{1, 3}));
+    EXPECT_TRUE(std::isnan(rx[1].y[1])) << "an open circuit has no reactance: a gap";
     for (const BandQuantity q : kBandQuantities)
         for (std::size_t i = 0; i < 3; ++i) {
-            const auto curves = curvesOf(view, q);
-            const auto& c = curves[0];
-            const auto at = std::find(c.x.begin(), c.x.end(), view.frequencyMHz[i]);
-            if (at != c.x.end()) {
-                EXPECT_DOUBLE_EQ(c.y[static_cast<std::size_t>(at - c.x.begin())], valueOf(pointOf(view, i), q));
+            const double y = curvesOf(view, q)[0].y[i];
+            if (!std::isnan(y)) {
+                EXPECT_DOUBLE_EQ(y, valueOf(pointOf(view, i), q));
             }
         }
+    EXPECT_NEAR(axisRangeOf(vswr).maximum, 1.5, 1e-12) << "the range holds the finite values";
 }
 
 TEST(Band, MarkerMoves)

@@ -175,10 +175,32 @@ TEST_F(BandWindowTest, TheMarkerIsTheLoadAndTheOtherWindowsFollow)
     EXPECT_EQ(traces, 1);
     EXPECT_EQ(markers, 1);
 
+    // The plot: one data curve and the marker's line.
+    const auto curves = automation::ComPtr<automation::IDispatch>(Form5Window().Graphics1())
+                            .as<tarvic::GraphicsDataDual>(tarvic::IID_GraphicsData);
+    std::int16_t count = 0;
+    automation::throwIfFailed(curves->get_DataCurveCount(&count));
+    EXPECT_EQ(count, 1);
+    automation::throwIfFailed(curves->get_MarkerCount(&count));
+    EXPECT_EQ(count, 1);
+
     // Another quantity and place change the plot, not the marker.
-    Form5Window().quantityList().setListIndex(1);
-    EXPECT_EQ(forma().band.settings.quantity, BandQuantity::ReturnLoss);
+    Form5Window().quantityList().setListIndex(3);
+    EXPECT_EQ(forma().band.settings.quantity, BandQuantity::ResistanceReactance);
+    automation::throwIfFailed(curves->get_DataCurveCount(&count));
+    EXPECT_EQ(count, 2) << "R and X";
+    Form5Window().placeList().setListIndex(1);
+    EXPECT_EQ(forma().band.settings.place, BandPlace::AtLineInput);
     EXPECT_EQ(shown(BandOutput::MarkerFrequency), "150");
+
+    // A click in the plot puts the marker on the point nearest to it.
+    key(Qt::Key_Home);
+    QWidget* plot = Form5Window().chartWidget();
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, QPoint(plot->width() / 2, plot->height() / 2));
+    const double clicked = number(shown(BandOutput::MarkerFrequency));
+    EXPECT_GT(clicked, 130);
+    EXPECT_LT(clicked, 170);
+    EXPECT_EQ(number(Form3Window().inputField(LineField::Text1).Text()), clicked);
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
