@@ -276,16 +276,16 @@ Session readSession(std::string_view text, const std::string& path)
             continue;
         const auto equals = row.find('=');
         if (equals == std::string_view::npos)
-            throw FileError(ErrorKind::InvalidArgument, path, lineNumber, "строка без знака «=»");
+            throw FileError(ErrorKind::FileFormat, path, lineNumber, "строка без знака «=»");
         const std::string_view key = trimmed(row.substr(0, equals));
         const std::string_view value = trimmed(row.substr(equals + 1));
         try {
             if (!headerSeen) {
                 if (key != kHeaderKey)
-                    throw FileError(ErrorKind::InvalidArgument, path, lineNumber, "это не файл сеанса");
+                    throw FileError(ErrorKind::FileFormat, path, lineNumber, "это не файл сеанса");
                 const int version = integerIn(value, 1, 1000000);
                 if (version > kSessionVersion)
-                    throw FileError(ErrorKind::InvalidArgument, path, lineNumber,
+                    throw FileError(ErrorKind::FileFormat, path, lineNumber,
                                     "файл сеанса записан более новой версией программы (версия формата " +
                                         std::to_string(version) + ")");
                 headerSeen = true;
@@ -297,12 +297,12 @@ Session readSession(std::string_view text, const std::string& path)
             if (reader != keyReaders().end())
                 reader->second(session, value);
         } catch (const LineFault& fault) {
-            throw FileError(ErrorKind::InvalidArgument, path, lineNumber,
+            throw FileError(ErrorKind::FileFormat, path, lineNumber,
                             "«" + std::string(key) + "»: " + fault.message);
         }
     }
     if (!headerSeen)
-        throw FileError(ErrorKind::InvalidArgument, path, 0, "это не файл сеанса");
+        throw FileError(ErrorKind::FileFormat, path, 0, "это не файл сеанса");
     return session;
 }
 
