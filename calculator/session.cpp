@@ -53,9 +53,14 @@ std::optional<E> valueNamed(const std::array<std::pair<E, const char*>, N>& name
     return std::nullopt;
 }
 
+// The shortest text that reads back as the same number, without an
+// exponent where that stays short (400000000 for a frequency in hertz).
 std::string numberText(double v)
 {
     std::array<char, 32> digits{};
+    const auto fixed = std::to_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::fixed);
+    if (fixed.ec == std::errc())
+        return std::string(digits.data(), fixed.ptr);
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), v).ptr;
     return std::string(digits.data(), end);
 }
