@@ -300,7 +300,12 @@ bool exportTable(Forma& main, const std::string& path)
         const std::optional<BandView> view = main.bandView();
         if (!view)
             throw FileError(runtime::ErrorKind::InvalidArgument, path, 0, "нет открытого измерения");
-        writeFileAtomically(path, bandCsv(*view, runtime::decimalSeparator()));
+        // A table of 10^6 points takes most of a second: on its thread, with
+        // the progress dialog once it takes long.
+        const char separator = runtime::decimalSeparator();
+        runWithProgress("Запись " + path, [&](const Progress&) {
+            writeFileAtomically(path, bandCsv(*view, separator));
+        });
         return true;
     });
 }
