@@ -36,6 +36,14 @@ BandLine bandLineOf(const LineInputs& inputs)
     return {inputs.lengthM, inputs.velocityFactor, [loss](double) { return loss; }};
 }
 
+BandLine bandLineOf(const LineInputs& inputs, const std::optional<rf::Cable>& cable)
+{
+    if (!cable)
+        return bandLineOf(inputs);
+    return {inputs.lengthM, cable->velocityFactor,
+            [model = *cable](double hz) { return model.lossDbPer100m(hz / 1e6); }};
+}
+
 BandPoint bandPoint(double frequencyHz, std::complex<double> gamma, double z0)
 {
     BandPoint p{};

@@ -36,13 +36,15 @@ void BandState::close()
     m_loadX.clear();
 }
 
-const BandView& BandState::view(double z0, const LineInputs& line)
+const BandView& BandState::view(double z0, const LineState& line)
 {
     if (!m_measurement)
         runtime::raise(runtime::ErrorKind::InvalidArgument, "no measurement is open");
-    const ViewKey key{z0, settings.place, line.lengthM, line.velocityFactor, line.attenuationDbPer100m};
+    const LineInputs& in = line.inputs;
+    const ViewKey key{z0, settings.place, in.lengthM, in.velocityFactor, in.attenuationDbPer100m,
+                      line.cable ? line.cable->name : std::string()};
     if (!m_view || m_key != key) {
-        m_view = viewOf(*m_measurement, z0, settings.place, bandLineOf(line));
+        m_view = viewOf(*m_measurement, z0, settings.place, bandLineOf(in, line.cable));
         m_key = key;
         ++m_generation;
     }

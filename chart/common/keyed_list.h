@@ -36,11 +36,11 @@ public:
         m_keys.Push(std::move(folded));
     }
 
-    // A text names a key, anything else a 1-based position; a value that
-    // is neither is the caller's type mismatch.
+    // The element named by a member's Key-or-Index argument
+    // (ListKeys::IndexOf).
     void remove(const automation::Variant& keyOrPosition)
     {
-        const std::size_t index = indexOf(keyOrPosition);
+        const std::size_t index = m_keys.IndexOf(keyOrPosition);
         m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(index));
         m_keys.Erase(index);
     }
@@ -57,12 +57,7 @@ public:
     }
 
 private:
-    std::size_t indexOf(const automation::Variant& keyOrPosition) const
-    {
-        const automation::Variant& which = keyOrPosition.deref();
-        return which.type() == automation::VarType::BStr ? m_keys.IndexOfName(which.bstr())
-                                                         : m_keys.IndexOfPosition(which.toI4());
-    }
+    std::size_t indexOf(const automation::Variant& keyOrPosition) const { return m_keys.IndexOf(keyOrPosition); }
 
     std::vector<T> m_values;
     ListKeys m_keys;

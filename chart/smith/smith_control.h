@@ -10,6 +10,7 @@
 
 #include "chart/common/control_object.h"
 #include "chart/common/keyed_list.h"
+#include "chart/common/settings_table.h"
 #include "chart/smith/smith_drawing.h"
 #include "chart/smith/smith_widget.h"
 #include "chart/tarvic_graphics.h"
@@ -127,12 +128,14 @@ private:
     // invalid-argument error, after the grid is drawn.
     void Draw();
     void DrawIfAutoDraw();
+    // The persisted settings, the puts' store and what each put does.
+    static SettingsTable<SmithChartControl> PersistedSettings();
     template <class T>
-    void PutSetting(T& field, T value, const char* propertyName);
+    void PutSetting(const char* key, T value);
 
-    // The resize rule, where no caller waits for an error: the picture
-    // takes the new size and is drawn; a fault goes to the developer log.
-    void OnWidgetResized(int width, int height) noexcept;
+    // The resize rule, where no caller waits for an error: the picture has
+    // taken the new size and is drawn; a fault goes to the developer log.
+    void OnWidgetResized() noexcept;
     void OnWidgetClicked(PixelPoint pointer) noexcept;
 
     double m_Z0 = 0;
@@ -146,8 +149,6 @@ private:
     // The map of the last drawing, which clicks are read through.
     SmithLayout m_Layout;
 
-    bool m_ResizeSeen = false;
-    bool m_SizedOnce = false;
     std::uint64_t m_DrawCount = 0;
 };
 
