@@ -227,7 +227,8 @@ void Form5::placeOutputs()
         box.setAlignment(toolkit::Alignment::Right);
         box.setFont(kSymbolFont);
         box.setLocked(true);
-        box.setTabIndex(2 + fieldNumber);
+        // Reading order: the lists, then row by row, left before right.
+        box.setTabIndex(2 + design.row * 2 + design.column);
         m_outputs[static_cast<std::size_t>(design.output)] = &box;
         ++fieldNumber;
         toolkit::Label& label = addLabel("Label" + std::to_string(labelNumber++), left,
@@ -246,14 +247,14 @@ void Form5::placeOutputs()
     m_threshold->setFont(kSymbolFont);
     m_threshold->setMaxLength(6);
     m_threshold->setText(runtime::plainNumberText(2));
-    m_threshold->setTabIndex(2);
+    m_threshold->setTabIndex(2 + kOutputRows * 2);
     m_threshold->onKeyPress([this](std::int16_t& keyAscii) { thresholdKey(keyAscii); });
     ++fieldNumber;
     const int bandsTop = thresholdTop + kRowPitch + 60;
     toolkit::TextBox& bands = addTextBox("Text" + std::to_string(fieldNumber), kColumnLeft[0], bandsTop,
                                          kClientWidth - 2 * kColumnLeft[0], kBandsHeight,
                                          toolkit::TextBoxStyle::MultiLineReadOnly);
-    bands.setTabIndex(2 + fieldNumber);
+    bands.setTabIndex(3 + kOutputRows * 2);
     m_outputs[static_cast<std::size_t>(BandOutput::Bands)] = &bands;
     addLine("Line1", 0, kChartTop + kChartHeight + 60, kClientWidth, kChartTop + kChartHeight + 60);
     setClientSize(kClientWidth, bandsTop + kBandsHeight + 120);

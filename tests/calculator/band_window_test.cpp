@@ -202,6 +202,40 @@ TEST_F(BandWindowTest, TheMarkerIsTheLoadAndTheOtherWindowsFollow)
     EXPECT_LT(clicked, 170);
     EXPECT_EQ(number(Form3Window().inputField(LineField::Text1).Text()), clicked);
     EXPECT_TRUE(messages.empty()) << messages.front();
+
+    // The threshold of the analysis, and a threshold that means nothing.
+    typeAndEnter(Form5Window().thresholdField(), "1,2");
+    EXPECT_NE(shown(BandOutput::Bands).find("КСВ ≤ 1,2: "), std::string::npos) << shown(BandOutput::Bands);
+    EXPECT_EQ(forma().band.settings.vswrThreshold, 1.2);
+    typeAndEnter(Form5Window().thresholdField(), "1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(forma().band.settings.vswrThreshold, 1.2);
+
+    // Closed: the band window and the chart's trace are empty.
+    closeMeasurement(forma());
+    EXPECT_EQ(shown(BandOutput::MarkerFrequency), "");
+    automation::throwIfFailed(data->get_TracesCount(&traces));
+    EXPECT_EQ(traces, 0);
+}
+
+TEST_F(BandWindowTest, FocusFollowsTheReadingOrder)
+{
+    menuEntry("Диапазон")->trigger();
+    Form5& window = Form5Window();
+    std::vector<QWidget*> expected{window.quantityList().widget(), window.placeList().widget()};
+    for (const BandOutput o : {BandOutput::MarkerFrequency, BandOutput::Resistance, BandOutput::Vswr,
+                               BandOutput::Reactance, BandOutput::ReturnLoss, BandOutput::ImpedanceMagnitude,
+                               BandOutput::Magnitude, BandOutput::Phase, BandOutput::MinimumVswr,
+                               BandOutput::MinimumFrequency})
+        expected.push_back(window.outputField(o).widget());
+    expected.push_back(window.thresholdField().widget());
+    expected.push_back(window.outputField(BandOutput::Bands).widget());
+    expected.front()->setFocus(Qt::OtherFocusReason);
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
+        ASSERT_EQ(window.widget()->focusWidget(), expected[i]) << i;
+        QTest::keyClick(expected[i], Qt::Key_Tab);
+    }
+    EXPECT_EQ(window.widget()->focusWidget(), expected.back());
 }
 
 TEST_F(BandWindowTest, AFileOfSeveralPortsAsksWhichReflection)
