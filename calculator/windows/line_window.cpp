@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QIcon>
-#include <QLineEdit>
 #include <string>
 #include <vector>
 
@@ -344,11 +343,6 @@ void Form3::meetBottom(int bottomTwips)
         wanted > m_designHeight && wanted - m_designHeight <= kFrameDifferenceAtMost ? wanted : m_designHeight;
     if (height != ScaleHeight())
         setClientSize(kClientWidth, height);
-}
-
-bool Form3::cableChosenInList() const
-{
-    return m_cableList->ListIndex() > 0;
 }
 
 const rf::Catalogue& Form3::catalogue() const

@@ -47,7 +47,6 @@ public:
     toolkit::ComboBox& cableList() const;
     toolkit::Label& impedanceMarkLabel() const;
     const rf::Catalogue& catalogue() const;
-    bool cableChosenInList() const;
 
     // Makes the window end where the main and voltage windows stacked end
     // (bottomTwips, the voltage window's outer bottom when docked): the

@@ -46,8 +46,8 @@ public:
     }
 
     // The element a key or 1-based position names, by the rules of remove.
-    T& find(const automation::Variant& keyOrPosition) { return m_values[indexOf(keyOrPosition)]; }
-    const T& find(const automation::Variant& keyOrPosition) const { return m_values[indexOf(keyOrPosition)]; }
+    T& find(const automation::Variant& keyOrPosition) { return m_values[m_keys.IndexOf(keyOrPosition)]; }
+    const T& find(const automation::Variant& keyOrPosition) const { return m_values[m_keys.IndexOf(keyOrPosition)]; }
     std::span<T> mutableValues() noexcept { return m_values; }
 
     void clear() noexcept
@@ -57,8 +57,6 @@ public:
     }
 
 private:
-    std::size_t indexOf(const automation::Variant& keyOrPosition) const { return m_keys.IndexOf(keyOrPosition); }
-
     std::vector<T> m_values;
     ListKeys m_keys;
 };

@@ -61,16 +61,6 @@ const automation::InterfaceDescription& SmithChartControl::Description()
 
 // --- the two dual interfaces -------------------------------------------------------
 
-namespace {
-
-bool Describes(const automation::InterfaceDescription& description, automation::DISPID member)
-{
-    return std::any_of(description.members.begin(), description.members.end(),
-                       [&](const automation::MemberDescription& m) { return m.dispid == member; });
-}
-
-} // namespace
-
 automation::HRESULT SmithChartControl::QueryInterface(const automation::Guid& iid, void** object)
 {
     if (object && iid == tarvic::IID_SmithChartData) {
@@ -79,28 +69,6 @@ automation::HRESULT SmithChartControl::QueryInterface(const automation::Guid& ii
         return automation::S_OK;
     }
     return Base::QueryInterface(iid, object);
-}
-
-automation::HRESULT SmithChartControl::GetIDsOfNames(const automation::Guid& iid, const std::string* names,
-                                                     std::uint32_t count, automation::LCID lcid,
-                                                     automation::DISPID* ids)
-{
-    const automation::InterfaceDescription& data = SmithChartDataDescription();
-    if (count > 0 && names && data.idOfName(names[0]) != automation::DISPID_UNKNOWN)
-        return automation::dispatchGetIDsOfNames(data, names, count, ids);
-    return Base::GetIDsOfNames(iid, names, count, lcid, ids);
-}
-
-automation::HRESULT SmithChartControl::Invoke(automation::DISPID member, const automation::Guid& iid,
-                                              automation::LCID lcid, std::uint16_t flags,
-                                              automation::DispParams& params, automation::Variant* result,
-                                              automation::ExcepInfo* excepInfo, std::uint32_t* argError)
-{
-    const automation::InterfaceDescription& data = SmithChartDataDescription();
-    if (Describes(data, member))
-        return automation::dispatchInvoke(data, static_cast<tarvic::SmithChartData*>(this), member, flags, params,
-                                          result, excepInfo, argError);
-    return Base::Invoke(member, iid, lcid, flags, params, result, excepInfo, argError);
 }
 
 SmithChartControl::SmithChartControl()

@@ -11,6 +11,8 @@
 #include "chart/common/control_object.h"
 #include "chart/common/keyed_list.h"
 #include "chart/common/settings_table.h"
+#include "chart/common/second_dispatch.h"
+#include "chart/smith/smith_description.h"
 #include "chart/smith/smith_drawing.h"
 #include "chart/smith/smith_widget.h"
 #include "chart/tarvic_graphics.h"
@@ -20,8 +22,9 @@ namespace chart {
 // The source named in the error information of the Smith chart's members.
 inline constexpr char kSmithErrorSource[] = "Tarvic.SmithChart";
 
-class SmithChartControl final : public ControlObject<SmithChartControl, tarvic::SmithChartDual, SmithWidget>,
-                                public tarvic::SmithChartData {
+class SmithChartControl final
+    : public ControlObject<SmithChartControl, tarvic::SmithChartDual, SmithWidget>,
+      public SecondDispatch<tarvic::SmithChartData, &SmithChartDataDescription> {
     using Base = ControlObject<SmithChartControl, tarvic::SmithChartDual, SmithWidget>;
 
 public:
@@ -29,27 +32,20 @@ public:
     static constexpr ControlTexts kTexts{kSmithErrorSource, "the Smith chart has been closed by its host",
                                          "the Smith chart's window no longer exists"};
     static const automation::InterfaceDescription& Description();
+    // The control's IDispatch serves "_SmithChartData" too.
+    static const automation::InterfaceDescription& SecondDescription() { return SmithChartDataDescription(); }
+    void* SecondInterface() noexcept { return static_cast<tarvic::SmithChartData*>(this); }
 
     // The settings hold zeros until the host runs InitNew or Load.
     SmithChartControl();
 
-    // IUnknown and IDispatch of both dual interfaces: the data interface
-    // is one more answer of QueryInterface, and the control's IDispatch
-    // serves the names and DISPIDs of both (they lie apart).
+    // IUnknown of both dual interfaces: the data interface is one more
+    // answer of QueryInterface. Each interface's IDispatch serves its own
+    // description; the control's (the default one's) serves both, whose
+    // DISPIDs lie apart.
     automation::HRESULT QueryInterface(const automation::Guid& iid, void** object) override;
     std::uint32_t AddRef() override { return Base::AddRef(); }
     std::uint32_t Release() override { return Base::Release(); }
-    automation::HRESULT GetTypeInfoCount(std::uint32_t* count) override { return Base::GetTypeInfoCount(count); }
-    automation::HRESULT GetTypeInfo(std::uint32_t index, automation::LCID lcid,
-                                    const automation::InterfaceDescription** info) override
-    {
-        return Base::GetTypeInfo(index, lcid, info);
-    }
-    automation::HRESULT GetIDsOfNames(const automation::Guid& iid, const std::string* names, std::uint32_t count,
-                                      automation::LCID lcid, automation::DISPID* ids) override;
-    automation::HRESULT Invoke(automation::DISPID member, const automation::Guid& iid, automation::LCID lcid,
-                               std::uint16_t flags, automation::DispParams& params, automation::Variant* result,
-                               automation::ExcepInfo* excepInfo, std::uint32_t* argError) override;
 
     // tarvic::SmithChartDual
     automation::HRESULT get_Z0(double* value) override;

@@ -15,6 +15,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -310,7 +311,9 @@ TEST_F(LineWindowTest, ChosenCableFillsVelocityAndLossAtTheFrequency)
     EXPECT_TRUE(window.inputField(LineField::Text3).Locked());
     EXPECT_TRUE(window.inputField(LineField::Text4).Locked());
     EXPECT_EQ(field(LineField::Text3), "0,85");
-    EXPECT_NE(window.cableList().ToolTipText().find(cable.source), std::string::npos);
+    std::string note = window.cableList().ToolTipText();
+    std::replace(note.begin(), note.end(), '\n', ' ');
+    EXPECT_NE(note.find(cable.source), std::string::npos) << "the source, its long line broken";
 
     const struct {
         const char* frequency;
