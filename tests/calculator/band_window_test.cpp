@@ -25,6 +25,7 @@
 #include "calculator/windows/smith_window.h"
 #include "chart/tarvic_graphics.h"
 #include "program_test.h"
+#include "rf/touchstone.h"
 #include "runtime/number_text.h"
 #include "toolkit/combo_box.h"
 
@@ -306,6 +307,14 @@ TEST_F(BandWindowTest, TheTableAndTheSessionKeepTheWork)
     const std::string table = fileText(file("band.csv"));
     EXPECT_EQ(table.substr(0, table.find(';')), "Частота, МГц") << "a ';' under the comma";
     EXPECT_NE(table.find("\r\n130;"), std::string::npos);
+
+    // The measurement written back as a Touchstone file of either version.
+    ASSERT_TRUE(saveMeasurementTo(forma(), file("back.ts"), "Touchstone 2, MA (*.ts)"));
+    const rf::Touchstone back = rf::readTouchstoneFile(file("back.ts"));
+    EXPECT_EQ(back.version, rf::TouchstoneVersion::V2_0);
+    EXPECT_EQ(back.format, rf::NumberFormat::MA);
+    ASSERT_EQ(back.frequencyCount(), forma().band.measurement()->size());
+    EXPECT_NEAR(std::abs(back.sAt(30, 0, 0) - forma().band.measurement()->reflection[30]), 0, 1e-9);
 
     ASSERT_TRUE(saveSessionTo(forma(), file("work.velmora")));
     const Session saved = forma().session();
