@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "automation/dispatch.h"
+#include "calculator/entry.h"
 #include "calculator/windows/main_window.h"
 #include "calculator/windows/program_icon.h"
 #include "calculator/windows/window_look.h"
@@ -304,12 +305,17 @@ void Form5::showBand(const BandView& view, std::uint64_t generation, const BandS
     m_quantities->setListIndex(static_cast<int>(settings.quantity));
     m_places->setListIndex(static_cast<int>(settings.place));
     m_showing = false;
-    if (!m_curvesShown || generation != m_shownGeneration || settings.quantity != m_shownQuantity) {
+    const bool newView = !m_curvesShown || generation != m_shownGeneration;
+    if (newView || settings.quantity != m_shownQuantity) {
         m_frequencies = view.frequencyMHz;
         sendCurves(view, settings.quantity);
         m_curvesShown = true;
         m_shownGeneration = generation;
         m_shownQuantity = settings.quantity;
+    }
+    if (newView || settings.vswrThreshold != m_shownThreshold) {
+        m_shownThreshold = settings.vswrThreshold;
+        m_threshold->setText(runtime::plainNumberText(settings.vswrThreshold));
         const VswrAnalysis analysis = analyseVswr(view, settings.vswrThreshold);
         outputField(BandOutput::MinimumVswr).setText(valueText(analysis.minimumVswr, 3));
         outputField(BandOutput::MinimumFrequency).setText(valueText(analysis.minimumFrequencyMHz, 6));
@@ -414,14 +420,18 @@ void Form5::thresholdKey(std::int16_t& keyAscii)
 {
     if (keyfilter(keyAscii) != kEnterKey)
         return;
+    // Read as the main window's fields are: the user's separator, the same
+    // two messages; a threshold is a VSWR above 1.
     const std::optional<double> value = runtime::parseNumber(m_threshold->Text());
-    if (!value || !(*value > 1) || !std::isfinite(*value)) {
-        toolkit::MsgBox("Порог КСВ должен быть числом больше 1", toolkit::vbCritical | toolkit::vbOKOnly, "");
+    const Verdict verdict = !value || !std::isfinite(*value) ? Verdict::NotANumber
+                            : *value > 1                     ? Verdict::Accepted
+                                                             : Verdict::OutOfRange;
+    if (verdict != Verdict::Accepted) {
+        toolkit::MsgBox(entryMessage(verdict, "порога КСВ"), toolkit::vbCritical | toolkit::vbOKOnly, "");
         return;
     }
     BandSettings settings = m_settings;
     settings.vswrThreshold = *value;
-    m_curvesShown = false;  // the analysis is made anew
     if (m_handlers.settingsChanged)
         m_handlers.settingsChanged(settings);
 }
