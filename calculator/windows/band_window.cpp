@@ -79,9 +79,9 @@ const char* axisLabel(BandQuantity quantity)
     case BandQuantity::Vswr: return "КСВ";
     case BandQuantity::ReturnLoss: return "дБ";
     case BandQuantity::ReflectionMagnitude: return "|Γ|";
-    case BandQuantity::ResistanceReactance: return "Ом";
-    case BandQuantity::ImpedanceMagnitude: return "Ом";
-    case BandQuantity::Phase: return "град";
+    case BandQuantity::ResistanceReactance: return "R, X, Ω";
+    case BandQuantity::ImpedanceMagnitude: return "|Z|, Ω";
+    case BandQuantity::Phase: return "°";
     }
     return "";
 }
