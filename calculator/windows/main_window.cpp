@@ -276,8 +276,8 @@ void Forma::arrangeWindows()
     m_lastPlaced = std::move(lastPlaced);
     // The line window's bottom meets the stacked windows' bottom, frames and
     // all.
-    if (Form3* line = Form3Window.ifLoaded(); line && voltage)
-        line->meetBottom(Top() + kDockOffsetTop + voltage->Height());
+    if (Form3* lineWindow = Form3Window.ifLoaded(); lineWindow && voltage)
+        lineWindow->meetBottom(Top() + kDockOffsetTop + voltage->Height());
 }
 
 void Forma::impedanceListChanged()
