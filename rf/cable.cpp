@@ -47,6 +47,45 @@ double worstRelativeError(const Cable& cable)
     return worst;
 }
 
+std::optional<BandFit> fitBand(std::span<const LossRow> rows, double tolerance)
+{
+    std::vector<LossRow> sorted(rows.begin(), rows.end());
+    std::sort(sorted.begin(), sorted.end(), [](const LossRow& a, const LossRow& b) { return a.mhz < b.mhz; });
+    std::optional<BandFit> best;
+    std::size_t bestRows = 0;
+    // A few dozen rows at most: every run is tried.
+    for (std::size_t first = 0; first < sorted.size(); ++first)
+        for (std::size_t last = first + 2; last < sorted.size(); ++last) {
+            const std::span<const LossRow> run(sorted.data() + first, last - first + 1);
+            if (!(run.front().mhz < run.back().mhz))
+                continue;
+            LossFit fit{};
+            try {
+                fit = fitLoss(run);
+            } catch (const runtime::RuntimeError&) {
+                continue;  // frequencies too close to tell the two terms apart
+            }
+            if (fit.k1 < 0 || fit.k2 < 0)
+                continue;
+            double worst = 0;
+            for (const LossRow& row : run)
+                worst = std::max(worst, std::abs(fit.k1 * std::sqrt(row.mhz) + fit.k2 * row.mhz - row.dbPer100m) /
+                                            row.dbPer100m);
+            if (worst > tolerance)
+                continue;
+            const BandFit candidate{run.front().mhz, run.back().mhz, fit, worst};
+            const auto span = [](const BandFit& b) { return b.maxMHz / b.minMHz; };
+            const bool better = !best || run.size() > bestRows ||
+                                (run.size() == bestRows && (span(candidate) > span(*best) ||
+                                                            (span(candidate) == span(*best) && worst < best->worstError)));
+            if (better) {
+                best = candidate;
+                bestRows = run.size();
+            }
+        }
+    return best;
+}
+
 const Cable* Catalogue::find(std::string_view name) const
 {
     const auto it = std::find_if(cables.begin(), cables.end(), [&](const Cable& c) { return c.name == name; });
@@ -130,10 +169,13 @@ void take(PendingEntry& entry, std::string_view key, std::string_view value, std
             return entry.fail(line, std::string(what) + ": нужно положительное число с точкой");
         target = *v;
     };
-    const auto nonNegative = [&](double& target) {
+    // No cable comes near this; it keeps the loss finite over every
+    // frequency and length the line window takes.
+    constexpr double kLargestCoefficient = 1e4;
+    const auto coefficient = [&](double& target) {
         const auto v = numberOf(value);
-        if (!v || *v < 0)
-            return entry.fail(line, std::string(key) + ": нужно неотрицательное число с точкой");
+        if (!v || *v < 0 || *v > kLargestCoefficient)
+            return entry.fail(line, std::string(key) + ": нужно число с точкой от 0 до 10000");
         target = *v;
     };
     if (key == "group") {
@@ -150,9 +192,9 @@ void take(PendingEntry& entry, std::string_view key, std::string_view value, std
         if (c.velocityFactor > 1)
             entry.fail(line, "velocity: коэффициент укорочения не больше 1");
     } else if (key == "k1") {
-        nonNegative(c.k1);
+        coefficient(c.k1);
     } else if (key == "k2") {
-        nonNegative(c.k2);
+        coefficient(c.k2);
     } else if (key == "band") {
         const auto v = numbersOf(value);
         if (!v || v->size() != 2 || !((*v)[0] > 0) || !((*v)[1] > (*v)[0]))
