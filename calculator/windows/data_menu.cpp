@@ -142,8 +142,9 @@ void showRecentFiles()
             continue;
         const bool used = i < entries.files.size();
         action->setVisible(used);
+        // An ampersand in a path is no mnemonic.
         if (used)
-            action->setText(QString::number(i + 1) + "  " + qtext(entries.files[i]));
+            action->setText(QString::number(i + 1) + "  " + qtext(entries.files[i]).replace('&', "&&"));
     }
 }
 
