@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "rf/lossless_chain.h"
+#include "rf/detail/lossless_chain.h"
 #include "runtime/error.h"
 
 namespace rf {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "rf/lossless_chain.h"
+#include "rf/detail/lossless_chain.h"
 
 namespace rf {
 

@@ -1,5 +1,6 @@
 #pragma once
-// What the network functions and the band share: a lossless network as its
+// What the network functions and the band share (not installed: the
+// installed headers are rf/*.h): a lossless network as its
 // chain matrix at one frequency, and the reflection it gives a load.
 
 #include <cmath>
