@@ -109,6 +109,13 @@ HRESULT invokeMember(const InterfaceDescription& description, const MemberDescri
                 return memberException(reportError(std::string(description.name).c_str(), error), excepInfo);
             if (argError)
                 *argError = static_cast<std::uint32_t>(i);
+            // An array's failure names the element; the caller reads it
+            // beside the argument's index.
+            if (excepInfo && isArray(param.type)) {
+                excepInfo->scode = S_OK;
+                excepInfo->source.clear();
+                excepInfo->description = error.detail();
+            }
             return hr;
         }
     }
@@ -236,6 +243,8 @@ void throwIfInvokeFailed(HRESULT hr, const ExcepInfo& excepInfo, std::uint32_t a
     }
     case DISP_E_TYPEMISMATCH:
     case DISP_E_OVERFLOW:
+        takeErrorInfo();
+        throwFailure(hr, excepInfo.description.empty() ? argument : argument + ", " + excepInfo.description);
     case DISP_E_PARAMNOTOPTIONAL:
         takeErrorInfo();
         throwFailure(hr, argument);

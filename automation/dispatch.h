@@ -76,6 +76,8 @@ struct AutomationType<const Variant&> { static constexpr VarType type = VarType:
 template <class I>
     requires std::derived_from<I, IDispatch>
 struct AutomationType<I*> { static constexpr VarType type = VarType::Dispatch; };
+template <class T>
+struct AutomationType<ArrayView<T>> { static constexpr VarType type = arrayOf(AutomationType<T>::type); };
 
 template <class T>
 struct ArgFrom;
@@ -93,6 +95,14 @@ template <>
 struct ArgFrom<const Variant&> { static const Variant& get(Variant& v) { return v.deref(); } };
 template <>
 struct ArgFrom<IDispatch*> { static IDispatch* get(Variant& v) { return v.deref().dispatch(); } };
+// The argument was coerced to the array type the parameter declares, so its
+// elements are read in place.
+template <>
+struct ArgFrom<DoubleArrayView> { static DoubleArrayView get(Variant& v) { return v.deref().array().doubles(); } };
+template <>
+struct ArgFrom<LongArrayView> { static LongArrayView get(Variant& v) { return v.deref().array().longs(); } };
+template <>
+struct ArgFrom<TextArrayView> { static TextArrayView get(Variant& v) { return v.deref().array().texts(); } };
 
 template <class T>
 struct ResultTo;
@@ -219,8 +229,9 @@ MemberDescription describe(std::string_view name, DISPID id, MemberKind kind, st
 
 // The thunk of a member function of an interface class. In-parameters map
 // from double, std::int16_t (I2), std::int32_t (I4), runtime::VBool (Bool),
-// const std::string& (BStr), const Variant& (VARIANT, by reference or not)
-// and IDispatch*; a trailing pointer parameter (double*, std::int16_t*,
+// const std::string& (BStr), const Variant& (VARIANT, by reference or not),
+// IDispatch* and the array views DoubleArrayView (Array | R8), LongArrayView
+// (Array | I4) and TextArrayView (Array | BStr); a trailing pointer parameter (double*, std::int16_t*,
 // std::int32_t*, runtime::VBool*, std::string*, I** for an interface I)
 // receives the value.
 template <auto Method>

@@ -12,31 +12,32 @@ using runtime::ErrorKind;
 
 namespace {
 
-constexpr const char* kRegisterHint =
-    "register it for this user with \"velmora-regsvr <path to its server library>\"; installed libraries "
-    "are looked up in velmora/registry under each folder of XDG_DATA_DIRS and of the velmora installation";
+using runtime::DetailText;
+using runtime::LocalizedDetail;
 
-std::string entryName(const RegisteredClass& cls)
+LocalizedDetail entryName(const RegisteredClass& cls)
 {
-    return "class " + quotedText(cls.progId) + " (entry [class " + cls.clsid.toString() + "] in " + quotedText(cls.origin)
-           + ")";
+    return {DetailText::ClassEntry, {quotedText(cls.progId), cls.clsid.toString(), quotedText(cls.origin)}};
 }
 
 // why names the file.
-void warnOnce(const fs::path& file, const std::string& why)
+void warnOnce(const fs::path& file, const runtime::RuntimeError& why)
 {
     static std::set<fs::path> warned;
-    if (warned.insert(file).second)
-        std::cerr << "velmora: registry file skipped: " << why << '\n';
+    if (warned.insert(file).second) {
+        const LocalizedDetail line{DetailText::RegistryFileSkipped, {why.detail(runtime::userLanguage())}};
+        std::cerr << "velmora: " << line.render(runtime::userLanguage()) << '\n';
+    }
 }
 
 // Reads one system registry file; a bad one is skipped, not fatal.
 std::optional<RegistryEntries> systemEntries(const fs::path& file)
 {
     try {
+        requireSafeSystemFile(file);
         return readRegistryEntries(file);
     } catch (const runtime::RuntimeError& error) {
-        warnOnce(file, error.detail());
+        warnOnce(file, error);
         return std::nullopt;
     }
 }
@@ -59,16 +60,15 @@ ComPtr<IUnknown> createFromClass(const RegisteredClass& cls)
     const fs::path path = resolveServerPath(cls);
     std::error_code error;
     if (!fs::is_regular_file(path, error))
-        runtime::raise(ErrorKind::FileNotFound, "the server library " + quotedText(path.string()) + " of "
-                                                    + entryName(cls) + " does not exist; build or install it and "
-                                                    + kRegisterHint);
+        runtime::raise(ErrorKind::FileNotFound,
+                       LocalizedDetail{DetailText::ServerLibraryMissing, {quotedText(path.string()), entryName(cls)}});
     const LoadedServer server = loadServer(path, entryName(cls));
     void* out = nullptr;
     const HRESULT hr = server.getClassObject(cls.clsid, IID_IClassFactory, &out);
     if (hr == CLASS_E_CLASSNOTAVAILABLE) {
         takeErrorInfo();
-        runtime::raise(ErrorKind::CannotCreateObject, quotedText(server.path.string()) + " does not serve "
-                                                          + entryName(cls) + "; " + kRegisterHint + " again");
+        runtime::raise(ErrorKind::CannotCreateObject,
+                       LocalizedDetail{DetailText::ClassNotServed, {quotedText(server.path.string()), entryName(cls)}});
     }
     throwIfFailed(hr);
     const auto factory = ComPtr<IClassFactory>::adopt(static_cast<IClassFactory*>(out));
@@ -83,7 +83,7 @@ fs::path resolveServerPath(const RegisteredClass& cls)
 {
     const std::string server = cls.server.string();
     if (server.empty())
-        runtime::raise(ErrorKind::FileNotFound, entryName(cls) + " names no server library; " + kRegisterHint);
+        runtime::raise(ErrorKind::FileNotFound, LocalizedDetail{DetailText::NoServerLibrary, {entryName(cls)}});
     if (server.starts_with(kOriginPrefix)) {
         const fs::path folder = fs::path(cls.origin).parent_path();
         if (folder.is_absolute())
@@ -91,8 +91,8 @@ fs::path resolveServerPath(const RegisteredClass& cls)
     } else if (cls.server.is_absolute()) {
         return cls.server.lexically_normal();
     }
-    runtime::raise(ErrorKind::FileNotFound, "the server library " + quotedText(server) + " of " + entryName(cls)
-                                                + " is a relative path; " + kRegisterHint);
+    runtime::raise(ErrorKind::FileNotFound,
+                   LocalizedDetail{DetailText::ServerPathRelative, {quotedText(server), entryName(cls)}});
 }
 
 ComPtr<IUnknown> createObject(const std::string& progId)
@@ -100,7 +100,7 @@ ComPtr<IUnknown> createObject(const std::string& progId)
     const auto cls = findInRegistries([&](const RegistryEntries& entries) { return findProgIdIn(entries, progId); });
     if (!cls)
         runtime::raise(ErrorKind::CannotCreateObject,
-                       "class " + quotedText(progId) + " is not registered; " + kRegisterHint);
+                       LocalizedDetail{DetailText::ClassNotRegistered, {quotedText(progId)}});
     return createFromClass(*cls);
 }
 
@@ -109,7 +109,7 @@ ComPtr<IUnknown> createObject(const Guid& clsid)
     const auto cls = findInRegistries([&](const RegistryEntries& entries) { return findClassIn(entries, clsid); });
     if (!cls)
         runtime::raise(ErrorKind::CannotCreateObject,
-                       "class " + clsid.toString() + " is not registered; " + kRegisterHint);
+                       LocalizedDetail{DetailText::ClassNotRegistered, {clsid.toString()}});
     return createFromClass(*cls);
 }
 

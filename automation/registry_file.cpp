@@ -69,7 +69,8 @@ private:
         if (error)
             failWrite(folder, error.value());
         const fs::path file = folder / kLockName;
-        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Not through a link another user may have put in its place.
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0)
             failWrite(file, errno);
         return fd;
@@ -91,6 +92,26 @@ void writeAll(int fd, const std::string& text, const fs::path& file)
     }
     if (::fsync(fd) != 0)
         failWrite(file, errno);
+}
+
+// A new file of a name nobody else can have taken (nor put a link at): the
+// folder may be writable by others.
+int createTemporaryBeside(const fs::path& file, fs::path& temporary)
+{
+    for (unsigned attempt = 0;; ++attempt) {
+        temporary = file.string() + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST || attempt == 99)
+            failWrite(temporary, errno);
+    }
+}
+
+bool othersMayWrite(const struct stat& status) noexcept
+{
+    const bool foreignOwner = status.st_uid != ::geteuid() && status.st_uid != 0;
+    return foreignOwner || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 std::vector<fs::path> dropInsOf(const fs::path& location)
@@ -209,6 +230,18 @@ std::optional<std::string> readRegistryFile(const fs::path& file)
     }
 }
 
+void requireSafeSystemFile(const fs::path& file)
+{
+    struct stat status {};
+    for (const fs::path& path : {file, file.parent_path()}) {
+        if (::stat(path.c_str(), &status) != 0)
+            failRead(path, std::strerror(errno));
+        if (othersMayWrite(status))
+            runtime::raise(ErrorKind::InvalidArgument,
+                           runtime::LocalizedDetail{runtime::DetailText::InsecureRegistryFile, {quotedText(path)}});
+    }
+}
+
 RegistryEntries readRegistryEntries(const fs::path& file)
 {
     const std::optional<std::string> text = readRegistryFile(file);
@@ -217,11 +250,9 @@ RegistryEntries readRegistryEntries(const fs::path& file)
 
 void replaceRegistryFile(const fs::path& file, const std::string& text)
 {
-    const fs::path temporary = file.string() + ".tmp." + std::to_string(::getpid());
+    fs::path temporary;
+    const FileDescriptor fd(createTemporaryBeside(file, temporary));
     try {
-        const FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (fd.get() < 0)
-            failWrite(temporary, errno);
         writeAll(fd.get(), text, temporary);
         if (::rename(temporary.c_str(), file.c_str()) != 0)
             failWrite(file, errno);

@@ -40,6 +40,11 @@ std::vector<std::filesystem::path> systemRegistryFiles(const std::filesystem::pa
 // no registry) and an unreadable file fail with an invalid-argument error
 // naming the file.
 std::optional<std::string> readRegistryFile(const std::filesystem::path& file);
+// Refuses a system registry file that another user could have written: one
+// that it or its folder lets others than its owner write, or that belongs to
+// someone other than this user and root. Such a file could name any library
+// for this process to load.
+void requireSafeSystemFile(const std::filesystem::path& file);
 // The entries of a registry file; none when there is no such file.
 RegistryEntries readRegistryEntries(const std::filesystem::path& file);
 // Replaces file with text, so that a reader sees the old text or the new one.

@@ -36,21 +36,26 @@ std::vector<LoadedServer>& loadedServers()
     return servers;
 }
 
-void requireFile(const fs::path& path, const std::string& what)
+using runtime::DetailText;
+using runtime::LocalizedDetail;
+
+template <class Detail>
+void requireFile(const fs::path& path, Detail what)
 {
     std::error_code error;
     if (!fs::is_regular_file(path, error))
-        runtime::raise(ErrorKind::FileNotFound, what);
+        runtime::raise(ErrorKind::FileNotFound, std::move(what));
 }
 
 void* openLibrary(const fs::path& path)
 {
     if (!path.is_absolute())  // dlopen would search the loader's path for it
-        runtime::raise(ErrorKind::FileNotFound, quotedText(path) + " is not an absolute path");
+        runtime::raise(ErrorKind::FileNotFound, LocalizedDetail{DetailText::NotAnAbsolutePath, {quotedText(path)}});
     ::dlerror();
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
-        runtime::raise(ErrorKind::CannotCreateObject, "cannot load " + quotedText(path) + ": " + lastLoadError());
+        runtime::raise(ErrorKind::CannotCreateObject,
+                       LocalizedDetail{DetailText::LibraryNotLoadable, {quotedText(path), lastLoadError()}});
     return handle;
 }
 
@@ -68,13 +73,13 @@ fs::path absoluteLibraryPath(const fs::path& library)
 void callEntryPoint(const fs::path& library, const char* entryPoint)
 {
     const fs::path path = absoluteLibraryPath(library);
-    requireFile(path, quotedText(path) + " does not exist");
+    requireFile(path, quotedText(path) + std::string(" does not exist"));
     void* handle = openLibrary(path);
     const auto fn = symbolOf<DllRegisterServerFn>(handle, entryPoint);
     if (!fn) {
         ::dlclose(handle);
         runtime::raise(ErrorKind::CannotCreateObject,
-                       quotedText(path) + " is not a server library: it does not export " + entryPoint);
+                       LocalizedDetail{DetailText::EntryPointsMissing, {quotedText(path), entryPoint}});
     }
     const HRESULT hr = fn();
     // Registering creates no object, so the library's code is no longer
@@ -91,20 +96,20 @@ const DropInRequest*& dropInRequest() noexcept
 
 } // namespace
 
-LoadedServer loadServer(const fs::path& path, const std::string& forWhat)
+LoadedServer loadServer(const fs::path& path, const LocalizedDetail& forWhat)
 {
     for (const LoadedServer& server : loadedServers())
         if (server.path == path)
             return server;
-    requireFile(path, "the server library " + quotedText(path) + " of " + forWhat + " does not exist");
+    requireFile(path, LocalizedDetail{DetailText::ServerLibraryMissing, {quotedText(path), forWhat}});
     void* handle = openLibrary(path);
     const auto getClassObject = symbolOf<DllGetClassObjectFn>(handle, "DllGetClassObject");
     const auto canUnloadNow = symbolOf<DllCanUnloadNowFn>(handle, "DllCanUnloadNow");
     if (!getClassObject || !canUnloadNow) {
         ::dlclose(handle);  // none of its code can be in use yet
         runtime::raise(ErrorKind::CannotCreateObject,
-                       quotedText(path) + " is not a server library: it does not export "
-                                      "DllGetClassObject and DllCanUnloadNow");
+                       LocalizedDetail{DetailText::EntryPointsMissing,
+                                       {quotedText(path), "DllGetClassObject and DllCanUnloadNow"}});
     }
     loadedServers().push_back({path, handle, getClassObject, canUnloadNow});
     return loadedServers().back();

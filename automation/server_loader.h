@@ -22,7 +22,7 @@ struct LoadedServer {
 // DllCanUnloadNow can vouch for. forWhat says in messages who needs it (for
 // instance the class and its registry entry). A copy: the list of loaded
 // servers may grow while a server's code runs.
-LoadedServer loadServer(const std::filesystem::path& path, const std::string& forWhat);
+LoadedServer loadServer(const std::filesystem::path& path, const runtime::LocalizedDetail& forWhat);
 
 // Asks every server library loaded by loadServer whether it can be unloaded
 // (DllCanUnloadNow) and unloads those that answer S_OK. Nothing else ever

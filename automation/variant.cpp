@@ -108,6 +108,8 @@ Variant coerceValue(const Variant& v, VarType to, int depth)
     const VarType from = v.type();
     if (to == VarType::Variant || from == to)
         return v;
+    if (isArray(from) && isArray(to))
+        return Variant(v.array().coerce(elementOf(to)));
     if (from == VarType::Dispatch || from == VarType::Unknown)
         return coerceObject(v, to, depth);
     if (from != VarType::Empty && !isNumber(from) && from != VarType::BStr)
@@ -152,6 +154,20 @@ Variant coerceValue(const Variant& v, VarType to, int depth)
 
 const char* varTypeName(VarType type) noexcept
 {
+    if (isArray(type)) {
+        switch (elementOf(type)) {
+        case VarType::R8:
+            return "Double()";
+        case VarType::I4:
+            return "Long()";
+        case VarType::BStr:
+            return "String()";
+        case VarType::Variant:
+            return "Variant()";
+        default:
+            return "array";
+        }
+    }
     switch (type) {
     case VarType::Empty:
         return "Empty";
@@ -173,6 +189,8 @@ const char* varTypeName(VarType type) noexcept
         return "Variant";
     case VarType::Unknown:
         return "Unknown";
+    case VarType::Array:
+        break;
     }
     return "unknown type";
 }
@@ -233,6 +251,14 @@ IUnknown* Variant::unknownPtr() const
     if (v.m_type != VarType::Unknown)
         mismatch(v.m_type, VarType::Unknown);
     return std::get<ComPtr<IUnknown>>(v.m_value).get();
+}
+
+const Array& Variant::array() const
+{
+    const Variant& v = deref();
+    if (!isArray(v.m_type))
+        mismatch(v.m_type, arrayOf(VarType::Variant));
+    return std::get<Array>(v.m_value);
 }
 
 Variant Variant::coerce(VarType to) const

@@ -6,25 +6,12 @@
 #include <string>
 #include <variant>
 
+#include "automation/array.h"
 #include "automation/unknown.h"
+#include "automation/var_type.h"
 #include "runtime/automation_types.h"
 
 namespace automation {
-
-enum class VarType : std::uint16_t {
-    Empty = 0,
-    I2 = 2,        // 16-bit signed integer
-    I4 = 3,        // 32-bit signed integer
-    R8 = 5,        // double
-    BStr = 8,      // text (UTF-8)
-    Dispatch = 9,  // object reference
-    Error = 10,    // only as "missing optional argument"
-    Bool = 11,     // automation boolean, -1 / 0
-    Variant = 12,  // in a description: any type, passed as it is
-    Unknown = 13,  // object reference without dispatch
-};
-
-const char* varTypeName(VarType type) noexcept;
 
 class Variant {
 public:
@@ -35,6 +22,8 @@ public:
     Variant(std::string v) : m_type(VarType::BStr), m_value(std::move(v)) {}
     Variant(const char* v) : Variant(std::string(v)) {}
     Variant(ComPtr<IDispatch> v) : m_type(VarType::Dispatch), m_value(std::move(v)) {}
+    // An array; its type is Array | the element type.
+    Variant(Array v) : m_type(arrayOf(v.elementType())), m_value(std::move(v)) {}
     Variant(bool) = delete;  // use Variant::boolean to say which boolean is meant
 
     static Variant boolean(bool v) { return fromVBool(runtime::toVBool(v)); }
@@ -63,6 +52,7 @@ public:
     const std::string& bstr() const;
     IDispatch* dispatch() const;  // may be null for a Nothing reference
     IUnknown* unknownPtr() const;
+    const Array& array() const;  // any array type
 
     // Coercion as automation does it: numbers to numbers with ties to even
     // and the overflow error; text to number by the locale-aware conversion
@@ -70,6 +60,8 @@ public:
     // number text; booleans as -1/0 (to text "True"/"False"); Empty as 0 or
     // ""; an object to its default value (DISPID 0) where it has one; type
     // mismatch otherwise. Coercing to VarType::Variant returns the value.
+    // An array coerces only to an array, element by element (Array::coerce);
+    // to the same array type without copying its elements.
     Variant coerce(VarType to) const;
 
     // Conversions used by implementations: coerce, then take the value.
@@ -86,7 +78,7 @@ public:
 
 private:
     using Storage = std::variant<std::monostate, std::int16_t, std::int32_t, double, std::string,
-                                 ComPtr<IDispatch>, ComPtr<IUnknown>>;
+                                 ComPtr<IDispatch>, ComPtr<IUnknown>, Array>;
     VarType m_type = VarType::Empty;
     Storage m_value;
     Variant* m_ref = nullptr;

@@ -71,19 +71,6 @@ double principalAngle(double radians)
     return angle >= kTwoPi ? 0 : angle;
 }
 
-// Z = Z0 (1 + G) / (1 - G) over the common |1 - G|^2, which keeps R exactly
-// 0 for a lossless reactive load instead of a rounding residue.
-std::optional<std::complex<double>> impedanceOf(double z0, Reflection gamma)
-{
-    const double g = gamma.magnitude;
-    const double gg = g * g;
-    const double denominator = 1 - 2 * g * std::cos(gamma.phase) + gg;
-    if (denominator <= 0)
-        return std::nullopt;
-    return std::complex<double>(m::div(m::mul(z0, 1 - gg), denominator),
-                                m::div(m::mul(z0, 2 * g * std::sin(gamma.phase)), denominator));
-}
-
 } // namespace
 
 Reflection reflectionOf(std::complex<double> gamma)
@@ -114,7 +101,7 @@ LineResult computeLine(double z0, Reflection load, const LineInputs& line)
     // voltage ratio, 10^(-A/10)) and turns by twice the electrical length.
     const double roundTrip = std::pow(10.0, -r.matchedLossDb / 10);
     r.inputReflection = {g * roundTrip, load.phase - m::mul(2 * kTwoPi, r.lengthWavelengths)};
-    r.inputImpedance = impedanceOf(z0, r.inputReflection);
+    r.inputImpedance = rf::impedanceOf(z0, r.inputReflection);
     r.inputVswr = vswr(r.inputReflection.magnitude);
     // RL + 2A rather than from |G in|, which underflows on a long lossy line.
     r.inputReturnLossDb = g <= 0 ? kUnbounded : m::add(r.returnLossDb, 2 * r.matchedLossDb);

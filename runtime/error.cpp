@@ -35,6 +35,7 @@ constexpr std::array<ErrorEntry, kErrorKindCount> kErrors{{
      "Этот ключ уже связан с элементом коллекции"},
     {ErrorKind::PositionOutOfRange, 35600, "Index out of bounds", "Позиция вне допустимого диапазона"},
     {ErrorKind::NoSuchElement, 35601, "Element not found", "Элемент не найден"},
+    {ErrorKind::FileAccess, 75, "Path/File access error", "Ошибка доступа к файлу"},
 }};
 
 // Lookups index the table by the kind's ordinal, so the rows must stand in
@@ -52,6 +53,59 @@ constexpr bool tableIsInKindOrderWithDistinctCodes()
 }
 static_assert(tableIsInKindOrderWithDistinctCodes());
 
+struct DetailEntry {
+    DetailText text;
+    std::string_view english;
+    std::string_view russian;
+};
+
+constexpr std::string_view kRegisterHintEnglish =
+    "; register it for this user with \"velmora-regsvr <path to its server library>\"; installed libraries "
+    "are looked up in velmora/registry under each folder of XDG_DATA_DIRS and of the velmora installation";
+
+// The details the user of the program may read, in the order of their
+// enumeration; the English texts are also what hosts and logs see.
+constexpr std::array<DetailEntry, kDetailTextCount> kDetails{{
+    {DetailText::ClassNotRegistered, "class {0} is not registered{H}",
+     "класс {0} не зарегистрирован{H}"},
+    {DetailText::ServerLibraryMissing, "the server library {0} of {1} does not exist; build or install it and{h}",
+     "библиотека сервера {0} ({1}) не существует; соберите или установите её и{h}"},
+    {DetailText::ServerPathRelative, "the server library {0} of {1} is a relative path{H}",
+     "путь к библиотеке сервера {0} ({1}) относительный{H}"},
+    {DetailText::NoServerLibrary, "{0} names no server library{H}",
+     "{0}: не указана библиотека сервера{H}"},
+    {DetailText::ClassNotServed, "{0} does not serve {1}{H} again",
+     "{0} не обслуживает {1}{H} заново"},
+    {DetailText::LibraryNotLoadable, "cannot load {0}: {1}", "не удается загрузить {0}: {1}"},
+    {DetailText::EntryPointsMissing, "{0} is not a server library: it does not export {1}",
+     "{0} не является библиотекой сервера: она не экспортирует {1}"},
+    {DetailText::NotAnAbsolutePath, "{0} is not an absolute path", "{0} не является абсолютным путем"},
+    {DetailText::RegistryFileSkipped, "registry file skipped: {0}", "файл реестра пропущен: {0}"},
+    {DetailText::InsecureRegistryFile,
+     "{0} can be changed by other users than its owner and root",
+     "{0} могут изменять другие пользователи, кроме владельца и root"},
+    {DetailText::ClassEntry, "class {0} (entry [class {1}] in {2})", "класс {0} (запись [class {1}] в {2})"},
+}};
+
+constexpr std::string_view kRegisterHintRussian =
+    "; зарегистрируйте его для этого пользователя командой \"velmora-regsvr <путь к библиотеке сервера>\"; "
+    "установленные библиотеки ищутся в velmora/registry в каждой папке XDG_DATA_DIRS и в установке velmora";
+
+constexpr bool detailsAreInOrder()
+{
+    for (std::size_t i = 0; i < kDetails.size(); ++i)
+        if (static_cast<std::size_t>(kDetails[i].text) != i)
+            return false;
+    return true;
+}
+static_assert(detailsAreInOrder());
+
+MessageLanguage& languageSetting() noexcept
+{
+    static MessageLanguage language = MessageLanguage::English;
+    return language;
+}
+
 const ErrorEntry* entryFor(ErrorKind kind) noexcept
 {
     const auto ordinal = static_cast<std::size_t>(kind);
@@ -59,6 +113,58 @@ const ErrorEntry* entryFor(ErrorKind kind) noexcept
 }
 
 } // namespace
+
+void setUserLanguage(MessageLanguage language) noexcept
+{
+    languageSetting() = language;
+}
+
+MessageLanguage userLanguage() noexcept
+{
+    return languageSetting();
+}
+
+DetailArgument::DetailArgument(LocalizedDetail detail)
+    : m_nested(std::make_shared<const LocalizedDetail>(std::move(detail)))
+{
+}
+
+std::string DetailArgument::render(MessageLanguage language) const
+{
+    return m_nested ? m_nested->render(language) : m_text;
+}
+
+std::string LocalizedDetail::render(MessageLanguage language) const
+{
+    const auto ordinal = static_cast<std::size_t>(text);
+    if (ordinal >= kDetails.size())
+        return {};
+    const bool russian = language == MessageLanguage::Russian;
+    const std::string_view pattern = russian ? kDetails[ordinal].russian : kDetails[ordinal].english;
+    const std::string_view hint = russian ? kRegisterHintRussian : kRegisterHintEnglish;
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}') {
+            const char field = pattern[i + 1];
+            if (field == 'H' || field == 'h') {
+                // The hint after a full stop of its own, or as the end of a
+                // sentence that asks for it ("... and register it").
+                out += field == 'H' ? hint : hint.substr(1);
+                i += 2;
+                continue;
+            }
+            if (field >= '0' && field <= '9') {
+                const auto index = static_cast<std::size_t>(field - '0');
+                if (index < arguments.size())
+                    out += arguments[index].render(language);
+                i += 2;
+                continue;
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
 
 int errorCode(ErrorKind kind) noexcept
 {
@@ -99,7 +205,23 @@ RuntimeError::RuntimeError(ErrorKind kind, std::string detail)
 {
 }
 
+RuntimeError::RuntimeError(ErrorKind kind, LocalizedDetail detail)
+    : RuntimeError(kind, detail.render(MessageLanguage::English))
+{
+    m_localized = std::move(detail);
+}
+
+std::string RuntimeError::detail(MessageLanguage language) const
+{
+    return m_localized ? m_localized->render(language) : m_detail;
+}
+
 void raise(ErrorKind kind, std::string detail)
+{
+    throw RuntimeError(kind, std::move(detail));
+}
+
+void raise(ErrorKind kind, LocalizedDetail detail)
 {
     throw RuntimeError(kind, std::move(detail));
 }

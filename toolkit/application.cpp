@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "runtime/error.h"
 #include "toolkit/form_registry.h"
 #include "toolkit/gui_start.h"
 #include "toolkit/translations.h"
@@ -17,6 +18,10 @@ Application::Application(int& argc, char** argv)
     // Without them Qt's own menus and buttons would be English on any
     // desktop; a language Qt has no translation for keeps them so.
     useQtTranslations(QLocale());
+    // What the component model says to the user (a class that cannot be
+    // made, a registry file passed over) follows the desktop's language too.
+    runtime::setUserLanguage(QLocale().language() == QLocale::Russian ? runtime::MessageLanguage::Russian
+                                                                      : runtime::MessageLanguage::English);
 }
 
 Application::~Application()

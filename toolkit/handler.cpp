@@ -120,13 +120,20 @@ runtime::RuntimeError asRuntimeError(const std::exception& error)
 
 } // namespace
 
+std::string errorMessageText(const std::exception& error)
+{
+    const auto language = russianDesktop() ? runtime::MessageLanguage::Russian : runtime::MessageLanguage::English;
+    const runtime::RuntimeError converted = asRuntimeError(error);
+    return runtime::errorText(converted.kind(), converted.detail(language), language);
+}
+
 std::string errorReportText(const std::exception& error)
 {
     const bool russian = russianDesktop();
     const std::string heading = russian ? "Ошибка выполнения" : "Run-time error";
     const runtime::RuntimeError converted = asRuntimeError(error);
     const auto language = russian ? runtime::MessageLanguage::Russian : runtime::MessageLanguage::English;
-    const std::string message = runtime::errorText(converted.kind(), converted.detail(), language);
+    const std::string message = runtime::errorText(converted.kind(), converted.detail(language), language);
     return heading + " '" + std::to_string(converted.code()) + "':\r\n\r\n" + message;
 }
 

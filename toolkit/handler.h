@@ -44,6 +44,8 @@ void callHandler(const std::function<void()>& handler) noexcept;
 // stands for (a file-system failure as file not found, anything else as an
 // automation error), with its text as the detail.
 std::string errorReportText(const std::exception& error);
+// The error's message and detail alone, in the desktop's language.
+std::string errorMessageText(const std::exception& error);
 
 // For the program's start-up failure path: shows the message with the stop
 // icon and ends the process with status 1. While the message is shown no

@@ -104,7 +104,7 @@ public:
         return list.ItemData(list.ListIndex());
     }
     void showMessage(const std::string& prompt) override { failOnMessage(prompt, 0, {}); }
-    void gr() override {}
+    void gr(double, double) override {}
 };
 
 void ChainWithoutPlot(benchmark::State& state)
@@ -149,7 +149,7 @@ void Refresh(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) {
         parameters.ku = reflections[i++ % 2];
-        Form1Window().gr();
+        Form1Window().gr(parameters.ku, parameters.phi);
     }
 }
 BENCHMARK(Refresh)->Apply(Figures);

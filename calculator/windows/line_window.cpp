@@ -164,16 +164,14 @@ void Form3::placeOutputs()
 
 void Form3::Form_Load()
 {
-    Forma& main = FormaWindow();
-    const LineInputs& inputs = main.line.inputs;
-    for (const LineField field : kLineFields)
-        inputField(field).setText(lineInputText(inputs, field));
+    const Forma& main = FormaWindow();
     // Placed before it is shown, so it never flashes up anywhere else.
     const WindowPosition place = rightEdgePlace({main.Left(), main.Top()}, main.Width());
     setLeft(place.left);
     setTop(place.top);
     Show();
-    main.lineChanged();
+    // The main window hands this window its line, inputs and all.
+    FormaWindow().lineChanged();
     inputField(LineField::Text1).SetFocus();
 }
 
@@ -185,18 +183,20 @@ void Form3::keyPressed(std::int16_t& keyAscii)
 
 void Form3::readInputs()
 {
-    Forma& main = FormaWindow();
     const LineFieldAccess access{
         [this](LineField field) { return inputField(field).Text(); },
         [](const std::string& prompt) { toolkit::MsgBox(prompt, toolkit::vbCritical | toolkit::vbOKOnly, ""); },
     };
-    if (readLineInputs(main.line.inputs, access))
-        main.lineChanged();
+    FormaWindow().enterLine(access);
 }
 
-void Form3::showLine()
+void Form3::showLine(const LineState& line)
 {
-    const LineState& line = FormaWindow().line;
+    if (!m_inputsShown) {
+        for (const LineField field : kLineFields)
+            inputField(field).setText(lineInputText(line.inputs, field));
+        m_inputsShown = true;
+    }
     if (!line.result)
         runtime::raise(runtime::ErrorKind::InvalidArgument, "the line has not been computed yet");
     for (int i = 0; i < kLineOutputCount; ++i) {

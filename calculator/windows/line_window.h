@@ -10,6 +10,7 @@
 
 #include "calculator/line_display.h"
 #include "calculator/line_entry.h"
+#include "calculator/line_state.h"
 #include "toolkit/form.h"
 
 namespace calculator {
@@ -22,9 +23,10 @@ public:
 
     void Form_Load() override;
 
-    // Writes the main window's line: the inputs it stands on are in the
-    // fields already, the results are written here.
-    void showLine();
+    // Writes the results of the line it is handed. Its inputs are written
+    // only into the fields of a window that has just opened: afterwards they
+    // hold what the user typed.
+    void showLine(const LineState& line);
 
     toolkit::TextBox& inputField(LineField field) const;
     toolkit::TextBox& outputField(LineOutput output) const;
@@ -36,6 +38,7 @@ private:
     // Enter in one of the inputs.
     void readInputs();
 
+    bool m_inputsShown = false;
     std::array<toolkit::TextBox*, kLineFields.size()> m_inputs{};
     std::array<toolkit::TextBox*, kLineOutputCount> m_outputs{};
 };

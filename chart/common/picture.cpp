@@ -1,11 +1,16 @@
 #include "chart/common/picture.h"
 
-#include <QString>
+#include <QBuffer>
+#include <QByteArray>
+
+#include <filesystem>
+#include <string_view>
 
 #include "automation/hresult.h"
 #include "chart/graphics/type_library.h"
 #include "runtime/automation_types.h"
 #include "runtime/error.h"
+#include "runtime/file_writing.h"
 
 namespace chart {
 
@@ -35,8 +40,14 @@ automation::HRESULT Picture::SaveAsFile(const std::string& path)
     return automation::callBoundary(kErrorSource, [&] {
         if (m_image.isNull())
             runtime::raise(runtime::ErrorKind::InvalidArgument, "the picture is empty: the control has no size yet");
-        if (!m_image.save(QString::fromStdString(path), "PNG"))
-            runtime::raise(runtime::ErrorKind::InvalidArgument, "the picture cannot be written to " + path);
+        // Encoded first and written whole, so that a failed write never
+        // leaves a half file or reports success with nothing written.
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !m_image.save(&buffer, "PNG"))
+            runtime::raise(runtime::ErrorKind::OutOfMemory, "the picture cannot be encoded as PNG");
+        runtime::writeFileAtomically(std::filesystem::path(path),
+                                     std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
     });
 }
 

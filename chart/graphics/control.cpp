@@ -540,6 +540,28 @@ automation::HRESULT GraphicsControl::DrawGraphics()
 
 // --- hosting -------------------------------------------------------------------
 
+void GraphicsControl::RequireLayoutRoom(ChartWidget& widget, std::int32_t width, std::int32_t height) const
+{
+    const std::vector<AxisSettings> xAxes = XAxisSettings();
+    const std::vector<AxisSettings> yAxes = YAxisSettings();
+    const auto layOut = [&](float w, float h) {
+        PlotLayout candidate = m_Layout;
+        chart::ComputeLayout(candidate, xAxes, yAxes, widget.surface(), w, h);
+    };
+    try {
+        layOut(static_cast<float>(width), static_cast<float>(height));
+    } catch (const runtime::RuntimeError&) {
+        // Settings that cannot be laid out at any size stay the resize's
+        // tolerant business, as before; only the size itself is refused.
+        try {
+            layOut(static_cast<float>(widget.surface().width()), static_cast<float>(widget.surface().height()));
+        } catch (const runtime::RuntimeError&) {
+            return;
+        }
+        throw;
+    }
+}
+
 automation::HRESULT GraphicsControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                                                std::int32_t height)
 {
@@ -547,6 +569,11 @@ automation::HRESULT GraphicsControl::SetBounds(std::int32_t left, std::int32_t t
         ChartWidget& widget = RequireBoundsWidget(width, height);
         const QRect previous = widget.geometry();
         const QSize before = previous.size();
+        // A size the layout cannot hold (its pixel measures are 16-bit) fails
+        // here, before the picture or the layout change; a resize would only
+        // log it and leave the old picture in a larger window.
+        if (QSize(width, height) != before)
+            RequireLayoutRoom(widget, width, height);
         m_ResizeSeen = false;
         m_BoundsFault.reset();
         {

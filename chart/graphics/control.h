@@ -111,6 +111,9 @@ private:
     static std::vector<AxisSettings> SettingsOf(const OrderedList<A>& axes);
     std::vector<AxisSettings> XAxisSettings() const;
     std::vector<AxisSettings> YAxisSettings() const;
+    // Fails with the layout's error when the axes fit the current picture
+    // but not one of width × height.
+    void RequireLayoutRoom(ChartWidget& widget, std::int32_t width, std::int32_t height) const;
     template <class A>
     void AddAxis(OrderedList<A>& axes, double low, double high, double step, const automation::Variant& GraphicName);
     template <class A>

@@ -51,8 +51,14 @@ automation::HRESULT SmithChartControl::Load(const automation::PropertyBag& bag)
 
 automation::HRESULT SmithChartControl::Save(automation::PropertyBag& bag)
 {
-    // A value equal to its default is not stored.
+    // A value equal to its default is not stored. Before InitNew or after a
+    // failed Load there is no Z0 that Load would take back, so there is
+    // nothing to save: the same refusal as drawing marks without it.
     return Member([&] {
+        if (!(m_Z0 > 0) || std::isinf(m_Z0))
+            runtime::raise(runtime::ErrorKind::InvalidArgument,
+                           "the reference impedance Z0 must be a finite number above 0: the chart was never "
+                           "initialised or its settings failed to load");
         bag.write("Z0", Variant(m_Z0), Variant(kDefaultZ0));
         bag.write("GridVisible", Variant::fromVBool(m_Settings.m_GridVisible), kDefaultTrue);
         bag.write("AdmittanceGrid", Variant::fromVBool(m_Settings.m_AdmittanceGrid), kDefaultFalse);

@@ -3,14 +3,18 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "automation/registry_file.h"
 #include "automation/server.h"
 #include "tests/automation/registry_environment.h"
 #include "tests/automation/test_thing.h"
@@ -488,6 +492,71 @@ TEST_F(DropInRegistry, BadDropInIsSkippedWithOneWarning)
         EXPECT_EQ(warnings.find(name, first + 1), std::string::npos) << warnings;
     }
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 2) << warnings;
+}
+
+// A drop-in another user could have written might name any library: it is
+// passed over with the one warning, as an insecure search path would be.
+TEST_F(DropInRegistry, DropInOthersCanWriteIsSkipped)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& dropIn)> weaken;
+        std::function<void(const fs::path& dropIn)> restore;
+    };
+    const Case cases[] = {
+        {"writable by the group and others",
+         [](const fs::path& f) { fs::permissions(f, fs::perms::group_write | fs::perms::others_write, fs::perm_options::add); },
+         [](const fs::path& f) { fs::permissions(f, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove); }},
+        {"in a folder anyone may write",
+         [](const fs::path& f) { fs::permissions(f.parent_path(), fs::perms::all, fs::perm_options::add); },
+         [](const fs::path& f) { fs::permissions(f.parent_path(), fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove); }},
+        {"owned by another user",
+         [](const fs::path& f) { ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0); },
+         [](const fs::path& f) { ASSERT_EQ(::chown(f.c_str(), ::geteuid(), ::getegid()), 0); }},
+    };
+    writeDropIn("30-thing.registry", "$ORIGIN/../../../lib/libthing.so.1");
+    const fs::path dropIn = m_registry / "30-thing.registry";
+    for (const Case& c : cases) {
+        if (std::string(c.what) == "owned by another user" && ::geteuid() != 0)
+            continue;  // only root can give a file away
+        SCOPED_TRACE(c.what);
+        // Each case in a file of its own name, so that its warning is its first.
+        const fs::path file = m_registry / (std::string("31-") + std::to_string(&c - cases) + ".registry");
+        fs::rename(dropIn, file);
+        c.weaken(file);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(creationError(test_thing::kProgId).kind(), ErrorKind::CannotCreateObject);
+        const std::string warnings = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(warnings.find("can be changed by other users"), std::string::npos) << warnings;
+        c.restore(file);
+        freeUnusedLibraries();
+        fs::rename(file, dropIn);
+    }
+    EXPECT_TRUE(createObject(test_thing::kProgId));
+}
+
+// In a registry folder others may write, a link put where the temporary or
+// the lock file will be is never followed.
+TEST(RegistryFile, TemporaryAndLockFilesDoNotFollowLinks)
+{
+    const fs::path folder = testRegistry() / "links";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path victim = testRegistry() / "victim.txt";
+    std::ofstream(victim) << "precious\n";
+    fs::create_symlink(victim, folder / ("registry.txt.tmp." + std::to_string(::getpid()) + ".0"));
+    replaceRegistryFile(folder / "registry.txt", "[class {00000000-0000-0000-0000-000000000001}]\n");
+    EXPECT_EQ(fileText(victim), "precious\n");
+    EXPECT_EQ(fileText(folder / "registry.txt"), "[class {00000000-0000-0000-0000-000000000001}]\n");
+
+    // A lock opened through a dangling link would create the link's target.
+    const fs::path target = testRegistry() / "made-through-a-link";
+    fs::remove(target);
+    fs::create_symlink(target, folder / "registry.lock");
+    const ScopedEnvironment own("VELMORA_REGISTRY", folder.c_str());
+    const auto run = runRegistrationTool({kTestServer.string()});
+    EXPECT_EQ(run.exitStatus, 1) << run.output;
+    EXPECT_FALSE(fs::exists(target));
 }
 
 TEST(SystemRegistry, PrivateRegistryStandsAlone)

@@ -1,6 +1,7 @@
 // The test server: a server library with one creatable class, registered
 // by the tests with the real registration tool and created by ProgID.
 
+#include <cstdint>
 #include <string>
 
 #include "automation/dispatch.h"
@@ -106,6 +107,31 @@ public:
         return callBoundary(kSource, [&] { m_value = value; });
     }
 
+    HRESULT Sum(DoubleArrayView values, double* total) override
+    {
+        return callBoundary(kSource, [&] {
+            double sum = 0;
+            for (const double v : values)
+                sum += v;
+            *total = sum;
+        });
+    }
+    HRESULT Where(DoubleArrayView values, std::string* address) override
+    {
+        return callBoundary(kSource, [&] { *address = std::to_string(reinterpret_cast<std::uintptr_t>(values.data())); });
+    }
+    HRESULT Join(TextArrayView texts, LongArrayView counts, std::string* text) override
+    {
+        return callBoundary(kSource, [&] {
+            if (texts.size() != counts.size())
+                runtime::raise(runtime::ErrorKind::InvalidArgument, "texts and counts differ in length");
+            std::string joined;
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                joined += (i ? "," : "") + texts[i] + "*" + std::to_string(counts[i]);
+            *text = joined;
+        });
+    }
+
     HRESULT Advise(IDispatch* sink, std::uint32_t* cookie) override
     {
         return callBoundary(kSource, [&] {
@@ -149,6 +175,9 @@ const InterfaceDescription kTestThingDescription{
         method<&ITestThing::Fire>("Fire", kFire),
         propertyGet<&ITestThing::get_Value>("Value", kValue),
         propertyPut<&ITestThing::put_Value>("Value", kValue),
+        method<&ITestThing::Sum>("Sum", kSum, {"values"}),
+        method<&ITestThing::Where>("Where", kWhere, {"values"}),
+        method<&ITestThing::Join>("Join", kJoin, {"texts", "counts"}),
     },
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "automation/array.h"
 #include "automation/unknown.h"
 #include "automation/variant.h"
 
@@ -32,6 +33,9 @@ enum : DISPID {
     kChild = 5,
     kFail = 6,
     kFire = 7,
+    kSum = 8,
+    kWhere = 9,
+    kJoin = 10,
 };
 constexpr DISPID kPingEvent = 1;
 
@@ -54,6 +58,14 @@ public:
     virtual HRESULT Fire() = 0;
     virtual HRESULT get_Value(double* value) = 0;
     virtual HRESULT put_Value(double value) = 0;
+    // The sum of the values.
+    virtual HRESULT Sum(DoubleArrayView values, double* total) = 0;
+    // Where the values lie in memory, as a decimal number: shows whether
+    // an array reached the member in place.
+    virtual HRESULT Where(DoubleArrayView values, std::string* address) = 0;
+    // "text*count" for each pair, joined by commas; the arrays have the
+    // same length.
+    virtual HRESULT Join(TextArrayView texts, LongArrayView counts, std::string* text) = 0;
 
 protected:
     ~ITestThing() = default;

@@ -162,5 +162,31 @@ TEST_F(PictureMemory, AResizeWithoutRoomKeepsThePreviousPictureAndLayoutAndLogsI
     EXPECT_EQ(Picture(), picture);
 }
 
+// The layout measures pixels in 16 bits: bounds wider than it can hold fail
+// the call that asked for them with its overflow, and the control keeps the
+// picture, layout and bounds it had (never S_OK with the old picture in a
+// larger window).
+TEST_F(ChartFixture, BoundsBeyondTheLayoutFailWithOverflowAndKeepEverything)
+{
+    Size(287, 150);
+    ASSERT_OK(control->AddAxisX(0, 10, 1, Variant::missing()));
+    ASSERT_OK(control->AddAxisY(-1, 1, 0.5, Variant::missing()));
+    ASSERT_OK(control->AddGraphic("G1"));
+    ASSERT_OK(Curve("G1")->put_Formula("sin(x)"));
+    ASSERT_OK(control->DrawGraphics());
+    const QImage picture = impl().Widget()->surface().image().copy();
+    const auto layoutBefore = Fields(layout());
+    for (const auto& [width, height] : {std::pair{40000, 150}, std::pair{287, 40000}}) {
+        EXPECT_EQ(automation::errorKindFromHresult(site->SetBounds(0, 0, width, height)), ErrorKind::Overflow)
+            << width << " x " << height;
+        automation::takeErrorInfo();
+        EXPECT_EQ(impl().Widget()->size(), QSize(287, 150));
+        EXPECT_EQ(Fields(layout()), layoutBefore);
+        EXPECT_EQ(impl().Widget()->surface().image(), picture);
+    }
+    ASSERT_OK(control->DrawGraphics());
+    EXPECT_EQ(impl().Widget()->surface().image(), picture);
+}
+
 } // namespace
 } // namespace chart_test

@@ -684,6 +684,23 @@ TEST_F(SmithFixture, AClickRaisesTheImpedanceUnderThePointer)
 
 // --- persistence and closing -----------------------------------------------------
 
+// What Save writes, Load takes back: a chart never initialised, or one whose
+// Load failed, has nothing Load would accept and saves nothing.
+TEST(SmithPersistence, UninitialisedChartRefusesToSave)
+{
+    const ComPtr<SmithChartDual> fresh(new chart::SmithChartControl());
+    const auto freshHost = fresh.as<automation::IControl>(automation::IID_IControl);
+    automation::PropertyBag bag;
+    EXPECT_FAILS_WITH(freshHost->Save(bag), ErrorKind::InvalidArgument);
+    EXPECT_TRUE(bag.empty());
+
+    const ComPtr<SmithChartDual> failed(new chart::SmithChartControl());
+    const auto failedHost = failed.as<automation::IControl>(automation::IID_IControl);
+    EXPECT_FAILS_WITH(failedHost->Load(automation::PropertyBag::fromText("Z0 = r8:-1\n")), ErrorKind::InvalidArgument);
+    EXPECT_FAILS_WITH(failedHost->Save(bag), ErrorKind::InvalidArgument);
+    EXPECT_TRUE(bag.empty());
+}
+
 TEST_F(SmithFixture, SettingsSurviveASaveAndALoad)
 {
     automation::PropertyBag empty;

@@ -220,12 +220,14 @@ def main():
 
     # Without the registered library the program ends with a message naming
     # the class and how to register it, and status 1; so does a damaged
-    # entry, once, instead of a new message box after every OK.
+    # entry, once, instead of a new message box after every OK. The desktop
+    # is Russian, and so is all of the message.
     env["VELMORA_REGISTRY"] = tempfile.mkdtemp(prefix="velmora-e2e-empty-")
     err = failed_start(screen, bin_dir, env)
     check("Tarvic.Graphics" in err and "velmora-regsvr" in err and "XDG_DATA_DIRS" in err,
           f"the start-up failure does not name the class and the ways to register it: {err!r}")
-    check(err.count("is not registered") == 1, f"the start-up failure is not written once: {err!r}")
+    check(err.count("не зарегистрирован") == 1, f"the start-up failure is not written once: {err!r}")
+    check("registered" not in err and "register it" not in err, f"the start-up failure is half English: {err!r}")
 
     damaged = tempfile.mkdtemp(prefix="velmora-e2e-damaged-")
     env["VELMORA_REGISTRY"] = damaged
@@ -238,7 +240,7 @@ def main():
     err = failed_start(screen, bin_dir, env)
     check("Tarvic.Graphics" in err and database in err and "[class {" in err,
           f"the damaged entry is not named: {err!r}")
-    check(err.count("names no server library") == 1, f"the start-up failure is not written once: {err!r}")
+    check(err.count("не указана библиотека сервера") == 1, f"the start-up failure is not written once: {err!r}")
     print("end-to-end: 1 passed, 0 failed")
 
 

@@ -23,15 +23,18 @@
 //    DISPID it gives belongs to a member of that name.
 // A broken promise aborts, which libFuzzer reports as a crash.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <QApplication>
@@ -513,10 +516,71 @@ private:
         return m_pool[m_in.below(m_pool.size())].object;
     }
 
+    // An array of doubles, 32-bit integers, texts or Variants of mixed
+    // kinds, mostly short, now and then up to 10^5 elements, from any lower
+    // bound. The input chooses the first elements; longer arrays repeat
+    // them along a ramp, so that a long array costs the input little.
+    Variant array(int nesting, Arguments* store)
+    {
+        constexpr std::size_t kChosen = 64;
+        const std::size_t length = m_in.below(4) == 0 ? m_in.raw<std::uint32_t>() % 100001 : m_in.below(17);
+        const std::int32_t lowerBound = m_in.flag() ? 0 : m_in.raw<std::int32_t>();
+        const std::size_t chosen = std::min(length, kChosen);
+        // The last index must fit in 32 bits.
+        const bool fits = length == 0 || std::int64_t{lowerBound} + static_cast<std::int64_t>(length) - 1
+                                             <= std::int64_t{std::numeric_limits<std::int32_t>::max()};
+        // Texts repeated up to 10^5 times are held to a few megabytes.
+        const auto build = [&](auto elements) {
+            std::size_t textBytes = 0;
+            for (const auto& element : elements) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(element)>, std::string>)
+                    textBytes += element.size();
+                else if constexpr (std::is_same_v<std::decay_t<decltype(element)>, Variant>)
+                    textBytes += element.type() == VarType::BStr ? element.bstr().size() : 0;
+            }
+            const std::size_t longest = textBytes == 0 ? length : std::max(chosen, chosen * (std::size_t{4} << 20) / textBytes);
+            for (std::size_t i = chosen; i < std::min(length, longest); ++i)
+                elements.push_back(elements[i % chosen]);
+            return Variant(automation::Array(std::move(elements), fits ? lowerBound : 0));
+        };
+        switch (m_in.below(4)) {
+        case 0: {
+            std::vector<double> elements;
+            for (std::size_t i = 0; i < chosen; ++i)
+                elements.push_back(number().r8());
+            for (std::size_t i = chosen; i < length; ++i)
+                elements.push_back(elements[i % chosen] + static_cast<double>(i));
+            return Variant(automation::Array(std::move(elements), fits ? lowerBound : 0));
+        }
+        case 1: {
+            std::vector<std::int32_t> elements;
+            for (std::size_t i = 0; i < chosen; ++i)
+                elements.push_back(m_in.raw<std::int32_t>());
+            return build(std::move(elements));
+        }
+        case 2: {
+            std::vector<std::string> elements;
+            for (std::size_t i = 0; i < chosen; ++i)
+                elements.push_back(text().bstr());
+            return build(std::move(elements));
+        }
+        default: {
+            std::vector<Variant> elements;
+            for (std::size_t i = 0; i < chosen; ++i) {
+                elements.push_back(argument(nesting + 1, nullptr));
+                const VarType type = elements.back().type();
+                if (store && (type == VarType::Dispatch || type == VarType::Unknown))
+                    store->objects = true;
+            }
+            return build(std::move(elements));
+        }
+        }
+    }
+
     // A value of any kind; by reference only when there is storage for it.
     Variant argument(int nesting, Arguments* store)
     {
-        switch (m_in.below(nesting == 0 && store ? 12 : 11)) {
+        switch (m_in.below(nesting == 0 && store ? 13 : 12)) {
         case 0:
             return Variant();
         case 1:
@@ -543,6 +607,8 @@ private:
             const ComPtr<IDispatch> object = heldObject();
             return Variant::unknown(object ? ComPtr<automation::IUnknown>(object.get()) : ComPtr<automation::IUnknown>());
         }
+        case 11:
+            return nesting < 2 ? array(nesting, store) : Variant();
         default: {
             Variant& target = store->targets.emplace_back(argument(nesting + 1, store));
             store->copies.push_back(target);

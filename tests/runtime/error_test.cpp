@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace runtime {
@@ -75,3 +76,54 @@ TEST(RuntimeError, RaiseThrowsTheKind)
 
 } // namespace
 } // namespace runtime
+
+namespace {
+
+std::string placeholdersOf(std::string_view text)
+{
+    std::string found;
+    for (std::size_t i = 0; i + 2 < text.size(); ++i)
+        if (text[i] == '{' && text[i + 2] == '}')
+            found += text[i + 1];
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+} // namespace
+
+TEST(LocalizedDetail, EveryTextHasBothLanguagesWithTheSameArguments)
+{
+    for (std::size_t i = 0; i < runtime::kDetailTextCount; ++i) {
+        const auto text = static_cast<runtime::DetailText>(i);
+        const runtime::LocalizedDetail detail{text, {"A", "B", "C"}};
+        const std::string english = detail.render(runtime::MessageLanguage::English);
+        const std::string russian = detail.render(runtime::MessageLanguage::Russian);
+        EXPECT_FALSE(english.empty()) << i;
+        EXPECT_NE(english, russian) << i;
+        // An argument left out of one language would be a silent loss.
+        EXPECT_EQ(std::count(english.begin(), english.end(), 'A'), std::count(russian.begin(), russian.end(), 'A'))
+            << english << " / " << russian;
+        EXPECT_EQ(placeholdersOf(english), placeholdersOf(russian)) << english << " / " << russian;
+    }
+}
+
+TEST(LocalizedDetail, ErrorKeepsBothLanguagesAndWhatStaysEnglish)
+{
+    const runtime::LocalizedDetail entry{runtime::DetailText::ClassEntry, {"\"X\"", "{1}", "\"/r.txt\""}};
+    const runtime::RuntimeError error(runtime::ErrorKind::FileNotFound,
+                                      runtime::LocalizedDetail{runtime::DetailText::NoServerLibrary, {entry}});
+    EXPECT_EQ(error.detail().rfind("class \"X\" (entry [class {1}] in \"/r.txt\") names no server library; register", 0),
+              0u)
+        << error.detail();
+    EXPECT_EQ(error.detail(), error.detail(runtime::MessageLanguage::English));
+    EXPECT_EQ(std::string(error.what()), "File not found: " + error.detail());
+    const std::string russian = error.detail(runtime::MessageLanguage::Russian);
+    EXPECT_EQ(russian.rfind("класс \"X\" (запись [class {1}] в \"/r.txt\"): не указана библиотека сервера; "
+                            "зарегистрируйте",
+                            0),
+              0u)
+        << russian;
+    // A plain detail reads the same in both.
+    const runtime::RuntimeError plain(runtime::ErrorKind::Overflow, "x");
+    EXPECT_EQ(plain.detail(runtime::MessageLanguage::Russian), "x");
+}
