@@ -71,6 +71,21 @@ double principalAngle(double radians)
     return angle >= kTwoPi ? 0 : angle;
 }
 
+// A load typed as a short or an open (180° or 0°/360°) reaches the line a
+// few 1e-15 rad off that angle through the chains' arithmetic; taken as it
+// is, a phase just below 180° puts the minimum half a wavelength out instead
+// of at the load. Within this tolerance the phase is the multiple of 180°;
+// 1e-9 rad moves a maximum by less than 1e-10 wavelengths, far below the
+// three decimals the window shows.
+constexpr double kHalfTurnSnap = 1e-9;
+
+double snappedToHalfTurns(double radians)
+{
+    const double halfTurns = std::round(radians / std::numbers::pi);
+    const double nearest = halfTurns * std::numbers::pi;
+    return std::abs(radians - nearest) <= kHalfTurnSnap ? nearest : radians;
+}
+
 } // namespace
 
 Reflection reflectionOf(std::complex<double> gamma)
@@ -115,7 +130,7 @@ LineResult computeLine(double z0, Reflection load, const LineInputs& line)
                                lossOfReflectedPower(r.inputReflection.magnitude));
 
     if (g > 0) {
-        const double maximum = principalAngle(load.phase) / (2 * kTwoPi) * r.wavelengthM;
+        const double maximum = principalAngle(snappedToHalfTurns(load.phase)) / (2 * kTwoPi) * r.wavelengthM;
         const double quarter = r.wavelengthM / 4;
         r.firstMaximumM = maximum;
         r.firstMinimumM = maximum - quarter >= 0 ? maximum - quarter : maximum + quarter;

@@ -299,7 +299,8 @@ public:
     virtual HRESULT AddArc(const std::string& Key, double R, double X, double Length, double Attenuation,
                            std::int32_t Color) = 0;
     virtual HRESULT DeleteArc(const automation::Variant& Key) = 0;
-    // Removes every point, circle and arc.
+    // Removes every point, circle and arc, and every path of
+    // "_SmithChartData".
     virtual HRESULT Clear() = 0;
     virtual HRESULT get_Image(automation::IPictureDisp** value) = 0;
     virtual HRESULT DrawChart() = 0;
@@ -312,6 +313,51 @@ protected:
 class SmithChartEvents : public automation::IDispatch {
 protected:
     ~SmithChartEvents() = default;
+};
+
+// --- Measured data and matching paths on the Smith chart -------------------------
+//
+// A second dual interface of "Tarvic.SmithChart", beside "_SmithChart"
+// (which stays as it is): QueryInterface for IID_SmithChartData gives it,
+// and the control's IDispatch also answers its names and DISPIDs, which
+// lie apart from those of "_SmithChart" (0x6004xxxx for methods, whose low
+// word is their function-table entry less 7, and 0x6804xxxx for
+// properties, numbered from 0x68040000 in their order).
+
+// "_SmithChartData": {6400AAF4-8446-4E2F-8F84-B798780A0F0D}
+inline constexpr automation::Guid IID_SmithChartData{
+    0x6400AAF4, 0x8446, 0x4E2F, {0x8F, 0x84, 0xB7, 0x98, 0x78, 0x0A, 0x0F, 0x0D}};
+
+// What AddPath's Kind names, and the unit of its Amount.
+namespace smith_path_kind {
+inline constexpr std::int16_t SeriesReactance = 0;   // Amount: ohms of reactance in series (+ inductive)
+inline constexpr std::int16_t ShuntSusceptance = 1;  // Amount: siemens of susceptance in parallel (+ capacitive)
+inline constexpr std::int16_t Line = 2;              // Amount: wavelengths of lossless line of impedance Z0
+} // namespace smith_path_kind
+
+namespace smith_data_dispid {
+inline constexpr automation::DISPID AddPath = 0x60040000;
+inline constexpr automation::DISPID DeletePath = 0x60040001;
+inline constexpr automation::DISPID PathsCount = 0x68040000;
+} // namespace smith_data_dispid
+
+// Published as "_SmithChartData".
+class SmithChartData : public automation::IDispatch {
+public:
+    // The locus of one lossless element added to the impedance R + jX
+    // (ohms), from it to what the element makes of it: Kind is one of
+    // smith_path_kind, Amount in that kind's unit. A series reactance runs
+    // along the circle of constant resistance, a shunt susceptance along
+    // the circle of constant conductance, a line about the centre (at most
+    // one turn). A chain of elements is drawn by starting each path where
+    // the one before ends.
+    virtual HRESULT AddPath(const std::string& Key, double R, double X, std::int16_t Kind, double Amount,
+                            std::int32_t Color) = 0;
+    virtual HRESULT DeletePath(const automation::Variant& Key) = 0;
+    virtual HRESULT get_PathsCount(std::int16_t* value) = 0;
+
+protected:
+    ~SmithChartData() = default;
 };
 
 } // namespace tarvic

@@ -175,7 +175,8 @@ const automation::TypeLibraryDescription& TarvicTypeLibrary()
         0,
         0x409,
         {&GraphicsDualDescription(), &GraphicsEventsDescription(), &GraphicDescription(), &AxisXDescription(),
-         &AxisYDescription(), &SmithChartDualDescription(), &SmithChartEventsDescription()},
+         &AxisYDescription(), &SmithChartDualDescription(), &SmithChartEventsDescription(),
+         &SmithChartDataDescription()},
         {&GraphicsClassDescription(), &SmithChartClassDescription()},
     };
     return library;

@@ -58,6 +58,50 @@ const automation::InterfaceDescription& SmithChartControl::Description()
     return SmithChartDualDescription();
 }
 
+// --- the two dual interfaces -------------------------------------------------------
+
+namespace {
+
+bool Describes(const automation::InterfaceDescription& description, automation::DISPID member)
+{
+    return std::any_of(description.members.begin(), description.members.end(),
+                       [&](const automation::MemberDescription& m) { return m.dispid == member; });
+}
+
+} // namespace
+
+automation::HRESULT SmithChartControl::QueryInterface(const automation::Guid& iid, void** object)
+{
+    if (object && iid == tarvic::IID_SmithChartData) {
+        *object = static_cast<tarvic::SmithChartData*>(this);
+        AddRef();
+        return automation::S_OK;
+    }
+    return Base::QueryInterface(iid, object);
+}
+
+automation::HRESULT SmithChartControl::GetIDsOfNames(const automation::Guid& iid, const std::string* names,
+                                                     std::uint32_t count, automation::LCID lcid,
+                                                     automation::DISPID* ids)
+{
+    const automation::InterfaceDescription& data = SmithChartDataDescription();
+    if (count > 0 && names && data.idOfName(names[0]) != automation::DISPID_UNKNOWN)
+        return automation::dispatchGetIDsOfNames(data, names, count, ids);
+    return Base::GetIDsOfNames(iid, names, count, lcid, ids);
+}
+
+automation::HRESULT SmithChartControl::Invoke(automation::DISPID member, const automation::Guid& iid,
+                                              automation::LCID lcid, std::uint16_t flags,
+                                              automation::DispParams& params, automation::Variant* result,
+                                              automation::ExcepInfo* excepInfo, std::uint32_t* argError)
+{
+    const automation::InterfaceDescription& data = SmithChartDataDescription();
+    if (Describes(data, member))
+        return automation::dispatchInvoke(data, static_cast<tarvic::SmithChartData*>(this), member, flags, params,
+                                          result, excepInfo, argError);
+    return Base::Invoke(member, iid, lcid, flags, params, result, excepInfo, argError);
+}
+
 SmithChartControl::SmithChartControl()
 {
     SmithWidget& widget = *Widget();
@@ -77,7 +121,7 @@ SmithChartControl::~SmithChartControl()
 
 SmithView SmithChartControl::View() const
 {
-    return {m_Settings, m_Points.values(), m_Circles.values(), m_Arcs.values()};
+    return {m_Settings, m_Points.values(), m_Circles.values(), m_Arcs.values(), m_Paths.values()};
 }
 
 void SmithChartControl::Draw()
@@ -90,11 +134,13 @@ void SmithChartControl::Draw()
         SmithWidget& widget;
         ~Repaint() { widget.update(); }
     } repaint{widget};
-    const bool hasMarks = m_Points.count() > 0 || m_Circles.count() > 0 || m_Arcs.count() > 0;
+    const bool hasMarks =
+        m_Points.count() > 0 || m_Circles.count() > 0 || m_Arcs.count() > 0 || m_Paths.count() > 0;
     const bool referenced = m_Z0 > 0;
+    picture.setTextPixels(SmithTextPixels(picture.width(), picture.height()));
     m_Layout = LayOutSmithChart(picture.width(), picture.height(), m_Z0, picture);
     const SmithView view = View();
-    DrawSmithChart(picture, m_Layout, referenced ? view : SmithView{m_Settings, {}, {}, {}});
+    DrawSmithChart(picture, m_Layout, referenced ? view : SmithView{m_Settings, {}, {}, {}, {}});
     if (hasMarks && !referenced)
         RequireReferenceImpedance(m_Z0);
 }
@@ -290,6 +336,7 @@ automation::HRESULT SmithChartControl::Clear()
         m_Points.clear();
         m_Circles.clear();
         m_Arcs.clear();
+        m_Paths.clear();
         DrawIfAutoDraw();
     });
 }
@@ -302,6 +349,55 @@ automation::HRESULT SmithChartControl::get_Image(automation::IPictureDisp** valu
 automation::HRESULT SmithChartControl::DrawChart()
 {
     return Member([&] { Draw(); });
+}
+
+// --- matching paths -------------------------------------------------------------
+
+namespace {
+
+ElementKind RequireElementKind(std::int16_t kind)
+{
+    switch (kind) {
+    case tarvic::smith_path_kind::SeriesReactance:
+        return ElementKind::SeriesReactance;
+    case tarvic::smith_path_kind::ShuntSusceptance:
+        return ElementKind::ShuntSusceptance;
+    case tarvic::smith_path_kind::Line:
+        return ElementKind::Line;
+    default:
+        runtime::raise(ErrorKind::InvalidArgument,
+                       "the kind of an element is 0 (series reactance), 1 (shunt susceptance) or 2 (line)");
+    }
+}
+
+} // namespace
+
+automation::HRESULT SmithChartControl::AddPath(const std::string& Key, double R, double X, std::int16_t Kind,
+                                               double Amount, std::int32_t Color)
+{
+    return Member([&] {
+        const Impedance start = RequireOnChart(R, X);
+        const ElementKind kind = RequireElementKind(Kind);
+        if (kind == ElementKind::Line)
+            RequireFiniteAtLeastZero(Amount, "the length of a line");
+        else if (!std::isfinite(Amount))
+            runtime::raise(ErrorKind::InvalidArgument, "the amount of an element must be a finite number");
+        m_Paths.append({start, kind, Amount, Color}, Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::DeletePath(const automation::Variant& Key)
+{
+    return Member([&] {
+        m_Paths.remove(Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::get_PathsCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_Paths.count(); });
 }
 
 // --- hosting -------------------------------------------------------------------

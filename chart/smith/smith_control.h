@@ -19,7 +19,10 @@ namespace chart {
 // The source named in the error information of the Smith chart's members.
 inline constexpr char kSmithErrorSource[] = "Tarvic.SmithChart";
 
-class SmithChartControl final : public ControlObject<SmithChartControl, tarvic::SmithChartDual, SmithWidget> {
+class SmithChartControl final : public ControlObject<SmithChartControl, tarvic::SmithChartDual, SmithWidget>,
+                                public tarvic::SmithChartData {
+    using Base = ControlObject<SmithChartControl, tarvic::SmithChartDual, SmithWidget>;
+
 public:
     static constexpr automation::Guid kIid = tarvic::IID_SmithChartDual;
     static constexpr ControlTexts kTexts{kSmithErrorSource, "the Smith chart has been closed by its host",
@@ -28,6 +31,24 @@ public:
 
     // The settings hold zeros until the host runs InitNew or Load.
     SmithChartControl();
+
+    // IUnknown and IDispatch of both dual interfaces: the data interface
+    // is one more answer of QueryInterface, and the control's IDispatch
+    // serves the names and DISPIDs of both (they lie apart).
+    automation::HRESULT QueryInterface(const automation::Guid& iid, void** object) override;
+    std::uint32_t AddRef() override { return Base::AddRef(); }
+    std::uint32_t Release() override { return Base::Release(); }
+    automation::HRESULT GetTypeInfoCount(std::uint32_t* count) override { return Base::GetTypeInfoCount(count); }
+    automation::HRESULT GetTypeInfo(std::uint32_t index, automation::LCID lcid,
+                                    const automation::InterfaceDescription** info) override
+    {
+        return Base::GetTypeInfo(index, lcid, info);
+    }
+    automation::HRESULT GetIDsOfNames(const automation::Guid& iid, const std::string* names, std::uint32_t count,
+                                      automation::LCID lcid, automation::DISPID* ids) override;
+    automation::HRESULT Invoke(automation::DISPID member, const automation::Guid& iid, automation::LCID lcid,
+                               std::uint16_t flags, automation::DispParams& params, automation::Variant* result,
+                               automation::ExcepInfo* excepInfo, std::uint32_t* argError) override;
 
     // tarvic::SmithChartDual
     automation::HRESULT get_Z0(double* value) override;
@@ -54,6 +75,12 @@ public:
     automation::HRESULT Clear() override;
     automation::HRESULT get_Image(automation::IPictureDisp** value) override;
     automation::HRESULT DrawChart() override;
+
+    // tarvic::SmithChartData
+    automation::HRESULT AddPath(const std::string& Key, double R, double X, std::int16_t Kind, double Amount,
+                                std::int32_t Color) override;
+    automation::HRESULT DeletePath(const automation::Variant& Key) override;
+    automation::HRESULT get_PathsCount(std::int16_t* value) override;
 
     // automation::IControl, its own part (persistence in smith_persistence.cpp)
     automation::HRESULT InitNew() override;
@@ -93,6 +120,7 @@ private:
     KeyedList<SmithPoint> m_Points;
     KeyedList<SmithCircle> m_Circles;
     KeyedList<SmithArc> m_Arcs;
+    KeyedList<SmithElementPath> m_Paths;
     // The map of the last drawing, which clicks are read through.
     SmithLayout m_Layout;
 

@@ -46,6 +46,18 @@ const automation::InterfaceDescription& SmithChartDualDescription()
     return description;
 }
 
+const automation::InterfaceDescription& SmithChartDataDescription()
+{
+    using I = tarvic::SmithChartData;
+    namespace id = tarvic::smith_data_dispid;
+    static const automation::InterfaceDescription description{
+        "_SmithChartData", tarvic::IID_SmithChartData, kDualFlags,
+        members(method<&I::AddPath>("AddPath", id::AddPath, {"Key", "R", "X", "Kind", "Amount", "Color"}),
+                method<&I::DeletePath>("DeletePath", id::DeletePath, {"Key"}),
+                propertyGet<&I::get_PathsCount>("PathsCount", id::PathsCount))};
+    return description;
+}
+
 const automation::InterfaceDescription& SmithChartEventsDescription()
 {
     static const automation::InterfaceDescription description =

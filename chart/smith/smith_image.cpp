@@ -42,6 +42,16 @@ void SmithImage::resize(int width, int height, runtime::Colour colour)
     clear(colour);
 }
 
+void SmithImage::setTextPixels(int pixels)
+{
+    if (pixels <= 0 || m_font.pixelSize() == pixels)
+        return;
+    endPainting();
+    m_font.setPixelSize(pixels);
+    m_metrics = QFontMetricsF(m_font);
+    m_preparedTexts = StaticTextCache(m_font, kCachedTexts);
+}
+
 const QImage& SmithImage::image() const noexcept
 {
     endPainting();
@@ -118,6 +128,18 @@ void SmithImage::dot(PointF centre, float radius, runtime::Colour colour)
         p->setBrush(Qt::NoBrush);
         m_penValid = false;
     }
+}
+
+void SmithImage::ring(PointF centre, float inner, float outer, runtime::Colour colour)
+{
+    QPainter* p = painter();
+    if (p == nullptr)
+        return;
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addEllipse(Square(centre, outer));
+    path.addEllipse(Square(centre, inner));
+    p->fillPath(path, ToQColor(colour));
 }
 
 void SmithImage::text(PointF position, std::string_view text, runtime::Colour colour)

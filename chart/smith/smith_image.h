@@ -32,6 +32,9 @@ public:
     int width() const noexcept { return m_image.width(); }
     int height() const noexcept { return m_image.height(); }
 
+    // The pixel size of the texts drawn and measured from now on.
+    void setTextPixels(int pixels);
+
     float textWidth(std::string_view text) const override;
     float textHeight(std::string_view text) const override;
     void clear(runtime::Colour colour) override;
@@ -40,6 +43,7 @@ public:
     void line(PointF from, PointF to, runtime::Colour colour) override;
     void polyline(std::span<const PointF> points, runtime::Colour colour) override;
     void dot(PointF centre, float radius, runtime::Colour colour) override;
+    void ring(PointF centre, float inner, float outer, runtime::Colour colour) override;
     void text(PointF position, std::string_view text, runtime::Colour colour) override;
 
 private:

@@ -123,9 +123,49 @@ TEST(SmithChartIdentity, SecondClassOfTheSameLibraryWithItsOwnIdentifiers)
     for (const auto* iface : library.interfaces)
         identifiers.insert(iface->iid.toString());
     EXPECT_EQ(identifiers.size(), 1 + library.classes.size() + library.interfaces.size());
-    ASSERT_EQ(library.interfaces.size(), 7u);
+    ASSERT_EQ(library.interfaces.size(), 8u);
     EXPECT_EQ(library.interfaces[5], &chart::SmithChartDualDescription());
     EXPECT_EQ(library.interfaces[6], &chart::SmithChartEventsDescription());
+    EXPECT_EQ(library.interfaces[7], &chart::SmithChartDataDescription());
+}
+
+// The data interface: its own identifier, its members in order at
+// function-table entries from 7, DISPIDs apart from "_SmithChart"'s.
+TEST(SmithChartIdentity, TheDataInterfaceHasItsOwnTableAndDispids)
+{
+    using I = tarvic::SmithChartData;
+    const auto& data = chart::SmithChartDataDescription();
+    EXPECT_EQ(data.name, "_SmithChartData");
+    EXPECT_EQ(data.iid.toString(), "{6400AAF4-8446-4E2F-8F84-B798780A0F0D}");
+    EXPECT_TRUE(data.flags & automation::IFACE_DUAL);
+    const std::vector<PublishedMember> expected = {
+        {"AddPath", 0x60040000, kMethod, {"Key", "R", "X", "Kind", "Amount", "Color"}},
+        {"DeletePath", 0x60040001, kMethod, {"Key"}},
+        {"PathsCount", 0x68040000, kGet, {}},
+    };
+    ASSERT_GE(data.members.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(data.members[i].name, expected[i].name) << i;
+        EXPECT_EQ(data.members[i].dispid, expected[i].dispid) << expected[i].name;
+        EXPECT_EQ(data.members[i].kind, expected[i].kind) << expected[i].name;
+        ASSERT_EQ(data.members[i].params.size(), expected[i].params.size()) << expected[i].name;
+        for (std::size_t p = 0; p < expected[i].params.size(); ++p)
+            EXPECT_EQ(data.members[i].params[p].name, expected[i].params[p]) << expected[i].name;
+    }
+    for (std::size_t i = 0; i < data.members.size(); ++i) {
+        EXPECT_EQ(data.members[i].functionTableEntry, 7 + i) << data.members[i].name;
+        EXPECT_NE(data.members[i].thunk, nullptr) << data.members[i].name;
+        // A method's low word is its entry less 7.
+        if (data.members[i].kind == kMethod) {
+            EXPECT_EQ(data.members[i].dispid, static_cast<automation::DISPID>(0x60040000 + i)) << data.members[i].name;
+        }
+        for (const auto& old : chart::SmithChartDualDescription().members) {
+            EXPECT_NE(data.members[i].dispid, old.dispid) << data.members[i].name;
+            EXPECT_FALSE(automation::namesEqual(data.members[i].name, old.name)) << data.members[i].name;
+        }
+    }
+    EXPECT_EQ(automation::functionTableEntryOf(&I::AddPath), 7u);
+    EXPECT_EQ(automation::functionTableEntryOf(&I::get_PathsCount), 9u);
 }
 
 TEST(SmithChartIdentity, InterfaceIdentifiersAreResources)
