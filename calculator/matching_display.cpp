@@ -156,11 +156,11 @@ const char* reasonText(rf::NoMatchReason reason)
 {
     switch (reason) {
     case rf::NoMatchReason::Reactive:
-        return "у нагрузки нет активной составляющей (R = 0, |Γ| = 1), она не принимает мощность";
+        return "(R = 0, |Γ| = 1): нагрузка не принимает мощность";
     case rf::NoMatchReason::OpenCircuit:
-        return "нагрузка разомкнута (|Γ| = 1), она не принимает мощность";
+        return "(холостой ход, |Γ| = 1): нагрузка не принимает мощность";
     case rf::NoMatchReason::NegativeResistance:
-        return "активная составляющая нагрузки отрицательна (|Γ| > 1)";
+        return "(R < 0, |Γ| > 1): нагрузка отдаёт мощность";
     case rf::NoMatchReason::None:
         break;
     }
@@ -175,7 +175,7 @@ std::string loadText(const MatchingInputs& inputs)
         text += "∞";
     else
         text += rxText(r) + (x < 0 ? " − j" : " + j") + rxText(std::fabs(x));
-    return text + " Ω при Z0 = " + runtime::plainNumberText(inputs.z0) + " Ω, " +
+    return text + " Ω, Z0 = " + runtime::plainNumberText(inputs.z0) + " Ω, " +
            runtime::plainNumberText(runtime::round(inputs.frequencyHz / 1e6, 6)) + " МГц";
 }
 
@@ -209,9 +209,9 @@ std::string partText(const rf::Element& element, double designFrequency)
 std::string standardPartText(const rf::Element& element, double designFrequency)
 {
     const Scaled scaled = scaledPart(element, designFrequency);
-    // The series' two digits, freed of the scaling's last bits.
+    // The series' two digits, as its tables write them (1,0, 4,7, 47, 470).
     const int decimals = std::max(0, 1 - static_cast<int>(std::floor(std::log10(scaled.value))));
-    return runtime::plainNumberText(runtime::round(scaled.value, std::min(decimals, 15))) + " " + scaled.unit;
+    return fixed(scaled.value, std::min(decimals, 15)) + " " + scaled.unit;
 }
 
 std::string wavelengthsText(double wavelengths)
@@ -228,13 +228,13 @@ std::string metresText(double metres)
 
 MatchingView matchingView(const MatchingInputs& inputs)
 {
-    MatchingView view{rf::matchLoad(inputs.z0, inputs.load, inputs.frequencyHz), loadText(inputs), {}};
+    MatchingView view{inputs.load, rf::matchLoad(inputs.z0, inputs.load, inputs.frequencyHz), loadText(inputs), {}};
     switch (view.result.state) {
     case rf::MatchState::Matched:
         view.caption += ": согласовано";
         break;
     case rf::MatchState::Impossible:
-        view.caption += ": согласование невозможно, " + std::string(reasonText(view.result.reason));
+        view.caption += ": согласование невозможно " + std::string(reasonText(view.result.reason));
         break;
     case rf::MatchState::Solutions: {
         const double wavelengthM = kSpeedOfLight * inputs.velocityFactor / inputs.frequencyHz;

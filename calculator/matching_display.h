@@ -31,6 +31,7 @@ struct MatchingRow {
 };
 
 struct MatchingView {
+    rf::Complex load;  // what was matched
     rf::MatchResult result;
     // The load and line the rows are for, or the verdict when there are none.
     std::string caption;
@@ -39,8 +40,8 @@ struct MatchingView {
 
 MatchingView matchingView(const MatchingInputs& inputs);
 
-// A part's value as a row shows it: 0,92 пФ, 2,60 пФ, 38,8 нГн, 1,2 мкГн;
-// standard values without trailing zeros (1 пФ, 3,9 нГн).
+// A part's value as a row shows it: 0,92 пФ, 2,60 пФ, 38,8 нГн, 1,20 мкГн;
+// a standard part in the series' two digits: 1,0 пФ, 3,9 нГн, 47 нГн.
 std::string partText(const rf::Element& element, double designFrequency);
 std::string standardPartText(const rf::Element& element, double designFrequency);
 

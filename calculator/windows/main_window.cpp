@@ -6,6 +6,7 @@
 #include "calculator/docking.h"
 #include "calculator/display_rules.h"
 #include "calculator/windows/line_window.h"
+#include "calculator/windows/matching_window.h"
 #include "calculator/windows/program_icon.h"
 #include "calculator/windows/smith_window.h"
 #include "calculator/windows/voltage_window.h"
@@ -135,6 +136,7 @@ void Forma::placeMenu()
         Form2Window.Unload();
         Form3Window.Unload();
         Form4Window.Unload();
+        Form6Window.Unload();
     });
     // Each entry shows its window, or brings it forward when it is open.
     toolkit::MenuItem& view = addMenuItem("v", "Вид");
@@ -144,6 +146,9 @@ void Forma::placeMenu()
     toolkit::MenuItem& chartEntry = view.addItem("d", "Круговая диаграмма");
     chartEntry.setShortcut("Ctrl+D");
     chartEntry.onClick([] { Form4Window().Show(); });
+    toolkit::MenuItem& matchingEntry = view.addItem("m", "Согласование");
+    matchingEntry.setShortcut("Ctrl+M");
+    matchingEntry.onClick([] { Form6Window().Show(); });
     // Loading a loaded window does nothing, so an open About window stays
     // where it is.
     addMenuItem("w", " ?").onClick([] { Form2Window.Load(); });
@@ -168,6 +173,7 @@ void Forma::Form_Unload()
     Form2Window.Unload();
     Form3Window.Unload();
     Form4Window.Unload();
+    Form6Window.Unload();
 }
 
 void Forma::dock()
@@ -215,6 +221,19 @@ void Forma::lineChanged()
         window->showLine(line);
     if (Form4* chart = Form4Window.ifLoaded())
         chart->showChart(line);
+    // After the chart, which it draws its path on.
+    if (Form6* matching = Form6Window.ifLoaded())
+        matching->showMatching(line);
+}
+
+void Forma::matchSelected(const std::optional<rf::MatchSolution>& solution)
+{
+    const Form6* matching = Form6Window.ifLoaded();
+    std::optional<MatchingPath> path;
+    if (solution && matching)
+        path = matchingPath(*solution, matching->view().load);
+    if (Form4* chart = Form4Window.ifLoaded())
+        chart->showMatchPath(path);
 }
 
 void Forma::enterLine(const LineFieldAccess& fields)

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "calculator/conversions.h"
 #include "calculator/line_entry.h"
 #include "calculator/line_state.h"
+#include "rf/matching.h"
 #include "calculator/parameter_set.h"
 #include "toolkit/form.h"
 
@@ -45,6 +47,9 @@ public:
     // inputs (each one that passes, as the main window's readers do) and,
     // when all passed, recomputes the line.
     void enterLine(const LineFieldAccess& fields);
+
+    // The matching window's selected row (none: no row), drawn on the chart.
+    void matchSelected(const std::optional<rf::MatchSolution>& solution);
 
     // Puts the impedance into Text1 and Text2 as the results are shown
     // there and runs the chain of Enter in Text1, as if the user had typed

@@ -9,6 +9,7 @@
 #include "chart/tarvic_graphics.h"
 #include "runtime/automation_types.h"
 #include "runtime/error.h"
+#include "runtime/number_text.h"
 #include "toolkit/hosted_control.h"
 
 namespace calculator {
@@ -27,6 +28,7 @@ constexpr runtime::Colour kLoadColour = runtime::rgb(255, 0, 0);
 constexpr runtime::Colour kVswrColour = runtime::rgb(0, 0, 255);
 constexpr runtime::Colour kLineColour = runtime::rgb(0, 128, 0);
 constexpr runtime::Colour kInputColour = runtime::rgb(160, 0, 160);
+constexpr runtime::Colour kMatchColour = runtime::rgb(255, 128, 0);
 
 void addPoint(automation::IDispatch* chart, const char* key, Impedance z, runtime::Colour colour)
 {
@@ -97,6 +99,39 @@ void Form4::showChart(const LineState& line)
         addPoint(chart, kInputPointKey, marks.line->input, kInputColour);
     }
     addPoint(chart, kLoadPointKey, marks.load, kLoadColour);
+    m_pathKeys.clear();
+    m_transformerShown = false;
+    automation::invokeMethod(chart, dispid::DrawChart);
+}
+
+void Form4::showMatchPath(const std::optional<MatchingPath>& path)
+{
+    namespace data = tarvic::smith_data_dispid;
+    automation::IDispatch* chart = SmithChart1();
+    for (const std::string& key : m_pathKeys)
+        automation::invokeMethod(chart, data::DeletePath, {Variant(key)});
+    m_pathKeys.clear();
+    if (m_transformerShown)
+        automation::invokeMethod(chart, dispid::DeletePoint, {Variant(kTransformerPointKey)});
+    m_transformerShown = false;
+    if (path) {
+        for (const PathStep& step : path->steps) {
+            const std::string key = kMatchPathKey + std::to_string(m_pathKeys.size() + 1);
+            automation::invokeMethod(chart, data::AddPath,
+                                     {Variant(key), Variant(step.start.real()), Variant(step.start.imag()),
+                                      Variant(static_cast<std::int16_t>(step.kind)), Variant(step.amount),
+                                      Variant(kMatchColour)});
+            m_pathKeys.push_back(key);
+        }
+        if (path->transformer) {
+            const std::string caption = std::string(kTransformerPointKey) + " " +
+                                        runtime::formatNumber(path->transformer->impedance, "0.00") + " Ω";
+            automation::invokeMethod(chart, dispid::AddPoint,
+                                     {Variant(kTransformerPointKey), Variant(path->transformer->at.real()),
+                                      Variant(path->transformer->at.imag()), Variant(kMatchColour), Variant(caption)});
+            m_transformerShown = true;
+        }
+    }
     automation::invokeMethod(chart, dispid::DrawChart);
 }
 

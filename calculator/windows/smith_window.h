@@ -5,11 +5,13 @@
 // the load towards the generator and the input impedance. A click on the
 // chart enters the impedance under the pointer as the load.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "automation/unknown.h"
 #include "automation/variant.h"
+#include "calculator/matching_path.h"
 #include "calculator/smith_marks.h"
 #include "toolkit/form.h"
 
@@ -26,6 +28,10 @@ inline constexpr char kLoadPointKey[] = "Zн";
 inline constexpr char kInputPointKey[] = "Zвх";
 inline constexpr char kVswrCircleKey[] = "КСВ";
 inline constexpr char kLineArcKey[] = "Линия";
+// The matching path: its elements "Согл1", "Согл2", and a quarter-wave
+// section's place.
+inline constexpr char kMatchPathKey[] = "Согл";
+inline constexpr char kTransformerPointKey[] = "λ/4";
 
 class Form4 final : public toolkit::Form {
 public:
@@ -36,6 +42,9 @@ public:
 
     // Redraws the load and line it is handed.
     void showChart(const LineState& line);
+    // Draws the path of the matching window's selected network over what
+    // showChart drew, in place of the one drawn before; none takes it away.
+    void showMatchPath(const std::optional<MatchingPath>& path);
 
     // The chart control, as the host's code reaches it, and its window.
     automation::IDispatch* SmithChart1() const;
@@ -45,6 +54,9 @@ private:
     void chartEvent(automation::DISPID event, std::vector<automation::Variant>& args);
 
     toolkit::HostedControl* m_smithChart1 = nullptr;
+    // The keys of the matching path on the chart, until Clear takes them.
+    std::vector<std::string> m_pathKeys;
+    bool m_transformerShown = false;
 };
 
 extern toolkit::FormInstance<Form4> Form4Window;
