@@ -29,9 +29,7 @@ public:
         setAllColumnsShowFocus(true);
         header()->setSectionsMovable(false);
         header()->setStretchLastSection(true);
-        connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
-            if (current)
-                current->setSelected(true);
+        connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
             if (handler)
                 callHandler(handler);
         });
@@ -48,10 +46,21 @@ public:
     }
 
 protected:
+    // A list that gets the focus makes its first row current without
+    // selecting it, so that the first Down would go to the second row:
+    // until the user selects one, no row is current and Down or Home
+    // selects the first.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QTreeWidget::focusInEvent(event);
+        if (selectedItems().isEmpty())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->matches(QKeySequence::Copy)) {
-            if (const QTreeWidgetItem* item = currentItem())
+            if (const QTreeWidgetItem* item = currentItem(); item && item->isSelected())
                 QApplication::clipboard()->setText(rowText(*item));
             event->accept();
             return;
