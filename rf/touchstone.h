@@ -47,8 +47,13 @@ struct MixedModePort {
 struct NoiseRow {
     double frequencyHz = 0;
     double minimumNoiseFigureDb = 0;
-    Complex optimumReflection;       // Γopt, referred to the reference of port 1
+    // Γopt as the file writes it (always magnitude and angle), referred to
+    // the reference of port 1.
+    double optimumMagnitude = 0;
+    double optimumAngleDegrees = 0;
     double noiseResistanceOhms = 0;  // Rn in ohms (version 1 files write it normalised)
+
+    Complex optimumReflection() const;
 };
 
 struct Touchstone {
@@ -62,13 +67,15 @@ struct Touchstone {
     // extension some tools write; it is kept, and only S-parameter data may
     // use it.
     Complex reference{50.0, 0.0};
-    // The reference of each port, in the order of the matrix: R for every
-    // port unless the file gives [Reference] (then perPortReferences) or a
-    // mixed-mode order (a differential mode refers to the sum of its ports'
-    // references, a common mode to half their parallel combination... see
-    // touchstone.cpp).
+    // The reference of each row of the matrix: R for every port unless the
+    // file gives [Reference] (then perPortReferences); for mixed-mode data a
+    // differential mode refers to twice, a common mode to half the equal
+    // references of its pair of ports.
     std::vector<Complex> references;
     bool perPortReferences = false;
+    // Version 2's [Reference] as the file gives it, one per port of the
+    // file (for mixed-mode data, the single-ended ports); empty without.
+    std::vector<double> givenReferences;
     // [Mixed-Mode Order], one entry per matrix row; empty for single-ended data.
     std::vector<MixedModePort> mixedModeOrder;
 
@@ -87,6 +94,11 @@ struct Touchstone {
 
     // Port names given in comments as "! Port[n] = name" (empty where none).
     std::vector<std::string> portNames;
+    // Some field solvers write each port's own wave impedance at every
+    // frequency in a "! Port Impedance" comment after the data; kept here
+    // (frequency by frequency, port by port) when every frequency has one,
+    // but not applied: the data stay referred to the file's references.
+    std::vector<Complex> commentPortImpedances;
     // Comment lines, without the '!', in the file's order (bytes as written:
     // not necessarily UTF-8).
     std::vector<std::string> comments;
@@ -128,6 +140,7 @@ enum class TouchstoneFault {
     MissingKeyword,        // version 2 without [Number of Ports], data before the option line
     PortCountMismatch,     // the data, the name or the keywords disagree about the ports
     UnsupportedData,       // sound in the file, but not convertible (e.g. Z data on a complex reference)
+    MisplacedKeyword,      // a known keyword where the file's order does not allow it
 };
 
 // ErrorKind::FileFormat; what() and detail(English) read

@@ -4,6 +4,7 @@
 // nothing (no search, no change of the selection).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "toolkit/control.h"
@@ -30,6 +31,9 @@ public:
     std::string Text() const;
 
     void onKeyPress(KeyPressHandler handler);
+    // Runs whenever another entry becomes the selected one, by the user or
+    // by setListIndex.
+    void onClick(std::function<void()> handler);
     void SetFocus();
 };
 

@@ -28,6 +28,8 @@ constexpr runtime::Colour kLoadColour = runtime::rgb(255, 0, 0);
 constexpr runtime::Colour kVswrColour = runtime::rgb(0, 0, 255);
 constexpr runtime::Colour kLineColour = runtime::rgb(0, 128, 0);
 constexpr runtime::Colour kInputColour = runtime::rgb(160, 0, 160);
+constexpr runtime::Colour kTraceColour = runtime::rgb(0, 110, 200);
+constexpr runtime::Colour kTraceMarkerColour = runtime::rgb(230, 120, 0);
 constexpr runtime::Colour kMatchColour = runtime::rgb(255, 128, 0);
 
 void addPoint(automation::IDispatch* chart, const char* key, Impedance z, runtime::Colour colour)
@@ -64,18 +66,14 @@ QWidget* Form4::chartWidget() const
 void Form4::Form_Load()
 {
     automation::putProperty(SmithChart1(), dispid::AutoDraw, Variant::boolean(false));
-    const Forma& main = FormaWindow();
+    Forma& main = FormaWindow();
     Show();
-    // Beside the main window, level with the voltage window beneath it; when
-    // the line window stands there (it is taller than both), beside that.
-    Form3* line = Form3Window.ifLoaded();
-    const WindowPosition place = line ? rightEdgePlace({line->Left(), main.Top()}, line->Width())
-                                      : rightEdgePlace({main.Left(), main.Top() + kDockOffsetTop}, main.Width());
-    setLeft(place.left);
-    setTop(place.top);
+    // Beside the main window, level with the voltage window beneath it, or
+    // where the arrangement finds room.
+    main.arrangeWindows();
     // Before the first chain there is no line to show yet: the main window
     // computes it and hands it here.
-    FormaWindow().lineChanged();
+    main.lineChanged();
 }
 
 void Form4::Form_Resize()
@@ -83,9 +81,35 @@ void Form4::Form_Resize()
     m_smithChart1->Move(0, 0, ScaleWidth(), ScaleHeight());
 }
 
-void Form4::showChart(const LineState& line)
+void Form4::setTrace(const std::vector<double>& r, const std::vector<double>& x, std::uint64_t generation,
+                     std::size_t marker)
 {
-    const SmithMarks marks = smithMarks(line);
+    const auto data = automation::ComPtr<automation::IDispatch>(SmithChart1())
+                          .as<tarvic::SmithChartData>(tarvic::IID_SmithChartData);
+    if (!data)
+        runtime::raise(runtime::ErrorKind::ObjectDoesNotSupport, "the Smith chart takes no traces");
+    if (generation != m_traceGeneration || !m_hasTrace) {
+        automation::throwIfFailed(data->ClearTraces());
+        m_hasTrace = false;
+        m_traceMarker.reset();
+        m_traceGeneration = generation;
+        if (!r.empty()) {
+            automation::throwIfFailed(data->AddTrace(kTraceKey, r, x, kTraceColour));
+            m_hasTrace = true;
+        }
+    }
+    if (!m_hasTrace || m_traceMarker == marker)
+        return;
+    if (m_traceMarker)
+        automation::throwIfFailed(data->DeleteMarker(Variant(kTraceKey), Variant(kTraceMarkerKey)));
+    automation::throwIfFailed(data->AddMarker(Variant(kTraceKey), kTraceMarkerKey, static_cast<std::int32_t>(marker),
+                                              kTraceMarkerColour, kTraceMarkerKey));
+    m_traceMarker = marker;
+}
+
+void Form4::showChart(const LineState& line, double z0)
+{
+    const SmithMarks marks = smithMarks(line, z0);
     automation::IDispatch* chart = SmithChart1();
     automation::putProperty(chart, dispid::Z0, Variant(marks.z0));
     automation::invokeMethod(chart, dispid::Clear);

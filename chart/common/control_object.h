@@ -124,6 +124,8 @@ protected:
         });
     }
 
+    bool IsClosed() const noexcept { return m_Closed; }
+
     void RequireOpen() const
     {
         if (m_Closed)

@@ -40,12 +40,15 @@ public:
     // is neither is the caller's type mismatch.
     void remove(const automation::Variant& keyOrPosition)
     {
-        const automation::Variant& which = keyOrPosition.deref();
-        const std::size_t index = which.type() == automation::VarType::BStr ? m_keys.IndexOfName(which.bstr())
-                                                                              : m_keys.IndexOfPosition(which.toI4());
+        const std::size_t index = indexOf(keyOrPosition);
         m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(index));
         m_keys.Erase(index);
     }
+
+    // The element a key or 1-based position names, by the rules of remove.
+    T& find(const automation::Variant& keyOrPosition) { return m_values[indexOf(keyOrPosition)]; }
+    const T& find(const automation::Variant& keyOrPosition) const { return m_values[indexOf(keyOrPosition)]; }
+    std::span<T> mutableValues() noexcept { return m_values; }
 
     void clear() noexcept
     {
@@ -54,6 +57,13 @@ public:
     }
 
 private:
+    std::size_t indexOf(const automation::Variant& keyOrPosition) const
+    {
+        const automation::Variant& which = keyOrPosition.deref();
+        return which.type() == automation::VarType::BStr ? m_keys.IndexOfName(which.bstr())
+                                                         : m_keys.IndexOfPosition(which.toI4());
+    }
+
     std::vector<T> m_values;
     ListKeys m_keys;
 };

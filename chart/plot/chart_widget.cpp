@@ -43,10 +43,12 @@ void ChartWidget::resizeEvent(QResizeEvent* event)
         onResize();
 }
 
-void ChartWidget::clicked(QPointF)
+void ChartWidget::clicked(QPointF position)
 {
     if (onClick)
         onClick();
+    if (onClickAt)
+        onClickAt(position);
 }
 
 } // namespace chart

@@ -22,6 +22,8 @@ public:
     // surface keeps its previous picture.
     std::function<void(const runtime::RuntimeError&)> onPictureFault;
     std::function<void()> onClick;
+    // The same click with the pointer's position in the window, after onClick.
+    std::function<void(QPointF position)> onClickAt;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -81,6 +81,17 @@ public:
                                 std::int32_t Color) override;
     automation::HRESULT DeletePath(const automation::Variant& Key) override;
     automation::HRESULT get_PathsCount(std::int16_t* value) override;
+    automation::HRESULT AddTrace(const std::string& Key, automation::DoubleArrayView R, automation::DoubleArrayView X,
+                                 std::int32_t Color) override;
+    automation::HRESULT SetTraceData(const automation::Variant& Trace, automation::DoubleArrayView R,
+                                     automation::DoubleArrayView X) override;
+    automation::HRESULT DeleteTrace(const automation::Variant& Trace) override;
+    automation::HRESULT ClearTraces() override;
+    automation::HRESULT get_TracesCount(std::int16_t* value) override;
+    automation::HRESULT AddMarker(const automation::Variant& Trace, const std::string& Key, std::int32_t Index,
+                                  std::int32_t Color, const std::string& Caption) override;
+    automation::HRESULT DeleteMarker(const automation::Variant& Trace, const automation::Variant& Key) override;
+    automation::HRESULT get_MarkersCount(const automation::Variant& Trace, std::int16_t* value) override;
 
     // automation::IControl, its own part (persistence in smith_persistence.cpp)
     automation::HRESULT InitNew() override;
@@ -95,12 +106,22 @@ public:
     // What a click at pointer raises (R and X), or nothing when the pointer
     // is off the chart.
     std::optional<Impedance> ImpedanceUnder(PixelPoint pointer) const noexcept;
+    // The trace point nearest to the pointer over all traces, as
+    // TraceClick reports it (the trace's position, 0-based, and the
+    // point's index), or nothing without a trace point.
+    struct TracePoint {
+        std::size_t trace;
+        std::size_t index;
+    };
+    std::optional<TracePoint> TracePointNear(PixelPoint pointer);
 
 private:
     friend class DualObject<SmithChartControl, tarvic::SmithChartDual>;
     ~SmithChartControl();
 
     SmithView View() const;
+    // Brings every trace's reflections to the current Z0.
+    void PrepareTraces();
     // Lays out for the picture's size and draws everything. The impedances
     // need a reference impedance: without one (before InitNew or Load) the
     // invalid-argument error, after the grid is drawn.
@@ -121,6 +142,7 @@ private:
     KeyedList<SmithCircle> m_Circles;
     KeyedList<SmithArc> m_Arcs;
     KeyedList<SmithElementPath> m_Paths;
+    KeyedList<SmithTrace> m_Traces;
     // The map of the last drawing, which clicks are read through.
     SmithLayout m_Layout;
 

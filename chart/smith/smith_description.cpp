@@ -54,7 +54,16 @@ const automation::InterfaceDescription& SmithChartDataDescription()
         "_SmithChartData", tarvic::IID_SmithChartData, kDualFlags,
         members(method<&I::AddPath>("AddPath", id::AddPath, {"Key", "R", "X", "Kind", "Amount", "Color"}),
                 method<&I::DeletePath>("DeletePath", id::DeletePath, {"Key"}),
-                propertyGet<&I::get_PathsCount>("PathsCount", id::PathsCount))};
+                propertyGet<&I::get_PathsCount>("PathsCount", id::PathsCount),
+                method<&I::AddTrace>("AddTrace", id::AddTrace, {"Key", "R", "X", "Color"}),
+                method<&I::SetTraceData>("SetTraceData", id::SetTraceData, {"Trace", "R", "X"}),
+                method<&I::DeleteTrace>("DeleteTrace", id::DeleteTrace, {"Trace"}),
+                method<&I::ClearTraces>("ClearTraces", id::ClearTraces),
+                propertyGet<&I::get_TracesCount>("TracesCount", id::TracesCount),
+                method<&I::AddMarker>("AddMarker", id::AddMarker,
+                                      {"Trace", "Key", "Index", "Color", optional("Caption")}),
+                method<&I::DeleteMarker>("DeleteMarker", id::DeleteMarker, {"Trace", "Key"}),
+                propertyGet<&I::get_MarkersCount>("MarkersCount", id::MarkersCount, {"Trace"}))};
     return description;
 }
 
@@ -66,7 +75,14 @@ const automation::InterfaceDescription& SmithChartEventsDescription()
                        {{"Click",
                          tarvic::smith_events_dispid::Click,
                          automation::MemberKind::Method,
-                         {{"R", automation::VarType::R8}, {"X", automation::VarType::R8}}}});
+                         {{"R", automation::VarType::R8}, {"X", automation::VarType::R8}}},
+                        {"TraceClick",
+                         tarvic::smith_events_dispid::TraceClick,
+                         automation::MemberKind::Method,
+                         {{"R", automation::VarType::R8},
+                          {"X", automation::VarType::R8},
+                          {"Trace", automation::VarType::BStr},
+                          {"Index", automation::VarType::I4}}}});
     return description;
 }
 

@@ -223,6 +223,7 @@ private:
 };
 
 constexpr std::size_t kMaxHeld = 24;
+constexpr int kMaxAdded = 12;
 constexpr int kMaxDepth = 3;
 
 class Run {
@@ -401,9 +402,12 @@ private:
 
     void setBounds()
     {
-        static constexpr int kSizes[][2] = {{0, 0}, {1, 1}, {2, 3}, {64, 48}, {300, 200}, {401, 301}, {4100, 24},
-                                            {24, 700}};
-        const auto& size = kSizes[m_in.below(std::size(kSizes))];
+        // Small pictures keep the run fast; now and then a large or a very
+        // wide or tall one, where many axis texts are laid out.
+        static constexpr int kSizes[][2] = {{0, 0}, {1, 1}, {2, 3}, {64, 48}, {96, 64}, {150, 150}};
+        static constexpr int kLargeSizes[][2] = {{300, 200}, {401, 301}, {4100, 24}, {24, 700}};
+        const auto& size = m_in.below(32) == 0 ? kLargeSizes[m_in.below(std::size(kLargeSizes))]
+                                               : kSizes[m_in.below(std::size(kSizes))];
         if (m_host)
             check(m_host->SetBounds(m_in.byte(), m_in.byte(), size[0], size[1]), "SetBounds");
     }
@@ -523,7 +527,7 @@ private:
     Variant array(int nesting, Arguments* store)
     {
         constexpr std::size_t kChosen = 64;
-        const std::size_t length = m_in.below(4) == 0 ? m_in.raw<std::uint32_t>() % 100001 : m_in.below(17);
+        const std::size_t length = m_in.below(16) == 0 ? m_in.raw<std::uint32_t>() % 100001 : m_in.below(17);
         const std::int32_t lowerBound = m_in.flag() ? 0 : m_in.raw<std::int32_t>();
         const std::size_t chosen = std::min(length, kChosen);
         // The last index must fit in 32 bits.
@@ -539,6 +543,7 @@ private:
                     textBytes += element.type() == VarType::BStr ? element.bstr().size() : 0;
             }
             const std::size_t longest = textBytes == 0 ? length : std::max(chosen, chosen * (std::size_t{4} << 20) / textBytes);
+            elements.reserve(std::min(length, longest));
             for (std::size_t i = chosen; i < std::min(length, longest); ++i)
                 elements.push_back(elements[i % chosen]);
             return Variant(automation::Array(std::move(elements), fits ? lowerBound : 0));
@@ -546,6 +551,7 @@ private:
         switch (m_in.below(4)) {
         case 0: {
             std::vector<double> elements;
+            elements.reserve(length);
             for (std::size_t i = 0; i < chosen; ++i)
                 elements.push_back(number().r8());
             for (std::size_t i = chosen; i < length; ++i)
@@ -644,6 +650,11 @@ private:
         if (leftOut(*d, id))
             return;
         const MemberDescription* served = servedMember(*d, id, flags);
+        // Every element a run adds is drawn at every later drawing: past a
+        // dozen, more of them only slow the run down.
+        const bool adds = served && served->name.starts_with("Add");
+        if (adds && m_added >= kMaxAdded)
+            return;
 
         Arguments store;
         automation::DispParams params;
@@ -721,6 +732,8 @@ private:
             broken(pureGet ? "a property get changed the control" : "a refused or failed list call changed the control",
                    id, hr);
 
+        if (adds && hr == automation::S_OK)
+            ++m_added;
         if (hr == automation::S_OK && wantResult && result.type() == VarType::Dispatch && m_pool.size() < kMaxHeld)
             m_pool.push_back({ComPtr<IDispatch>(result.dispatch()), roleOfValue(*served)});
     }
@@ -785,6 +798,7 @@ private:
     bool m_closed = false;
     int m_depth = 0;
     int m_budget = 100;
+    int m_added = 0;
 };
 
 HRESULT ReenteringObject::Invoke(DISPID, const automation::Guid&, automation::LCID, std::uint16_t,

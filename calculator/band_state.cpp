@@ -1,0 +1,66 @@
+#include "calculator/band_state.h"
+
+#include <algorithm>
+
+#include "runtime/error.h"
+
+namespace calculator {
+
+void BandState::open(Measurement measurement)
+{
+    m_measurement = std::move(measurement);
+    settings.marker = 0;
+    m_view.reset();
+    m_key.reset();
+    ++m_generation;
+    ++m_measurementGeneration;
+    const std::size_t n = m_measurement->size();
+    m_loadR.resize(n);
+    m_loadX.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::complex<double> g = m_measurement->reflection[i];
+        const Impedance z = smithImpedance(m_measurement->referenceOhms, {std::abs(g), std::arg(g)});
+        m_loadR[i] = z.R;
+        m_loadX[i] = z.X;
+    }
+}
+
+void BandState::close()
+{
+    m_measurement.reset();
+    m_view.reset();
+    m_key.reset();
+    ++m_generation;
+    ++m_measurementGeneration;
+    m_loadR.clear();
+    m_loadX.clear();
+}
+
+const BandView& BandState::view(double z0, const LineInputs& line)
+{
+    if (!m_measurement)
+        runtime::raise(runtime::ErrorKind::InvalidArgument, "no measurement is open");
+    const ViewKey key{z0, settings.place, line.lengthM, line.velocityFactor, line.attenuationDbPer100m};
+    if (!m_view || m_key != key) {
+        m_view = viewOf(*m_measurement, z0, settings.place, bandLineOf(line));
+        m_key = key;
+        ++m_generation;
+    }
+    return *m_view;
+}
+
+BandPoint BandState::markerAtLoad(double z0) const
+{
+    if (!m_measurement || m_measurement->size() == 0)
+        runtime::raise(runtime::ErrorKind::InvalidArgument, "no measurement is open");
+    const std::size_t i = std::min(settings.marker, m_measurement->size() - 1);
+    return bandPoint(m_measurement->frequencyHz[i],
+                     renormalised(m_measurement->reflection[i], m_measurement->referenceOhms, z0), z0);
+}
+
+double BandState::markerFrequencyHz() const
+{
+    return markerAtLoad(m_measurement ? m_measurement->referenceOhms : 50).frequencyHz;
+}
+
+} // namespace calculator
