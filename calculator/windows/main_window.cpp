@@ -235,6 +235,7 @@ std::vector<std::pair<DockedWindow, toolkit::Form*>> openDockedWindows()
     add(DockedWindow::Line, Form3Window.ifLoaded());
     add(DockedWindow::Chart, Form4Window.ifLoaded());
     add(DockedWindow::Band, Form5Window.ifLoaded());
+    add(DockedWindow::Matching, Form6Window.ifLoaded());
     return open;
 }
 

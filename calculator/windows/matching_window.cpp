@@ -1,12 +1,8 @@
 #include "calculator/windows/matching_window.h"
 
-#include <algorithm>
-
 #include "calculator/smith_marks.h"
-#include "calculator/windows/smith_window.h"
 #include "calculator/windows/main_window.h"
 #include "calculator/windows/program_icon.h"
-#include "calculator/windows/voltage_window.h"
 #include "calculator/windows/window_look.h"
 #include "toolkit/label.h"
 #include "toolkit/list_box.h"
@@ -61,16 +57,9 @@ Form6::Form6()
 void Form6::Form_Load()
 {
     Forma& main = FormaWindow();
-    // At the main window's left edge, beneath the voltage window and the
-    // chart window beside it.
-    int top = main.Top() + main.Height();
-    if (const Form1* voltage = Form1Window.ifLoaded())
-        top = std::max(top, voltage->Top() + voltage->Height());
-    if (const Form4* chart = Form4Window.ifLoaded())
-        top = std::max(top, chart->Top() + chart->Height());
-    setLeft(main.Left());
-    setTop(top);
     Show();
+    // Where the arrangement of the docked windows finds room.
+    main.arrangeWindows();
     main.lineChanged();
     m_list1->SetFocus();
 }

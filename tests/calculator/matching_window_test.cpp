@@ -11,6 +11,7 @@
 #include <string>
 
 #include "automation/dispatch.h"
+#include "calculator/arrangement.h"
 #include "calculator/windows/main_window.h"
 #include "calculator/windows/matching_window.h"
 #include "calculator/windows/smith_window.h"
@@ -68,7 +69,9 @@ TEST_F(MatchingWindowTest, TheViewMenuOpensAToolWindowOnce)
     EXPECT_EQ(window.BorderStyle(), toolkit::BorderStyle::ToolWindow);
     EXPECT_FALSE(window.ShowInTaskbar());
     EXPECT_TRUE(window.Visible());
-    EXPECT_GE(window.Top(), Form1Window().Top() + Form1Window().Height()) << "beneath the voltage window";
+    const auto frame = [](const toolkit::Form& f) { return Frame{f.Left(), f.Top(), f.Width(), f.Height()}; };
+    EXPECT_EQ(overlapArea(frame(window), frame(forma())), 0) << "placed by the arrangement, covering no window";
+    EXPECT_EQ(overlapArea(frame(window), frame(Form1Window())), 0);
     matchingMenuEntry()->trigger();
     EXPECT_EQ(Form6Window.ifLoaded(), &window);
     // The designed 50 Ω load on the 50 Ω line.
