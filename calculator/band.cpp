@@ -51,7 +51,33 @@ BandPoint bandPoint(double frequencyHz, std::complex<double> gamma, double z0)
     return p;
 }
 
-BandView viewOf(const Measurement& measurement, double z0, BandPlace place, const BandLine& line)
+namespace {
+
+// The load's reflection, against the network's Z0, seen through the
+// network at f, against z0.
+std::complex<double> matched(const rf::Network& network, double f, std::complex<double> atLoad, double z0)
+{
+    return renormalised(rf::inputReflectionOfReflection(network, f, renormalised(atLoad, z0, network.z0)),
+                        network.z0, z0);
+}
+
+void matchView(BandView& view, const Measurement& measurement, const BandMatching& matching)
+{
+    for (const auto& [key, network] : matching.standard)
+        view.variants.push_back({key, std::vector<std::complex<double>>(view.gamma.size())});
+    for (std::size_t i = 0; i < view.gamma.size(); ++i) {
+        const double f = measurement.frequencyHz[i];
+        const std::complex<double> atLoad = view.gamma[i];
+        view.gamma[i] = matched(matching.ideal, f, atLoad, view.z0);
+        for (std::size_t v = 0; v < matching.standard.size(); ++v)
+            view.variants[v].gamma[i] = matched(matching.standard[v].second, f, atLoad, view.z0);
+    }
+}
+
+} // namespace
+
+BandView viewOf(const Measurement& measurement, double z0, BandPlace place, const BandLine& line,
+                const std::optional<BandMatching>& matching)
 {
     if (!(z0 > 0))
         runtime::raise(runtime::ErrorKind::InvalidArgument, "the wave impedance must be positive");
@@ -73,6 +99,8 @@ BandView viewOf(const Measurement& measurement, double z0, BandPlace place, cons
         }
         view.gamma[i] = g;
     }
+    if (place == BandPlace::AfterMatching && matching)
+        matchView(view, measurement, *matching);
     return view;
 }
 
@@ -146,6 +174,13 @@ std::vector<BandCurve> curvesOf(const BandView& view, BandQuantity quantity)
         case BandQuantity::Phase:
             add(curves[0], x, std::arg(g) * kDegreesPerRadian);
             break;
+        }
+    }
+    if (!twoCurves) {
+        for (const BandVariant& variant : view.variants) {
+            BandCurve curve = curvesOf({view.z0, view.place, view.frequencyMHz, variant.gamma}, quantity).front();
+            curve.key = variant.key;
+            curves.push_back(std::move(curve));
         }
     }
     return curves;

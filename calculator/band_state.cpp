@@ -40,13 +40,21 @@ const BandView& BandState::view(double z0, const LineInputs& line)
 {
     if (!m_measurement)
         runtime::raise(runtime::ErrorKind::InvalidArgument, "no measurement is open");
-    const ViewKey key{z0, settings.place, line.lengthM, line.velocityFactor, line.attenuationDbPer100m};
+    // Only the view after matching hangs on the network.
+    const std::uint64_t matching = settings.place == BandPlace::AfterMatching ? m_matchingGeneration : 0;
+    const ViewKey key{z0, settings.place, line.lengthM, line.velocityFactor, line.attenuationDbPer100m, matching};
     if (!m_view || m_key != key) {
-        m_view = viewOf(*m_measurement, z0, settings.place, bandLineOf(line));
+        m_view = viewOf(*m_measurement, z0, settings.place, bandLineOf(line), m_matching);
         m_key = key;
         ++m_generation;
     }
     return *m_view;
+}
+
+void BandState::setMatching(std::optional<BandMatching> matching)
+{
+    m_matching = std::move(matching);
+    ++m_matchingGeneration;
 }
 
 BandPoint BandState::markerAtLoad(double z0) const

@@ -72,6 +72,18 @@ Complex inputReflection(const Network& network, double frequency, Complex zl) no
     return waves.reflected / waves.incident;
 }
 
+Complex inputReflectionOfReflection(const Network& network, double frequency, Complex loadReflection) noexcept
+{
+    // V and I at the input per unit incident wave at the load: the load's
+    // voltage Z0 (1 + Γ) and current 1 − Γ, through the chain.
+    const detail::LosslessChain m = chainOf(network, frequency);
+    const double z0 = network.z0;
+    const Complex voltage = z0 * (1.0 + loadReflection), current = 1.0 - loadReflection;
+    const Complex v = m.a * voltage + Complex(0, m.b) * current;
+    const Complex i = Complex(0, m.c) * voltage + m.d * current;
+    return (v - z0 * i) / (v + z0 * i);
+}
+
 double inputVswr(const Network& network, double frequency, Complex zl) noexcept
 {
     return vswrOf(wavesAt(chainOf(network, frequency), network.z0, zl));

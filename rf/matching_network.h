@@ -64,6 +64,9 @@ struct Network {
 // > 0), with the load zl at its other end. A load whose resistance is
 // +infinity is the open circuit.
 Complex inputReflection(const Network& network, double frequency, Complex zl) noexcept;
+// The same for a load given by its reflection coefficient on Z0, which
+// holds the open circuit (Γ = 1) as it holds any other load.
+Complex inputReflectionOfReflection(const Network& network, double frequency, Complex loadReflection) noexcept;
 // (1 + |Γ|) / (1 − |Γ|) of that reflection; +infinity for |Γ| >= 1.
 double inputVswr(const Network& network, double frequency, Complex zl) noexcept;
 

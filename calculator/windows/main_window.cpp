@@ -310,6 +310,15 @@ void Forma::matchSelected(const std::optional<rf::MatchSolution>& solution)
         path = matchingPath(*solution, matching->view().load);
     if (Form4* chart = Form4Window.ifLoaded())
         chart->showMatchPath(path);
+    // The band after matching goes through the same network.
+    std::optional<BandMatching> network;
+    if (solution) {
+        network = BandMatching{solution->network, {}};
+        for (const rf::StandardParts& parts : solution->standard)
+            network->standard.emplace_back(parts.series == rf::StandardSeries::E12 ? "E12" : "E24", parts.network);
+    }
+    band.setMatching(std::move(network));
+    handBandDown();
 }
 
 void Forma::enterLine(const LineFieldAccess& fields)

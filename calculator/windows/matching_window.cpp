@@ -64,6 +64,12 @@ void Form6::Form_Load()
     m_list1->SetFocus();
 }
 
+void Form6::Form_Unload()
+{
+    if (Forma* main = FormaWindow.ifLoaded())
+        main->matchSelected(std::nullopt);
+}
+
 void Form6::showMatching(const LineState& line)
 {
     const int selected = m_list1->ListIndex();

@@ -29,6 +29,8 @@ public:
     Form6();
 
     void Form_Load() override;
+    // A closed window leaves no path on the chart and no network in the band.
+    void Form_Unload() override;
 
     // Computes the match of the line's load and shows it. The row selected
     // before stays selected when the new match has a solution of its kind

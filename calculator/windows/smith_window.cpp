@@ -123,40 +123,48 @@ void Form4::showChart(const LineState& line, double z0)
         addPoint(chart, kInputPointKey, marks.line->input, kInputColour);
     }
     addPoint(chart, kLoadPointKey, marks.load, kLoadColour);
+    // Clear took the matching path too.
     m_pathKeys.clear();
     m_transformerShown = false;
+    addMatchPath();
     automation::invokeMethod(chart, dispid::DrawChart);
 }
 
 void Form4::showMatchPath(const std::optional<MatchingPath>& path)
 {
-    namespace data = tarvic::smith_data_dispid;
     automation::IDispatch* chart = SmithChart1();
     for (const std::string& key : m_pathKeys)
-        automation::invokeMethod(chart, data::DeletePath, {Variant(key)});
+        automation::invokeMethod(chart, tarvic::smith_data_dispid::DeletePath, {Variant(key)});
     m_pathKeys.clear();
     if (m_transformerShown)
         automation::invokeMethod(chart, dispid::DeletePoint, {Variant(kTransformerPointKey)});
     m_transformerShown = false;
-    if (path) {
-        for (const PathStep& step : path->steps) {
-            const std::string key = kMatchPathKey + std::to_string(m_pathKeys.size() + 1);
-            automation::invokeMethod(chart, data::AddPath,
-                                     {Variant(key), Variant(step.start.real()), Variant(step.start.imag()),
-                                      Variant(static_cast<std::int16_t>(step.kind)), Variant(step.amount),
-                                      Variant(kMatchColour)});
-            m_pathKeys.push_back(key);
-        }
-        if (path->transformer) {
-            const std::string caption = std::string(kTransformerPointKey) + " " +
-                                        runtime::formatNumber(path->transformer->impedance, "0.00") + " Ω";
-            automation::invokeMethod(chart, dispid::AddPoint,
-                                     {Variant(kTransformerPointKey), Variant(path->transformer->at.real()),
-                                      Variant(path->transformer->at.imag()), Variant(kMatchColour), Variant(caption)});
-            m_transformerShown = true;
-        }
-    }
+    m_matchPath = path;
+    addMatchPath();
     automation::invokeMethod(chart, dispid::DrawChart);
+}
+
+void Form4::addMatchPath()
+{
+    if (!m_matchPath)
+        return;
+    automation::IDispatch* chart = SmithChart1();
+    for (const PathStep& step : m_matchPath->steps) {
+        const std::string key = kMatchPathKey + std::to_string(m_pathKeys.size() + 1);
+        automation::invokeMethod(chart, tarvic::smith_data_dispid::AddPath,
+                                 {Variant(key), Variant(step.start.real()), Variant(step.start.imag()),
+                                  Variant(static_cast<std::int16_t>(step.kind)), Variant(step.amount),
+                                  Variant(kMatchColour)});
+        m_pathKeys.push_back(key);
+    }
+    if (const auto& transformer = m_matchPath->transformer) {
+        const std::string caption =
+            std::string(kTransformerPointKey) + " " + runtime::formatNumber(transformer->impedance, "0.00") + " Ω";
+        automation::invokeMethod(chart, dispid::AddPoint,
+                                 {Variant(kTransformerPointKey), Variant(transformer->at.real()),
+                                  Variant(transformer->at.imag()), Variant(kMatchColour), Variant(caption)});
+        m_transformerShown = true;
+    }
 }
 
 void Form4::chartEvent(automation::DISPID event, std::vector<Variant>& args)

@@ -55,7 +55,8 @@ public:
     // Redraws the load and line it is handed.
     void showChart(const LineState& line);
     // Draws the path of the matching window's selected network over what
-    // showChart drew, in place of the one drawn before; none takes it away.
+    // showChart draws, in place of the one drawn before, and keeps it there
+    // through every later showChart; none takes it away.
     void showMatchPath(const std::optional<MatchingPath>& path);
 
     // The chart control, as the host's code reaches it, and its window.
@@ -69,6 +70,9 @@ private:
     std::uint64_t m_traceGeneration = 0;
     bool m_hasTrace = false;
     std::optional<std::size_t> m_traceMarker;
+    void addMatchPath();
+
+    std::optional<MatchingPath> m_matchPath;
     // The keys of the matching path on the chart, until Clear takes them.
     std::vector<std::string> m_pathKeys;
     bool m_transformerShown = false;

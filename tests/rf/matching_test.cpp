@@ -376,6 +376,25 @@ TEST(MatchedBand, VswrOfEveryKindOverABand)
     }
 }
 
+// The input's reflection is the same whether the load is given by its
+// impedance or by its reflection; the open circuit, which only a
+// reflection holds, goes to the rim.
+TEST(MatchedBand, InputReflectionOfAnImpedanceOrAReflection)
+{
+    const rf::MatchResult result = rf::matchLoad(50, {30, -40}, 144e6);
+    for (const rf::MatchSolution& s : result.solutions) {
+        for (const double f : {100e6, 144e6, 200e6}) {
+            for (const Complex zl : {Complex(30, -40), Complex(5, 200), Complex(500, 0), Complex(0, 0)}) {
+                const Complex a = rf::inputReflection(s.network, f, zl);
+                const Complex b = rf::inputReflectionOfReflection(s.network, f, rf::reflectionOf(50, zl));
+                EXPECT_LT(std::abs(a - b), 1e-12) << zl << " at " << f;
+            }
+            EXPECT_NEAR(std::abs(rf::inputReflectionOfReflection(s.network, f, 1.0)), 1, 1e-12);
+        }
+        EXPECT_LT(std::abs(rf::inputReflectionOfReflection(s.network, 144e6, rf::reflectionOf(50, {30, -40}))), 1e-12);
+    }
+}
+
 TEST(MatchedBand, TotalReflectionsAndMismatchedSpans)
 {
     const rf::MatchResult result = rf::matchLoad(50, {10, 20}, 1e8);
