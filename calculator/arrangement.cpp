@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace calculator {
 
@@ -135,8 +136,10 @@ std::vector<std::optional<WindowPosition>> arrangeWindows(const Frame& main, con
         const Anchors anchors{main, voltage, placed};
         const int width = window.frame.width;
         const int height = window.frame.height;
+        // Where nothing fits, the main window is what the user needs most:
+        // the place covering the least of it, then the least of the others.
         std::optional<Frame> best;
-        long long bestCovered = std::numeric_limits<long long>::max();
+        std::pair<long long, long long> bestCovered{std::numeric_limits<long long>::max(), 0};
         for (const WindowPosition p : preferredPlaces(window.which, width, height, anchors)) {
             const Frame candidate{p.left, p.top, width, height};
             if (inside(candidate, screen) && coveredArea(candidate, others) == 0) {
@@ -144,7 +147,7 @@ std::vector<std::optional<WindowPosition>> arrangeWindows(const Frame& main, con
                 break;
             }
             const Frame moved = onScreen(candidate, screen);
-            const long long covered = coveredArea(moved, others);
+            const std::pair<long long, long long> covered{overlapArea(moved, main), coveredArea(moved, others)};
             if (covered < bestCovered) {
                 best = moved;
                 bestCovered = covered;

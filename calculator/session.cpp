@@ -54,9 +54,14 @@ std::optional<E> valueNamed(const std::array<std::pair<E, const char*>, N>& name
     return std::nullopt;
 }
 
+// The shortest text that reads back as the same number, without an
+// exponent where that stays short (400000000 for a frequency in hertz).
 std::string numberText(double v)
 {
     std::array<char, 32> digits{};
+    const auto fixed = std::to_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::fixed);
+    if (fixed.ec == std::errc())
+        return std::string(digits.data(), fixed.ptr);
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), v).ptr;
     return std::string(digits.data(), end);
 }
@@ -277,16 +282,16 @@ Session readSession(std::string_view text, const std::string& path)
             continue;
         const auto equals = row.find('=');
         if (equals == std::string_view::npos)
-            throw FileError(ErrorKind::InvalidArgument, path, lineNumber, "строка без знака «=»");
+            throw FileError(ErrorKind::FileFormat, path, lineNumber, "строка без знака «=»");
         const std::string_view key = trimmed(row.substr(0, equals));
         const std::string_view value = trimmed(row.substr(equals + 1));
         try {
             if (!headerSeen) {
                 if (key != kHeaderKey)
-                    throw FileError(ErrorKind::InvalidArgument, path, lineNumber, "это не файл сеанса");
+                    throw FileError(ErrorKind::FileFormat, path, lineNumber, "это не файл сеанса");
                 const int version = integerIn(value, 1, 1000000);
                 if (version > kSessionVersion)
-                    throw FileError(ErrorKind::InvalidArgument, path, lineNumber,
+                    throw FileError(ErrorKind::FileFormat, path, lineNumber,
                                     "файл сеанса записан более новой версией программы (версия формата " +
                                         std::to_string(version) + ")");
                 headerSeen = true;
@@ -298,12 +303,12 @@ Session readSession(std::string_view text, const std::string& path)
             if (reader != keyReaders().end())
                 reader->second(session, value);
         } catch (const LineFault& fault) {
-            throw FileError(ErrorKind::InvalidArgument, path, lineNumber,
+            throw FileError(ErrorKind::FileFormat, path, lineNumber,
                             "«" + std::string(key) + "»: " + fault.message);
         }
     }
     if (!headerSeen)
-        throw FileError(ErrorKind::InvalidArgument, path, 0, "это не файл сеанса");
+        throw FileError(ErrorKind::FileFormat, path, 0, "это не файл сеанса");
     return session;
 }
 

@@ -20,6 +20,7 @@
 
 #include "calculator/band_csv.h"
 #include "calculator/file_error.h"
+#include "calculator/measurement_file.h"
 #include "calculator/recent_files.h"
 #include "calculator/windows/band_window.h"
 #include "calculator/windows/line_window.h"
@@ -35,7 +36,47 @@ namespace calculator {
 namespace {
 
 constexpr char kMeasurementFilter[] = "Файлы Touchstone (*.s1p *.s2p *.snp *.ts *.S1P *.S2P *.SNP *.TS);;Все файлы (*)";
-constexpr char kTouchstoneSaveFilter[] = "Touchstone (*.s1p *.ts)";
+// The writer's versions and number formats, one filter each.
+struct SaveFormat {
+    const char* filter;
+    rf::TouchstoneVersion version;
+    rf::NumberFormat format;
+};
+const SaveFormat kSaveFormats[] = {
+    {"Touchstone 1, RI (*.s1p)", rf::TouchstoneVersion::V1_1, rf::NumberFormat::RI},
+    {"Touchstone 1, MA (*.s1p)", rf::TouchstoneVersion::V1_1, rf::NumberFormat::MA},
+    {"Touchstone 1, DB (*.s1p)", rf::TouchstoneVersion::V1_1, rf::NumberFormat::DB},
+    {"Touchstone 2, RI (*.ts)", rf::TouchstoneVersion::V2_0, rf::NumberFormat::RI},
+    {"Touchstone 2, MA (*.ts)", rf::TouchstoneVersion::V2_0, rf::NumberFormat::MA},
+    {"Touchstone 2, DB (*.ts)", rf::TouchstoneVersion::V2_0, rf::NumberFormat::DB},
+};
+
+std::string saveFilters()
+{
+    std::string filters;
+    for (const SaveFormat& f : kSaveFormats)
+        filters += (filters.empty() ? "" : ";;") + std::string(f.filter);
+    return filters;
+}
+
+// The Touchstone reader behind the menu: every reflection of the file, the
+// reader's faults as file errors with their line.
+std::optional<MeasurementFile> readTouchstoneMeasurement(const std::string& path, const Progress& progress)
+{
+    rf::TouchstoneReadOptions options;
+    options.progress = progress;
+    std::shared_ptr<const rf::Touchstone> file;
+    try {
+        file = std::make_shared<const rf::Touchstone>(rf::readTouchstoneFile(path, options));
+    } catch (const rf::TouchstoneCancelled&) {
+        return std::nullopt;
+    } catch (const rf::TouchstoneError& error) {
+        throw FileError(error.kind(), path, error.line(), touchstoneMessage(error));
+    }
+    if (file->ports < 1)
+        throw FileError(runtime::ErrorKind::FileFormat, path, 0, "в файле нет ни одного порта");
+    return MeasurementFile{file->ports, [file, path](int port) { return measurementOf(*file, port, path); }};
+}
 constexpr char kCsvFilter[] = "Таблица CSV (*.csv);;Все файлы (*)";
 constexpr char kSessionFilter[] = "Сеанс velmora (*.velmora);;Все файлы (*)";
 constexpr char kFileErrorTitle[] = "ОШИБКА ФАЙЛА";
@@ -57,10 +98,14 @@ DataDialogs qtDialogs()
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), qtext(title), QString(), qtext(filter))
             .toStdString();
     };
-    dialogs.saveFile = [](const std::string& title, const std::string& filter, const std::string& suggested) {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), qtext(title), qtext(suggested),
-                                            qtext(filter))
-            .toStdString();
+    dialogs.saveFile = [](const std::string& title, const std::string& filter, const std::string& suggested,
+                          std::string* selectedFilter) {
+        QString chosen;
+        const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), qtext(title),
+                                                          qtext(suggested), qtext(filter), &chosen);
+        if (selectedFilter)
+            *selectedFilter = chosen.toStdString();
+        return path.toStdString();
     };
     dialogs.choosePort = [](int portCount) -> std::optional<int> {
         QStringList items;
@@ -148,7 +193,7 @@ DataDialogs& dataDialogs()
 
 MeasurementReader& measurementReader()
 {
-    static MeasurementReader reader;
+    static MeasurementReader reader = readTouchstoneMeasurement;
     return reader;
 }
 
@@ -214,8 +259,6 @@ bool runWithProgress(const std::string& title, const std::function<void(const Pr
 bool openMeasurement(Forma& main, const std::string& path, std::optional<int> port, bool follow)
 {
     return reportingFileErrors(path, [&] {
-        if (!measurementReader())
-            throw FileError(runtime::ErrorKind::InvalidArgument, path, 0, "чтение измерений недоступно");
         std::optional<MeasurementFile> file;
         const bool read = runWithProgress("Чтение " + path, [&](const Progress& progress) {
             file = measurementReader()(path, progress);
@@ -257,7 +300,28 @@ bool exportTable(Forma& main, const std::string& path)
         const std::optional<BandView> view = main.bandView();
         if (!view)
             throw FileError(runtime::ErrorKind::InvalidArgument, path, 0, "нет открытого измерения");
-        writeFileAtomically(path, bandCsv(*view, runtime::decimalSeparator()));
+        // A table of 10^6 points takes most of a second: on its thread, with
+        // the progress dialog once it takes long.
+        const char separator = runtime::decimalSeparator();
+        runWithProgress("Запись " + path, [&](const Progress&) {
+            writeFileAtomically(path, bandCsv(*view, separator));
+        });
+        return true;
+    });
+}
+
+bool saveMeasurementTo(Forma& main, const std::string& path, const std::string& filter)
+{
+    return reportingFileErrors(path, [&] {
+        const auto& measurement = main.band.measurement();
+        if (!measurement)
+            throw FileError(runtime::ErrorKind::InvalidArgument, path, 0, "нет открытого измерения");
+        const SaveFormat* format = &kSaveFormats[0];
+        for (const SaveFormat& f : kSaveFormats)
+            if (filter == f.filter)
+                format = &f;
+        writeFileAtomically(path, touchstoneText(*measurement, format->version, format->format));
+        remember(path);
         return true;
     });
 }
@@ -311,25 +375,23 @@ void placeDataMenu(Forma& main)
     saveAs.onClick([&main] {
         if (!main.band.measurement())
             return;
-        const std::string path = dataDialogs().saveFile("Сохранить измерение", kTouchstoneSaveFilter, "");
+        std::string filter;
+        const std::string path = dataDialogs().saveFile("Сохранить измерение", saveFilters(), "", &filter);
         if (!path.empty())
-            reportingFileErrors(path, [&] {
-                main.saveMeasurement(path);
-                return true;
-            });
+            saveMeasurementTo(main, path, filter);
     });
     toolkit::MenuItem& table = data.addItem("dataExport", "Экспорт таблицы (CSV)…");
     table.onClick([&main] {
         if (!main.band.measurement())
             return;
-        const std::string path = dataDialogs().saveFile("Экспорт таблицы", kCsvFilter, "");
+        const std::string path = dataDialogs().saveFile("Экспорт таблицы", kCsvFilter, "", nullptr);
         if (!path.empty())
             exportTable(main, path);
     });
     toolkit::MenuItem& saveSessionEntry = data.addItem("dataSaveSession", "Сохранить сеанс…");
     saveSessionEntry.setShortcut("Ctrl+S");
     saveSessionEntry.onClick([&main] {
-        const std::string path = dataDialogs().saveFile("Сохранить сеанс", kSessionFilter, "");
+        const std::string path = dataDialogs().saveFile("Сохранить сеанс", kSessionFilter, "", nullptr);
         if (!path.empty())
             saveSessionTo(main, path);
     });

@@ -19,7 +19,9 @@ struct DataDialogs {
     // A file to open or to save (empty: the user cancelled). filter is in
     // Qt's form ("Touchstone (*.s1p *.s2p)").
     std::function<std::string(const std::string& title, const std::string& filter)> openFile;
-    std::function<std::string(const std::string& title, const std::string& filter, const std::string& suggested)>
+    // selectedFilter, when given, receives the filter the user chose.
+    std::function<std::string(const std::string& title, const std::string& filter, const std::string& suggested,
+                              std::string* selectedFilter)>
         saveFile;
     // Which reflection of a file of several ports (1 for S11, 2 for S22...),
     // none when the user cancelled.
@@ -54,6 +56,8 @@ bool openMeasurement(Forma& main, const std::string& path, std::optional<int> po
                      bool follow = true);
 void closeMeasurement(Forma& main);
 bool exportTable(Forma& main, const std::string& path);
+// filter: one of the save dialog's Touchstone filters (version and format).
+bool saveMeasurementTo(Forma& main, const std::string& path, const std::string& filter);
 bool saveSessionTo(Forma& main, const std::string& path);
 bool openSessionFrom(Forma& main, const std::string& path);
 // A file from the command line: a session by its first line, else a

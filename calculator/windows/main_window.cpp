@@ -459,11 +459,6 @@ std::optional<BandView> Forma::bandView()
     return band.view(selectedImpedance(), line.inputs);
 }
 
-void Forma::saveMeasurement(const std::string& path)
-{
-    throw FileError(runtime::ErrorKind::InvalidArgument, path, 0, "запись файлов Touchstone ещё недоступна");
-}
-
 Session Forma::session() const
 {
     Session s;

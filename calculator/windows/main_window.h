@@ -80,7 +80,6 @@ public:
     std::optional<BandView> bandView();
     // Shows the band window (loading it first if need be).
     Form5& bandWindow();
-    void saveMeasurement(const std::string& path);
 
     // The session: what is open and entered now; a session's parts that
     // this window cannot take (a wave impedance not in the list) as the

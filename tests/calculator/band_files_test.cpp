@@ -93,6 +93,7 @@ TEST_F(SessionFile, WrittenAndReadBackAsItWas)
     const std::string text = contents(path);
     EXPECT_NE(text.find("\nvelmora-session = 1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nline.frequency = 433.92\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nmarker.frequency = 433100000\n"), std::string::npos) << text;
 }
 
 TEST_F(SessionFile, DamagedOrNewerFilesAreRefusedWithTheirLine)
