@@ -18,7 +18,7 @@ constexpr int kCaptionHeight = 255;
 // Ten rows, the most a load has, under the list's captions.
 constexpr int kListHeight = 2280;
 
-constexpr int kColumnWidths[kMatchingColumnCount] = {1950, 4860, 1575, 780, 1575, 780};
+constexpr int kColumnWidths[kMatchingColumnCount] = {1950, 4920, 2190, 780, 2190, 780};
 
 constexpr int listWidth()
 {
