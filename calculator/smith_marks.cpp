@@ -37,7 +37,7 @@ SmithMarks smithMarks(const LineState& line, double z0)
                                  ? reflectionOf((std::complex<double>(load.R, load.X) - z0) /
                                                 (std::complex<double>(load.R, load.X) + z0))
                                  : Reflection{1, 0};
-    LineState renormalised{line.inputs, z0, gamma, computeLine(z0, gamma, line.inputs)};
+    LineState renormalised{line.inputs, line.cable, z0, gamma, computeLine(z0, gamma, line.inputs)};
     return smithMarks(renormalised);
 }
 

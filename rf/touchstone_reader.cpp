@@ -461,8 +461,11 @@ private:
     void optionLine(std::string_view code)
     {
         if (m_sawOptionLine) {
-            warn(m_line, "a second option line is ignored; the first one holds",
-                 "вторая строка параметров пропущена, действует первая");
+            // Once: a file of many option lines gets one warning, not many.
+            if (!m_warnedOptionLine)
+                warn(m_line, "a second option line is ignored; the first one holds",
+                     "вторая строка параметров пропущена, действует первая");
+            m_warnedOptionLine = true;
             return;
         }
         if (m_section == Section::Start) {
@@ -568,6 +571,13 @@ private:
             if (name != "version")
                 fail(TouchstoneFault::NotTouchstone, "[Version] or an option line '#' where the file begins, found [" + shown(name) + "]",
                      "[Version] или строка параметров «#» в начале файла, а не [" + shown(name) + "]");
+            version(argument);
+            return;
+        }
+        if (!m_v2 && name == "version" && m_section == Section::Header) {
+            // Some writers put the option line first; before any data the
+            // file is still a version 2 file.
+            warn(m_line, "[Version] after the option line", "[Version] после строки параметров");
             version(argument);
             return;
         }
@@ -961,6 +971,8 @@ private:
                 completeRecord();
         }
         if (m_filled != 0 && m_wholeRecordOnLine) {
+            if (lastLine())
+                missingValues(m_currentSize - m_filled);
             fail(TouchstoneFault::PortCountMismatch,
                  number(m_currentSize) + " values on the line of each frequency" +
                      (m_section == Section::Noise ? " of noise data" : " of a " + number(static_cast<std::size_t>(m_model.ports)) + "-port") +
@@ -1041,13 +1053,30 @@ private:
         m_recordLine = m_line;
     }
 
+    // Nothing but blanks and comments after this line.
+    bool lastLine() const
+    {
+        bool inComment = false;
+        for (std::size_t at = m_pos; at < m_bytes.size(); ++at) {
+            const char c = m_bytes[at];
+            if (c == '\n')
+                inComment = false;
+            else if (c == '!')
+                inComment = true;
+            else if (!inComment && !isBlank(c))
+                return false;
+        }
+        return true;
+    }
+
     [[noreturn]] void missingValues(std::size_t missing)
     {
         // Named at the file's last line, where the values ran out.
         int line = m_line;
-        for (std::size_t at = m_pos; at + 1 < m_bytes.size(); ++at)
-            if (m_bytes[at] == '\n')
-                ++line;
+        for (std::size_t at = m_pos; at < m_bytes.size(); ++at)
+            line += m_bytes[at] == '\n';
+        if (m_pos < m_bytes.size() && m_bytes.back() != '\n')
+            ++line;
         fail(TouchstoneFault::MissingValues, line,
              number(missing) + " more values for the frequency " + number(m_record.empty() ? 0.0 : m_record[0]) +
                  " Hz, found the end of the file",
@@ -1366,6 +1395,7 @@ private:
     Section m_section = Section::Start;
     bool m_v2 = false;
     bool m_sawOptionLine = false;
+    bool m_warnedOptionLine = false;
     int m_optionLine = 0;
     int m_unitExponent = 9;
     bool m_keywordPorts = false;

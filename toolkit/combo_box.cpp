@@ -145,8 +145,9 @@ void ComboBox::SetFocus()
 void ComboBox::onClick(std::function<void()> handler)
 {
     QComboBox& list = box(liveWidget());
-    QObject::connect(&list, &QComboBox::currentIndexChanged, &list,
-                     [handler = std::move(handler)](int) { callHandler(handler); });
+    QObject::disconnect(m_click);
+    m_click = QObject::connect(&list, &QComboBox::activated, &list,
+                               [handler = std::move(handler)](int) { callHandler(handler); });
 }
 
 } // namespace toolkit

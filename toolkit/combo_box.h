@@ -31,10 +31,14 @@ public:
     std::string Text() const;
 
     void onKeyPress(KeyPressHandler handler);
-    // Runs whenever another entry becomes the selected one, by the user or
-    // by setListIndex.
-    void onClick(std::function<void()> handler);
     void SetFocus();
+
+    // The user chose an entry (with the mouse or the keys); a choice made
+    // by setListIndex runs no handler.
+    void onClick(std::function<void()> handler);
+
+private:
+    QMetaObject::Connection m_click;
 };
 
 } // namespace toolkit

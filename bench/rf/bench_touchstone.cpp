@@ -199,7 +199,7 @@ void BM_ReadTouchstone(benchmark::State& state)
         t.reset();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.text.size()));
     const double valuesMb = static_cast<double>(file.numbers * sizeof(double)) / 1e6;
     state.counters["file_MB"] = static_cast<double>(file.text.size()) / 1e6;
     state.counters["values_MB"] = valuesMb;
@@ -232,7 +232,7 @@ void BM_FromCharsLoop(benchmark::State& state)
             state.SkipWithError("the loop did not see every number");
         benchmark::DoNotOptimize(sum);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.text.size()));
 }
 
 BENCHMARK(BM_ReadTouchstone)->ArgName("ports")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include "calculator/windows/smith_window.h"
 #include "calculator/windows/voltage_window.h"
 #include "calculator/windows/window_look.h"
+#include "runtime/rounding.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/handler.h"
 #include "toolkit/label.h"
@@ -256,6 +257,12 @@ void Forma::arrangeWindows()
             voltageFrame->top = docked->top;
         }
 
+    // The line window's bottom meets the stacked windows' bottom, frames and
+    // all, while it stands against the main window's right edge; arranged
+    // after that, the others see its height.
+    if (Form3* line = Form3Window.ifLoaded(); line && voltage && line->Top() == Top())
+        line->meetBottom(Top() + kDockOffsetTop + voltage->Height());
+
     const auto open = openDockedWindows();
     std::map<DockedWindow, WindowPosition> lastPlaced;
     std::vector<DockedFrame> frames;
@@ -323,8 +330,17 @@ void Forma::matchSelected(const std::optional<rf::MatchSolution>& solution)
 
 void Forma::enterLine(const LineFieldAccess& fields)
 {
-    if (readLineInputs(line.inputs, fields))
+    if (readLineInputs(line.inputs, fields, line.cable.has_value()))
         lineChanged();
+}
+
+void Forma::chooseCable(std::optional<rf::Cable> cable)
+{
+    // Back to the user's own line, it starts from the loss the field showed.
+    if (line.cable && !cable)
+        line.inputs.attenuationDbPer100m = runtime::round(line.inputs.attenuationDbPer100m, 2);
+    line.cable = std::move(cable);
+    lineChanged();
 }
 
 void Forma::keyPressed(Field field, std::int16_t& keyAscii)

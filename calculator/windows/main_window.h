@@ -55,6 +55,9 @@ public:
 
     // The matching window's selected row (none: no row), drawn on the chart.
     void matchSelected(const std::optional<rf::MatchSolution>& solution);
+    // The line window's list "кабель": a catalogue cable, or none for the
+    // user's own line. Recomputes the line.
+    void chooseCable(std::optional<rf::Cable> cable);
 
     // Puts the impedance into Text1 and Text2 as the results are shown
     // there and runs the chain of Enter in Text1, as if the user had typed

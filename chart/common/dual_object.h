@@ -8,7 +8,7 @@
 
 #include "automation/dispatch.h"
 #include "automation/unknown.h"
-#include "chart/server_objects.h"
+#include "chart/common/server_objects.h"
 
 namespace chart {
 

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "automation/hresult.h"
-#include "chart/graphics/type_library.h"
 #include "runtime/automation_types.h"
 #include "runtime/error.h"
 #include "runtime/file_writing.h"
@@ -16,17 +15,17 @@ namespace chart {
 
 automation::HRESULT Picture::get_Width(std::int32_t* pixels)
 {
-    return automation::callBoundary(kErrorSource, [&] { *pixels = m_image.width(); });
+    return automation::callBoundary(m_errorSource, [&] { *pixels = m_image.width(); });
 }
 
 automation::HRESULT Picture::get_Height(std::int32_t* pixels)
 {
-    return automation::callBoundary(kErrorSource, [&] { *pixels = m_image.height(); });
+    return automation::callBoundary(m_errorSource, [&] { *pixels = m_image.height(); });
 }
 
 automation::HRESULT Picture::Pixel(std::int32_t x, std::int32_t y, std::int32_t* colour)
 {
-    return automation::callBoundary(kErrorSource, [&] {
+    return automation::callBoundary(m_errorSource, [&] {
         if (!m_image.valid(x, y))
             runtime::raise(runtime::ErrorKind::OutOfRange,
                            "pixel " + std::to_string(x) + ", " + std::to_string(y) + " is outside the picture");
@@ -37,7 +36,7 @@ automation::HRESULT Picture::Pixel(std::int32_t x, std::int32_t y, std::int32_t*
 
 automation::HRESULT Picture::SaveAsFile(const std::string& path)
 {
-    return automation::callBoundary(kErrorSource, [&] {
+    return automation::callBoundary(m_errorSource, [&] {
         if (m_image.isNull())
             runtime::raise(runtime::ErrorKind::InvalidArgument, "the picture is empty: the control has no size yet");
         // Encoded first and written whole, so that a failed write never

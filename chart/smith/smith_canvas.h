@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "chart/plot/surface.h"
+#include "chart/common/drawing_units.h"
 #include "runtime/automation_types.h"
 
 namespace chart {

@@ -61,16 +61,6 @@ const automation::InterfaceDescription& SmithChartControl::Description()
 
 // --- the two dual interfaces -------------------------------------------------------
 
-namespace {
-
-bool Describes(const automation::InterfaceDescription& description, automation::DISPID member)
-{
-    return std::any_of(description.members.begin(), description.members.end(),
-                       [&](const automation::MemberDescription& m) { return m.dispid == member; });
-}
-
-} // namespace
-
 automation::HRESULT SmithChartControl::QueryInterface(const automation::Guid& iid, void** object)
 {
     if (object && iid == tarvic::IID_SmithChartData) {
@@ -81,32 +71,10 @@ automation::HRESULT SmithChartControl::QueryInterface(const automation::Guid& ii
     return Base::QueryInterface(iid, object);
 }
 
-automation::HRESULT SmithChartControl::GetIDsOfNames(const automation::Guid& iid, const std::string* names,
-                                                     std::uint32_t count, automation::LCID lcid,
-                                                     automation::DISPID* ids)
-{
-    const automation::InterfaceDescription& data = SmithChartDataDescription();
-    if (count > 0 && names && data.idOfName(names[0]) != automation::DISPID_UNKNOWN)
-        return automation::dispatchGetIDsOfNames(data, names, count, ids);
-    return Base::GetIDsOfNames(iid, names, count, lcid, ids);
-}
-
-automation::HRESULT SmithChartControl::Invoke(automation::DISPID member, const automation::Guid& iid,
-                                              automation::LCID lcid, std::uint16_t flags,
-                                              automation::DispParams& params, automation::Variant* result,
-                                              automation::ExcepInfo* excepInfo, std::uint32_t* argError)
-{
-    const automation::InterfaceDescription& data = SmithChartDataDescription();
-    if (Describes(data, member))
-        return automation::dispatchInvoke(data, static_cast<tarvic::SmithChartData*>(this), member, flags, params,
-                                          result, excepInfo, argError);
-    return Base::Invoke(member, iid, lcid, flags, params, result, excepInfo, argError);
-}
-
 SmithChartControl::SmithChartControl()
 {
     SmithWidget& widget = *Widget();
-    widget.onResize = [this](int width, int height) { OnWidgetResized(width, height); };
+    widget.onResize = [this] { OnWidgetResized(); };
     widget.onClick = [this](PixelPoint pointer) { OnWidgetClicked(pointer); };
 }
 
@@ -180,12 +148,11 @@ std::optional<Impedance> SmithChartControl::ImpedanceUnder(PixelPoint pointer) c
     return z;
 }
 
-void SmithChartControl::OnWidgetResized(int width, int height) noexcept
+void SmithChartControl::OnWidgetResized() noexcept
 {
-    m_ResizeSeen = true;
-    m_SizedOnce = true;
+    if (!ResizeBegins())
+        return;
     try {
-        RequireWidget().picture().resize(width, height, m_Settings.m_BackColor);
         Draw();
     } catch (const std::exception& error) {
         qWarning("Tarvic.SmithChart: drawing after a resize failed: %s", error.what());
@@ -238,11 +205,13 @@ void SmithChartControl::OnWidgetClicked(PixelPoint pointer) noexcept
 
 // Every setting persists, so every put tells a design host to save.
 template <class T>
-void SmithChartControl::PutSetting(T& field, T value, const char* propertyName)
+void SmithChartControl::PutSetting(const char* key, T value)
 {
-    field = value;
-    DrawIfAutoDraw();
-    NotifyChanged(propertyName);
+    const PersistedSetting<SmithChartControl>& setting = StoreSetting(*this, PersistedSettings(), key, value);
+    if (setting.redraws)
+        DrawIfAutoDraw();
+    if (setting.notifies)
+        NotifyChanged(setting.key);
 }
 
 automation::HRESULT SmithChartControl::get_Z0(double* value)
@@ -254,7 +223,7 @@ automation::HRESULT SmithChartControl::put_Z0(double value)
 {
     return Member([&] {
         RequireReferenceImpedance(value);
-        PutSetting(m_Z0, value, "Z0");
+        PutSetting("Z0", value);
     });
 }
 
@@ -265,7 +234,7 @@ automation::HRESULT SmithChartControl::get_GridVisible(runtime::VBool* value)
 
 automation::HRESULT SmithChartControl::put_GridVisible(runtime::VBool value)
 {
-    return Member([&] { PutSetting(m_Settings.m_GridVisible, value, "GridVisible"); });
+    return Member([&] { PutSetting("GridVisible", value); });
 }
 
 automation::HRESULT SmithChartControl::get_AdmittanceGrid(runtime::VBool* value)
@@ -275,7 +244,7 @@ automation::HRESULT SmithChartControl::get_AdmittanceGrid(runtime::VBool* value)
 
 automation::HRESULT SmithChartControl::put_AdmittanceGrid(runtime::VBool value)
 {
-    return Member([&] { PutSetting(m_Settings.m_AdmittanceGrid, value, "AdmittanceGrid"); });
+    return Member([&] { PutSetting("AdmittanceGrid", value); });
 }
 
 automation::HRESULT SmithChartControl::get_AutoDraw(runtime::VBool* value)
@@ -287,10 +256,7 @@ automation::HRESULT SmithChartControl::put_AutoDraw(runtime::VBool value)
 {
     // Stored only, as Graphics does: the host asks for the picture when it
     // wants it.
-    return Member([&] {
-        m_AutoDraw = value;
-        NotifyChanged("AutoDraw");
-    });
+    return Member([&] { PutSetting("AutoDraw", value); });
 }
 
 automation::HRESULT SmithChartControl::get_BackColor(std::int32_t* value)
@@ -300,7 +266,7 @@ automation::HRESULT SmithChartControl::get_BackColor(std::int32_t* value)
 
 automation::HRESULT SmithChartControl::put_BackColor(std::int32_t value)
 {
-    return Member([&] { PutSetting(m_Settings.m_BackColor, value, "BackColor"); });
+    return Member([&] { PutSetting("BackColor", value); });
 }
 
 // --- the lists -----------------------------------------------------------------
@@ -387,7 +353,7 @@ automation::HRESULT SmithChartControl::Clear()
 
 automation::HRESULT SmithChartControl::get_Image(automation::IPictureDisp** value)
 {
-    return Member([&] { *value = NewReference(new Picture(RequireWidget().picture().image())); });
+    return Member([&] { *value = NewReference(new Picture(RequireWidget().picture().image(), kTexts.source)); });
 }
 
 automation::HRESULT SmithChartControl::DrawChart()
@@ -528,15 +494,7 @@ automation::HRESULT SmithChartControl::get_MarkersCount(const automation::Varian
 automation::HRESULT SmithChartControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                                                  std::int32_t height)
 {
-    return Member([&] {
-        SmithWidget& widget = RequireBoundsWidget(width, height);
-        const QSize before = widget.size();
-        m_ResizeSeen = false;
-        widget.setGeometry(left, top, width, height);
-        const QSize pictureSize(widget.picture().width(), widget.picture().height());
-        if (!m_ResizeSeen && (widget.size() != before || pictureSize != widget.size() || !m_SizedOnce))
-            SendResize(widget, before);
-    });
+    return Member([&] { PlaceWindow(left, top, width, height); });
 }
 
 } // namespace chart

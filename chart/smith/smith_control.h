@@ -10,6 +10,9 @@
 
 #include "chart/common/control_object.h"
 #include "chart/common/keyed_list.h"
+#include "chart/common/settings_table.h"
+#include "chart/common/second_dispatch.h"
+#include "chart/smith/smith_description.h"
 #include "chart/smith/smith_drawing.h"
 #include "chart/smith/smith_widget.h"
 #include "chart/tarvic_graphics.h"
@@ -19,8 +22,9 @@ namespace chart {
 // The source named in the error information of the Smith chart's members.
 inline constexpr char kSmithErrorSource[] = "Tarvic.SmithChart";
 
-class SmithChartControl final : public ControlObject<SmithChartControl, tarvic::SmithChartDual, SmithWidget>,
-                                public tarvic::SmithChartData {
+class SmithChartControl final
+    : public ControlObject<SmithChartControl, tarvic::SmithChartDual, SmithWidget>,
+      public SecondDispatch<tarvic::SmithChartData, &SmithChartDataDescription> {
     using Base = ControlObject<SmithChartControl, tarvic::SmithChartDual, SmithWidget>;
 
 public:
@@ -28,27 +32,20 @@ public:
     static constexpr ControlTexts kTexts{kSmithErrorSource, "the Smith chart has been closed by its host",
                                          "the Smith chart's window no longer exists"};
     static const automation::InterfaceDescription& Description();
+    // The control's IDispatch serves "_SmithChartData" too.
+    static const automation::InterfaceDescription& SecondDescription() { return SmithChartDataDescription(); }
+    void* SecondInterface() noexcept { return static_cast<tarvic::SmithChartData*>(this); }
 
     // The settings hold zeros until the host runs InitNew or Load.
     SmithChartControl();
 
-    // IUnknown and IDispatch of both dual interfaces: the data interface
-    // is one more answer of QueryInterface, and the control's IDispatch
-    // serves the names and DISPIDs of both (they lie apart).
+    // IUnknown of both dual interfaces: the data interface is one more
+    // answer of QueryInterface. Each interface's IDispatch serves its own
+    // description; the control's (the default one's) serves both, whose
+    // DISPIDs lie apart.
     automation::HRESULT QueryInterface(const automation::Guid& iid, void** object) override;
     std::uint32_t AddRef() override { return Base::AddRef(); }
     std::uint32_t Release() override { return Base::Release(); }
-    automation::HRESULT GetTypeInfoCount(std::uint32_t* count) override { return Base::GetTypeInfoCount(count); }
-    automation::HRESULT GetTypeInfo(std::uint32_t index, automation::LCID lcid,
-                                    const automation::InterfaceDescription** info) override
-    {
-        return Base::GetTypeInfo(index, lcid, info);
-    }
-    automation::HRESULT GetIDsOfNames(const automation::Guid& iid, const std::string* names, std::uint32_t count,
-                                      automation::LCID lcid, automation::DISPID* ids) override;
-    automation::HRESULT Invoke(automation::DISPID member, const automation::Guid& iid, automation::LCID lcid,
-                               std::uint16_t flags, automation::DispParams& params, automation::Variant* result,
-                               automation::ExcepInfo* excepInfo, std::uint32_t* argError) override;
 
     // tarvic::SmithChartDual
     automation::HRESULT get_Z0(double* value) override;
@@ -127,12 +124,14 @@ private:
     // invalid-argument error, after the grid is drawn.
     void Draw();
     void DrawIfAutoDraw();
+    // The persisted settings, the puts' store and what each put does.
+    static SettingsTable<SmithChartControl> PersistedSettings();
     template <class T>
-    void PutSetting(T& field, T value, const char* propertyName);
+    void PutSetting(const char* key, T value);
 
-    // The resize rule, where no caller waits for an error: the picture
-    // takes the new size and is drawn; a fault goes to the developer log.
-    void OnWidgetResized(int width, int height) noexcept;
+    // The resize rule, where no caller waits for an error: the picture has
+    // taken the new size and is drawn; a fault goes to the developer log.
+    void OnWidgetResized() noexcept;
     void OnWidgetClicked(PixelPoint pointer) noexcept;
 
     double m_Z0 = 0;
@@ -146,8 +145,6 @@ private:
     // The map of the last drawing, which clicks are read through.
     SmithLayout m_Layout;
 
-    bool m_ResizeSeen = false;
-    bool m_SizedOnce = false;
     std::uint64_t m_DrawCount = 0;
 };
 

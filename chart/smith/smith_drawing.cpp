@@ -315,11 +315,11 @@ void DrawTraces(SmithCanvas& canvas, const SmithMap& map, std::span<const SmithT
 void DrawMarkers(MarkDrawer& marks, const SmithMap& map, std::span<const SmithTrace> traces)
 {
     for (const SmithTrace& trace : traces) {
-        const std::span<const Reflection> points = trace.reflections();
+        const std::span<const TraceReflection> points = trace.reflections();
         for (const SmithMarker& marker : trace.markers().values()) {
             if (static_cast<std::size_t>(marker.index) >= points.size())
                 continue;
-            const PixelPoint at = map.ToPixel(points[static_cast<std::size_t>(marker.index)]);
+            const PixelPoint at = map.ToPixel(Reflection(points[static_cast<std::size_t>(marker.index)]));
             if (std::isfinite(at.x) && std::isfinite(at.y))
                 marks.draw(at, marker.color, marker.caption);
         }

@@ -25,6 +25,7 @@ public:
     SmithImage& operator=(const SmithImage&) = delete;
 
     // Keeps nothing of the old picture; the new one is filled with colour.
+    // The out-of-memory error leaves the old picture as it was.
     void resize(int width, int height, runtime::Colour colour);
     // The finished picture: ends the painter that drawing keeps open, so a
     // copy taken from here is never painted on afterwards.

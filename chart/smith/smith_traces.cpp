@@ -30,76 +30,62 @@ Reflection ReflectionAt(std::complex<double> z, double z0)
     return {((r - z0) * (r + z0) + x * x) / denominator, 2 * x * z0 / denominator};
 }
 
-struct Sample {
-    std::size_t index;
-    double x, y;
-};
+// Qt's raster engine leaves the upper halves of the AVX registers in use
+// after it paints, and on processors that keep track of them every SSE
+// instruction after that waits on them: the merging loop ran 2.5 times
+// slower after a drawing than before one. Clearing them first costs a
+// cycle; the lower halves, which the loop's values live in, are kept.
+void ClearVectorUpperHalves() noexcept
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        __asm__ volatile("vzeroupper");
+#endif
+}
 
-// Merges runs of consecutive points that stay within half a pixel of the
-// run's first point, and writes the polylines.
-class RunMerger {
+// Writes the polylines of ReduceTrace: the points kept of each run, in
+// their order, placed on the picture.
+class PolylineWriter {
 public:
-    explicit RunMerger(TracePolylines& polylines) : m_out(polylines) {}
-
-    void add(std::size_t index, double x, double y)
+    PolylineWriter(const SmithMap& map, std::span<const TraceReflection> reflections, TracePolylines& polylines)
+        : m_map(map), m_reflections(reflections), m_out(polylines)
     {
-        if (m_running && std::abs(x - m_first.x) <= 0.5 && std::abs(y - m_first.y) <= 0.5) {
-            const Sample sample{index, x, y};
-            m_last = sample;
-            if (x < m_left.x)
-                m_left = sample;
-            if (x > m_right.x)
-                m_right = sample;
-            if (y < m_top.y)
-                m_top = sample;
-            if (y > m_bottom.y)
-                m_bottom = sample;
-            return;
-        }
-        flush();
-        m_first = m_last = m_left = m_right = m_top = m_bottom = {index, x, y};
-        m_running = true;
+        m_out.points.clear();
+        m_out.starts.clear();
     }
 
-    // A point without a place: the polyline ends here.
-    void gap()
+    // The run's points at these indices (some may repeat), in any order.
+    void run(std::array<std::size_t, 6> kept)
     {
-        flush();
-        m_lineOpen = false;
-    }
-
-    void finish() { gap(); }
-
-private:
-    void flush()
-    {
-        if (!m_running)
-            return;
-        m_running = false;
         if (!m_lineOpen) {
             m_out.starts.push_back(m_out.points.size());
             m_lineOpen = true;
         }
-        if (m_first.index == m_last.index) {
-            emit(m_first);
+        if (kept[0] == kept[5]) {
+            emit(kept[0]);
             return;
         }
-        std::array<Sample, 6> kept{m_first, m_left, m_right, m_top, m_bottom, m_last};
-        std::sort(kept.begin(), kept.end(), [](const Sample& a, const Sample& b) { return a.index < b.index; });
-        std::size_t previous = static_cast<std::size_t>(-1);
-        for (const Sample& sample : kept)
-            if (sample.index != previous) {
-                emit(sample);
-                previous = sample.index;
-            }
+        std::sort(kept.begin(), kept.end());
+        emit(kept[0]);
+        for (std::size_t k = 1; k < kept.size(); ++k)
+            if (kept[k] != kept[k - 1])
+                emit(kept[k]);
     }
 
-    void emit(const Sample& sample) { m_out.points.push_back({PictureCoordinate(sample.x), PictureCoordinate(sample.y)}); }
+    void gap() { m_lineOpen = false; }
 
+private:
+    void emit(std::size_t index)
+    {
+        const PixelPoint at = m_map.ToPixel(Reflection(m_reflections[index]));
+        m_out.points.push_back({PictureCoordinate(at.x), PictureCoordinate(at.y)});
+    }
+
+    const SmithMap& m_map;
+    std::span<const TraceReflection> m_reflections;
     TracePolylines& m_out;
-    bool m_running = false;
     bool m_lineOpen = false;
-    Sample m_first{}, m_last{}, m_left{}, m_right{}, m_top{}, m_bottom{};
 };
 
 } // namespace
@@ -128,28 +114,57 @@ void SmithTrace::useReferenceImpedance(double z0)
         return;
     m_reflections.resize(m_impedances.size());
     for (std::size_t i = 0; i < m_impedances.size(); ++i)
-        m_reflections[i] = ReflectionAt(m_impedances[i], z0);
+        m_reflections[i] = TraceReflection(ReflectionAt(m_impedances[i], z0));
     m_reflectionsZ0 = z0;
 }
 
-void ReduceTrace(const SmithMap& map, std::span<const Reflection> reflections, TracePolylines& polylines)
+void ReduceTrace(const SmithMap& map, std::span<const TraceReflection> reflections, TracePolylines& polylines)
 {
-    polylines.points.clear();
-    polylines.starts.clear();
-    const double cx = map.centreX(), cy = map.centreY(), radius = map.radius();
-    RunMerger merger(polylines);
-    for (std::size_t i = 0; i < reflections.size(); ++i) {
-        const double x = cx + reflections[i].real() * radius;
-        const double y = cy - reflections[i].imag() * radius;
-        if (std::isfinite(x) && std::isfinite(y))
-            merger.add(i, x, y);
-        else
-            merger.gap();
+    // Half a pixel on the reflection plane: runs are found there, and only
+    // the points kept are placed on the picture.
+    const float half = static_cast<float>(0.5 / map.radius());
+    PolylineWriter writer(map, reflections, polylines);
+    ClearVectorUpperHalves();
+    const std::size_t count = reflections.size();
+    std::size_t i = 0;
+    while (i < count) {
+        const float anchorX = reflections[i].real(), anchorY = reflections[i].imag();
+        if (!std::isfinite(anchorX) || !std::isfinite(anchorY)) {
+            writer.gap();
+            ++i;
+            continue;
+        }
+        float left = anchorX, right = anchorX, low = anchorY, high = anchorY;
+        std::size_t leftmost = i, rightmost = i, lowest = i, highest = i;
+        std::size_t j = i + 1;
+        for (; j < count; ++j) {
+            const float x = reflections[j].real(), y = reflections[j].imag();
+            // A point that is no number fails this too and ends the run.
+            if (!(std::abs(x - anchorX) <= half && std::abs(y - anchorY) <= half))
+                break;
+            if (x < left) {
+                left = x;
+                leftmost = j;
+            }
+            if (x > right) {
+                right = x;
+                rightmost = j;
+            }
+            if (y < low) {
+                low = y;
+                lowest = j;
+            }
+            if (y > high) {
+                high = y;
+                highest = j;
+            }
+        }
+        writer.run({i, leftmost, rightmost, lowest, highest, j - 1});
+        i = j;
     }
-    merger.finish();
 }
 
-std::optional<std::size_t> NearestTracePoint(const SmithMap& map, std::span<const Reflection> reflections,
+std::optional<std::size_t> NearestTracePoint(const SmithMap& map, std::span<const TraceReflection> reflections,
                                              PixelPoint pointer, double* distance)
 {
     // Compared on the reflection plane, where the picture's distances are
@@ -158,7 +173,7 @@ std::optional<std::size_t> NearestTracePoint(const SmithMap& map, std::span<cons
     std::optional<std::size_t> nearest;
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < reflections.size(); ++i) {
-        const double d = std::norm(reflections[i] - target);
+        const double d = std::norm(Reflection(reflections[i]) - target);
         if (d < best) {
             best = d;
             nearest = i;

@@ -29,6 +29,12 @@ struct SmithMarker {
     std::string caption;
 };
 
+// Gamma of a trace's point as it is drawn: a float places a point within
+// a thousandth of a pixel on any picture the chart can have, and a million
+// of them take half the memory (and its bandwidth, which drawing is bound
+// by) that doubles would.
+using TraceReflection = std::complex<float>;
+
 class SmithTrace {
 public:
     // The points R[i] + jX[i] in ohms; R and X of equal length.
@@ -44,7 +50,7 @@ public:
     runtime::Colour color() const noexcept { return m_colour; }
     std::size_t size() const noexcept { return m_impedances.size(); }
     // As of the last useReferenceImpedance.
-    std::span<const Reflection> reflections() const noexcept { return m_reflections; }
+    std::span<const TraceReflection> reflections() const noexcept { return m_reflections; }
     KeyedList<SmithMarker>& markers() noexcept { return m_markers; }
     const KeyedList<SmithMarker>& markers() const noexcept { return m_markers; }
 
@@ -52,7 +58,7 @@ private:
     std::string m_key;
     runtime::Colour m_colour;
     std::vector<std::complex<double>> m_impedances;
-    std::vector<Reflection> m_reflections;
+    std::vector<TraceReflection> m_reflections;
     double m_reflectionsZ0 = 0;
     KeyedList<SmithMarker> m_markers;
 };
@@ -74,11 +80,11 @@ struct TracePolylines {
         return std::span<const PointF>(points).subspan(starts[i], end - starts[i]);
     }
 };
-void ReduceTrace(const SmithMap& map, std::span<const Reflection> reflections, TracePolylines& polylines);
+void ReduceTrace(const SmithMap& map, std::span<const TraceReflection> reflections, TracePolylines& polylines);
 
 // The trace point nearest to pointer on the picture, or none for a trace
 // without a point that has a place.
-std::optional<std::size_t> NearestTracePoint(const SmithMap& map, std::span<const Reflection> reflections,
+std::optional<std::size_t> NearestTracePoint(const SmithMap& map, std::span<const TraceReflection> reflections,
                                              PixelPoint pointer, double* distance = nullptr);
 
 } // namespace chart

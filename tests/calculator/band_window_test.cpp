@@ -185,11 +185,11 @@ TEST_F(BandWindowTest, TheMarkerIsTheLoadAndTheOtherWindowsFollow)
     EXPECT_EQ(count, 1);
 
     // Another quantity and place change the plot, not the marker.
-    Form5Window().quantityList().setListIndex(3);
+    choose(Form5Window().quantityList(), 3);
     EXPECT_EQ(forma().band.settings.quantity, BandQuantity::ResistanceReactance);
     automation::throwIfFailed(curves->get_DataCurveCount(&count));
     EXPECT_EQ(count, 2) << "R and X";
-    Form5Window().placeList().setListIndex(1);
+    choose(Form5Window().placeList(), 1);
     EXPECT_EQ(forma().band.settings.place, BandPlace::AtLineInput);
     EXPECT_EQ(shown(BandOutput::MarkerFrequency), "150");
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
@@ -17,6 +18,7 @@
 
 #include "calculator/windows/main_window.h"
 #include "separator.h"
+#include "toolkit/combo_box.h"
 #include "toolkit/handler.h"
 #include "toolkit/text_box.h"
 
@@ -51,6 +53,15 @@ protected:
                         return entry;
         ADD_FAILURE() << "no menu entry \"" << text << "\"";
         return nullptr;
+    }
+
+    // A list's entry chosen as the user chooses it: the list's handler runs
+    // for the user's choices only, not for setListIndex.
+    static void choose(toolkit::ComboBox& list, int index)
+    {
+        auto* box = static_cast<QComboBox*>(list.widget());
+        box->setCurrentIndex(index);
+        emit box->activated(index);
     }
 
     // Replaces the field's text as a user would: empties it, then types.

@@ -267,7 +267,7 @@ TEST_F(SmithWindowTest, AClickRightAfterAListChangeEntersWhatLiesUnderThePointer
     Form4& window = openChart();
     enterLoad(4, "50", "0");  // 300 ohm
     const std::array<std::string, 7> fields = fieldTexts();
-    forma().impedanceList().setListIndex(1);  // 75 ohm, no chain yet
+    choose(forma().impedanceList(), 1);  // 75 ohm, no chain yet
     EXPECT_EQ(fieldTexts(), fields) << "the main window's fields stay";
     EXPECT_EQ(automation::getProperty(window.SmithChart1(), dispid::Z0).toR8(), 75) << "the grid follows at once";
 

@@ -498,6 +498,17 @@ TEST_F(SmithFixture, ImpedancesAppearWhereTheChartPutsThem)
     }
 }
 
+TEST_F(SmithFixture, ItsPictureReportsFaultsAsTheSmithChart)
+{
+    Size(100, 100);
+    ComPtr<automation::IPictureDisp> image;
+    ASSERT_OK(chart->get_Image(image.put()));
+    std::int32_t colour = 0;
+    const HRESULT hr = image->Pixel(100, 0, &colour);
+    EXPECT_EQ(automation::errorKindFromHresult(hr), runtime::ErrorKind::OutOfRange);
+    EXPECT_EQ(automation::takeErrorInfo().source, "Tarvic.SmithChart");
+}
+
 TEST_F(SmithFixture, TheChartStaysRoundAndCentredAtAnySize)
 {
     ASSERT_OK(chart->put_GridVisible(runtime::VFalse));

@@ -39,24 +39,27 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // --- merging -----------------------------------------------------------------------
 
-std::vector<Reflection> Circle(std::size_t count, double magnitude, double turns)
+using chart::TraceReflection;
+
+std::vector<TraceReflection> Circle(std::size_t count, double magnitude, double turns)
 {
-    std::vector<Reflection> points(count);
+    std::vector<TraceReflection> points(count);
     for (std::size_t i = 0; i < count; ++i)
-        points[i] = std::polar(magnitude, 2 * M_PI * turns * static_cast<double>(i) / static_cast<double>(count));
+        points[i] = TraceReflection(
+            std::polar(magnitude, 2 * M_PI * turns * static_cast<double>(i) / static_cast<double>(count)));
     return points;
 }
 
 TEST(SmithTraceMerging, PointsAPixelApartAreAllKeptInOrder)
 {
     const SmithMap map(200, 200, 150, 50);
-    const std::vector<Reflection> points = Circle(200, 0.5, 1);  // 2.4 pixels apart
+    const std::vector<TraceReflection> points = Circle(200, 0.5, 1);  // 2.4 pixels apart
     chart::TracePolylines polylines;
     chart::ReduceTrace(map, points, polylines);
     ASSERT_EQ(polylines.count(), 1u);
     ASSERT_EQ(polylines.points.size(), points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const PixelPoint at = map.ToPixel(points[i]);
+        const PixelPoint at = map.ToPixel(Reflection(points[i]));
         EXPECT_NEAR(polylines.points[i].x, at.x, 1e-3);
         EXPECT_NEAR(polylines.points[i].y, at.y, 1e-3);
     }
@@ -65,10 +68,10 @@ TEST(SmithTraceMerging, PointsAPixelApartAreAllKeptInOrder)
 TEST(SmithTraceMerging, DensePointsMergeAndEveryPointStaysWithinAPixelOfWhatIsKept)
 {
     const SmithMap map(400, 400, 380, 50);
-    std::vector<Reflection> points = Circle(100000, 0.7, 3);
+    std::vector<TraceReflection> points = Circle(100000, 0.7, 3);
     // A ripple finer than a pixel, as a measurement's noise.
     for (std::size_t i = 0; i < points.size(); ++i)
-        points[i] *= 1 + 5e-4 * std::sin(0.37 * static_cast<double>(i));
+        points[i] *= static_cast<float>(1 + 5e-4 * std::sin(0.37 * static_cast<double>(i)));
     chart::TracePolylines polylines;
     chart::ReduceTrace(map, points, polylines);
     ASSERT_EQ(polylines.count(), 1u);
@@ -81,8 +84,8 @@ TEST(SmithTraceMerging, DensePointsMergeAndEveryPointStaysWithinAPixelOfWhatIsKe
     for (const chart::PointF p : polylines.points)
         kept.insert({static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))});
     std::size_t far = 0;
-    for (const Reflection gamma : points) {
-        const PixelPoint at = map.ToPixel(gamma);
+    for (const TraceReflection gamma : points) {
+        const PixelPoint at = map.ToPixel(Reflection(gamma));
         const int x = static_cast<int>(std::floor(at.x)), y = static_cast<int>(std::floor(at.y));
         bool near = false;
         for (int dx = -1; dx <= 1 && !near; ++dx)
@@ -92,31 +95,32 @@ TEST(SmithTraceMerging, DensePointsMergeAndEveryPointStaysWithinAPixelOfWhatIsKe
     }
     EXPECT_EQ(far, 0u);
     // The first and the last point are kept exactly.
-    EXPECT_NEAR(polylines.points.front().x, map.ToPixel(points.front()).x, 1e-3);
-    EXPECT_NEAR(polylines.points.back().y, map.ToPixel(points.back()).y, 1e-3);
+    EXPECT_NEAR(polylines.points.front().x, map.ToPixel(Reflection(points.front())).x, 1e-3);
+    EXPECT_NEAR(polylines.points.back().y, map.ToPixel(Reflection(points.back())).y, 1e-3);
 }
 
 TEST(SmithTraceMerging, ATurningPointInsideAPixelIsKept)
 {
-    const SmithMap map(0, 0, 1, 50);  // Gamma is the pixel position
-    std::vector<Reflection> points;
+    const SmithMap map(0, 0, 100, 50);  // a hundredth of Gamma a pixel
+    std::vector<TraceReflection> points;
     for (int i = 0; i <= 40; ++i)
-        points.push_back({10 + 0.01 * i, -0.002 * i});  // out to the tip at 10.4
+        points.push_back({0.1f + 0.0001f * static_cast<float>(i), -0.00002f * static_cast<float>(i)});  // out to the tip
     for (int i = 1; i <= 40; ++i)
-        points.push_back({10.4 - 0.01 * i, -0.08 - 0.002 * i});  // and back
+        points.push_back({0.104f - 0.0001f * static_cast<float>(i), -0.0008f - 0.00002f * static_cast<float>(i)});  // and back
     chart::TracePolylines polylines;
     chart::ReduceTrace(map, points, polylines);
     ASSERT_LE(polylines.points.size(), 6u);
     float farthest = 0;
     for (const chart::PointF p : polylines.points)
         farthest = std::max(farthest, p.x);
-    EXPECT_FLOAT_EQ(farthest, 10.4f);
+    EXPECT_NEAR(farthest, 10.4f, 1e-3);
 }
 
 TEST(SmithTraceMerging, APointWithoutAPlaceBreaksTheLine)
 {
     const SmithMap map(200, 200, 150, 50);
-    const std::vector<Reflection> points = {{0.1, 0}, {0.2, 0.1}, {kNaN, 0}, {0.3, 0.3}, {0.5, 0.2}, {0.6, kNaN}};
+    constexpr float kNoNumber = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<TraceReflection> points = {{0.1f, 0}, {0.2f, 0.1f}, {kNoNumber, 0}, {0.3f, 0.3f}, {0.5f, 0.2f}, {0.6f, kNoNumber}};
     chart::TracePolylines polylines;
     chart::ReduceTrace(map, points, polylines);
     ASSERT_EQ(polylines.count(), 2u);
@@ -132,14 +136,14 @@ TEST(SmithTraceMerging, ImpedancesBecomeReflectionsAtTheReferenceImpedance)
     chart::SmithTrace trace("t", R, X, 0);
     trace.useReferenceImpedance(50);
     const SmithMap map(0, 0, 1, 50);
-    const std::span<const Reflection> gamma = trace.reflections();
+    const std::span<const TraceReflection> gamma = trace.reflections();
     ASSERT_EQ(gamma.size(), R.size());
     for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_LT(std::abs(gamma[i] - map.ReflectionOf({R[i], X[i]})), 1e-15) << i;
+        EXPECT_LT(std::abs(Reflection(gamma[i]) - map.ReflectionOf({R[i], X[i]})), 1e-7) << i;
     EXPECT_TRUE(std::isnan(gamma[5].real()));
     EXPECT_FALSE(std::isfinite(std::abs(gamma[6])));  // -Z0 has no place
     trace.useReferenceImpedance(100);
-    EXPECT_NEAR(trace.reflections()[2].real(), 0, 1e-15);
+    EXPECT_NEAR(trace.reflections()[2].real(), 0, 1e-7);
 }
 
 // --- the members ---------------------------------------------------------------

@@ -117,6 +117,37 @@ const InterfaceDescription* describe(IDispatch* object)
     return description;
 }
 
+// What an object's IDispatch serves: its own description, and for a
+// control's default interface also every other dual interface of the type
+// library that the control answers (their DISPIDs lie apart).
+std::vector<const InterfaceDescription*> describeServed(IDispatch* object, bool control)
+{
+    std::vector<const InterfaceDescription*> served;
+    const InterfaceDescription* own = describe(object);
+    if (!own)
+        return served;
+    served.push_back(own);
+    bool isDefault = false;
+    for (const automation::ClassDescription* c : chart::TarvicTypeLibrary().classes)
+        isDefault = isDefault || c->defaultInterface == own;
+    if (!control || !isDefault)
+        return served;
+    for (const InterfaceDescription* d : chart::TarvicTypeLibrary().interfaces) {
+        if (d == own || !(d->flags & automation::IFACE_DUAL))
+            continue;
+        void* other = nullptr;
+        if (automation::succeeded(object->QueryInterface(d->iid, &other)) && other) {
+            static_cast<automation::IUnknown*>(other)->Release();
+            served.push_back(d);
+        }
+    }
+    return served;
+}
+
+// The member that one of the descriptions holds for the DISPID and flags.
+const MemberDescription* servedMember(const std::vector<const InterfaceDescription*>& descriptions, DISPID id,
+                                      std::uint16_t flags);
+
 // The member Invoke serves for these flags, as the dispatcher picks it.
 const MemberDescription* servedMember(const InterfaceDescription& d, DISPID id, std::uint16_t flags)
 {
@@ -138,6 +169,15 @@ bool leftOut(const InterfaceDescription& d, DISPID id)
         if (m.dispid == id && (m.name == "About" || m.name == "SaveAsFile"))
             return true;
     return false;
+}
+
+const MemberDescription* servedMember(const std::vector<const InterfaceDescription*>& descriptions, DISPID id,
+                                      std::uint16_t flags)
+{
+    for (const InterfaceDescription* d : descriptions)
+        if (const MemberDescription* m = servedMember(*d, id, flags))
+            return m;
+    return nullptr;
 }
 
 bool sameVariant(const Variant& a, const Variant& b)
@@ -238,6 +278,10 @@ public:
         m_pool.push_back({object.as<IDispatch>(automation::IID_IDispatch), Role::Control});
         if (!m_host || !m_pool.back().object)
             broken("a control answers IControl and IDispatch");
+        // Its other dual interfaces, each through its own IDispatch too.
+        for (const InterfaceDescription* d : describeServed(m_pool.front().object.get(), true))
+            if (d != describe(m_pool.front().object.get()))
+                m_pool.push_back({object.as<IDispatch>(d->iid), Role::Control});
         switch (m_in.below(3)) {
         case 0:
             check(m_host->InitNew(), "InitNew");
@@ -630,9 +674,11 @@ private:
         // The caller's own reference for the length of the call, as a host
         // holds the pointer it calls through.
         const Held target = m_pool[m_in.below(m_pool.size())];
-        const InterfaceDescription* d = describe(target.object.get());
-        if (!d)
+        const std::vector<const InterfaceDescription*> described =
+            describeServed(target.object.get(), target.role == Role::Control);
+        if (described.empty())
             broken("GetTypeInfo describes every object");
+        const InterfaceDescription* d = described[m_in.below(described.size())];
         DISPID id = 0;
         std::uint16_t flags = 0;
         if (!d->members.empty() && m_in.below(8) != 0) {
@@ -647,9 +693,10 @@ private:
             id = m_in.raw<DISPID>();
             flags = m_in.raw<std::uint16_t>();
         }
-        if (leftOut(*d, id))
-            return;
-        const MemberDescription* served = servedMember(*d, id, flags);
+        for (const InterfaceDescription* each : described)
+            if (leftOut(*each, id))
+                return;
+        const MemberDescription* served = servedMember(described, id, flags);
         // Every element a run adds is drawn at every later drawing: past a
         // dozen, more of them only slow the run down.
         const bool adds = served && served->name.starts_with("Add");
@@ -748,9 +795,11 @@ private:
         if (m_pool.empty())
             return;
         const Held target = m_pool[m_in.below(m_pool.size())];
-        const InterfaceDescription* d = describe(target.object.get());
-        if (!d)
+        const std::vector<const InterfaceDescription*> described =
+            describeServed(target.object.get(), target.role == Role::Control);
+        if (described.empty())
             broken("GetTypeInfo describes every object");
+        const InterfaceDescription* d = described[m_in.below(described.size())];
         const std::uint32_t count = static_cast<std::uint32_t>(m_in.below(5));
         std::vector<std::string> names;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -785,8 +834,9 @@ private:
             broken("GetIDsOfNames is S_OK exactly when it knows every name", count ? ids[0] : 0, hr);
         if (count > 0 && ids[0] != automation::DISPID_UNKNOWN) {
             bool named = false;
-            for (const MemberDescription& m : d->members)
-                named = named || (m.dispid == ids[0] && automation::namesEqual(m.name, names[0]));
+            for (const InterfaceDescription* each : described)
+                for (const MemberDescription& m : each->members)
+                    named = named || (m.dispid == ids[0] && automation::namesEqual(m.name, names[0]));
             if (!named)
                 broken("a DISPID from GetIDsOfNames belongs to a member of that name", ids[0], hr);
         }

@@ -422,8 +422,10 @@ const FaultCase kFaults[] = {
     {"not finite", "a.s1p", "# MHz S RI\n1 nan 0\n", TF::NotANumber, 2, "a finite number, found 'nan'"},
     {"out of range", "a.s1p", "# MHz S RI\n1 1e999 0\n", TF::NotANumber, 2, "within the range of double"},
     {"negative frequency", "a.s1p", "# MHz S RI\n-1 0 0\n", TF::NotANumber, 2, "a frequency of 0 or above"},
-    {"value missing at the end", "a.s2p", "# MHz S RI\n1 0 0 0 0 0 0 0 0\n2 0 0 0 0 0 0 0\n", TF::PortCountMismatch, 3,
-     "9 values on the line of each frequency of a 2-port, found 8"},
+    {"value missing at the end", "a.s2p", "# MHz S RI\n1 0 0 0 0 0 0 0 0\n2 0 0 0 0 0 0 0\n! end\n\n", TF::MissingValues, 5,
+     "1 more values for the frequency 2000000 Hz, found the end of the file"},
+    {"a value missing inside", "a.s2p", "# MHz S RI\n1 0 0 0 0 0 0 0 0\n2 0 0 0 0 0 0 0\n3 0 0 0 0 0 0 0 0\n",
+     TF::PortCountMismatch, 3, "9 values on the line of each frequency of a 2-port, found 8"},
     {"version 2 ends inside a frequency", "a.ts",
      "[Version] 2.0\n# MHz S RI\n[Number of Ports] 1\n[Network Data]\n1 0\n\n", TF::MissingValues, 6,
      "1 more values for the frequency 1000000 Hz, found the end of the file"},
@@ -495,7 +497,7 @@ const FaultCase kFaults[] = {
      TF::MisplacedKeyword, 6, "[Noise Data] only in a 2-port file"},
     {"noise frequencies backwards", "a.s2p", "# MHz S RI\n1 0 0 0 0 0 0 0 0\n2 0 0 0 0 0 0 0 0\n1 1 0.5 0 0.4\n0.5 1 0.5 0 0.4\n",
      TF::FrequencyNotIncreasing, 5, "a noise frequency above the previous one"},
-    {"noise row too short", "a.s2p", "# MHz S RI\n1 0 0 0 0 0 0 0 0\n2 0 0 0 0 0 0 0 0\n1 1 0.5 0\n",
+    {"noise row too short", "a.s2p", "# MHz S RI\n1 0 0 0 0 0 0 0 0\n2 0 0 0 0 0 0 0 0\n1 1 0.5 0\n2 1 0.5 0 0.4\n",
      TF::PortCountMismatch, 4, "5 values on the line of each frequency of noise data, found 4"},
     {"noise count", "a.ts",
      "[Version] 2.0\n# MHz S RI\n[Number of Ports] 2\n[Two-Port Data Order] 12_21\n[Number of Noise Frequencies] 2\n"
@@ -587,6 +589,7 @@ TEST(TouchstoneReading, TheFormsUsersFilesTake)
          {1},
          {0.5, 0}},
         {"a name without the port count, a 1-port line", "measured.txt", "# Hz S RI\n1 0.5 0\n", {1}, {0.5, 0}},
+        {"the option line before [Version]", "a.ts", "# Hz S RI\n[Version] 2.0\n[Number of Ports] 1\n1 0.5 0\n", {1}, {0.5, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
