@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "rf/matched_band.h"
 #include "runtime/error.h"
 
 namespace calculator {
@@ -53,25 +54,31 @@ BandPoint bandPoint(double frequencyHz, std::complex<double> gamma, double z0)
 
 namespace {
 
-// The load's reflection, against the network's Z0, seen through the
-// network at f, against z0.
-std::complex<double> matched(const rf::Network& network, double f, std::complex<double> atLoad, double z0)
+// Each frequency's load through the network: the reflections renormalised
+// to the network's Z0 where it differs, through it, and back.
+std::vector<std::complex<double>> throughNetwork(const rf::Network& network, const std::vector<double>& frequencyHz,
+                                                 const std::vector<std::complex<double>>& atLoad, double z0)
 {
-    return renormalised(rf::inputReflectionOfReflection(network, f, renormalised(atLoad, z0, network.z0)),
-                        network.z0, z0);
+    std::vector<std::complex<double>> gamma(atLoad.size());
+    if (network.z0 == z0) {
+        rf::matchedReflection(network, frequencyHz, atLoad, gamma);
+        return gamma;
+    }
+    std::vector<std::complex<double>> onNetwork(atLoad.size());
+    for (std::size_t i = 0; i < atLoad.size(); ++i)
+        onNetwork[i] = renormalised(atLoad[i], z0, network.z0);
+    rf::matchedReflection(network, frequencyHz, onNetwork, gamma);
+    for (std::complex<double>& g : gamma)
+        g = renormalised(g, network.z0, z0);
+    return gamma;
 }
 
 void matchView(BandView& view, const Measurement& measurement, const BandMatching& matching)
 {
+    const std::vector<std::complex<double>> atLoad = std::move(view.gamma);
+    view.gamma = throughNetwork(matching.ideal, measurement.frequencyHz, atLoad, view.z0);
     for (const auto& [key, network] : matching.standard)
-        view.variants.push_back({key, std::vector<std::complex<double>>(view.gamma.size())});
-    for (std::size_t i = 0; i < view.gamma.size(); ++i) {
-        const double f = measurement.frequencyHz[i];
-        const std::complex<double> atLoad = view.gamma[i];
-        view.gamma[i] = matched(matching.ideal, f, atLoad, view.z0);
-        for (std::size_t v = 0; v < matching.standard.size(); ++v)
-            view.variants[v].gamma[i] = matched(matching.standard[v].second, f, atLoad, view.z0);
-    }
+        view.variants.push_back({key, throughNetwork(network, measurement.frequencyHz, atLoad, view.z0)});
 }
 
 } // namespace

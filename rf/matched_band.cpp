@@ -115,7 +115,40 @@ void finishBlock(const Block& block, double z0, std::span<const Complex> loads, 
     }
 }
 
+// Γ = (V − Z0 I) / (V + Z0 I) for V = a·Z0(1 + Γl) + jb(1 − Γl) and
+// I = jc·Z0(1 + Γl) + d(1 − Γl), the wave at the load taken as one.
+void finishReflections(const Block& block, double z0, std::span<const Complex> loads, std::span<Complex> out)
+{
+    for (std::size_t i = 0; i < block.size; ++i) {
+        const double gr = loads[i].real(), gi = loads[i].imag();
+        const double pr = z0 * (1 + gr), pi = z0 * gi;  // Z0 (1 + Γl)
+        const double qr = 1 - gr, qi = -gi;              // 1 − Γl
+        const double a = block.a[i], b = block.b[i], c = block.c[i], d = block.d[i];
+        const double vr = a * pr - b * qi, vi = a * pi + b * qr;
+        const double ir = d * qr - c * pi, ii = d * qi + c * pr;
+        const double nr = vr - z0 * ir, ni = vi - z0 * ii;
+        const double dr = vr + z0 * ir, di = vi + z0 * ii;
+        const double scale = 1 / (dr * dr + di * di);
+        out[i] = {(nr * dr + ni * di) * scale, (ni * dr - nr * di) * scale};
+    }
+}
+
 }  // namespace
+
+void matchedReflection(const Network& network, std::span<const double> frequencies,
+                       std::span<const Complex> loadReflections, std::span<Complex> reflections)
+{
+    if (loadReflections.size() != frequencies.size() || reflections.size() != frequencies.size())
+        runtime::raise(runtime::ErrorKind::InvalidArgument, "one load and one reflection for each frequency");
+    Block block;
+    for (std::size_t start = 0; start < frequencies.size(); start += kBlock) {
+        const std::size_t size = std::min(kBlock, frequencies.size() - start);
+        startBlock(block, frequencies.subspan(start, size), network.designFrequency);
+        for (const Element& element : network.parts())
+            addElement(block, element);
+        finishReflections(block, network.z0, loadReflections.subspan(start, size), reflections.subspan(start, size));
+    }
+}
 
 void matchedVswr(const Network& network, std::span<const double> frequencies, std::span<const Complex> loads,
                  std::span<double> vswr)

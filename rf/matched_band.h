@@ -15,4 +15,11 @@ namespace rf {
 void matchedVswr(const Network& network, std::span<const double> frequencies, std::span<const Complex> loads,
                  std::span<double> vswr);
 
+// reflections[i] at the network's input for the load whose reflection on
+// the network's Z0 is loadReflections[i], measured at frequencies[i]: what
+// inputReflectionOfReflection gives point by point. The three spans have
+// one length, else the invalid-argument error.
+void matchedReflection(const Network& network, std::span<const double> frequencies,
+                       std::span<const Complex> loadReflections, std::span<Complex> reflections);
+
 }  // namespace rf

@@ -2,7 +2,8 @@
 // L-networks with their E12 and E24 parts and the VSWR those give, four stubs,
 // two quarter-wave transformers), and the VSWR after matching over a
 // measured band of 10^5 points with the ideal parts and with both series of
-// standard parts, for each kind of network.
+// standard parts, for each kind of network; and the reflection there, which
+// the band window's view after matching is made of.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -78,6 +79,34 @@ void BM_MatchedBand(benchmark::State& state)
 }
 // An L-network (three networks), an open stub, a quarter-wave transformer.
 BENCHMARK(BM_MatchedBand)->Arg(0)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The band window's view after matching: the reflection at the input for
+// every point, with the ideal parts and both series of standard parts.
+void BM_MatchedBandReflection(benchmark::State& state)
+{
+    constexpr double f0 = 100e6;
+    const Band band = measuredBand(100000, f0);
+    std::vector<rf::Complex> gamma;
+    for (const rf::Complex z : band.loads)
+        gamma.push_back((z - 50.0) / (z + 50.0));
+    const rf::MatchResult result = rf::matchLoad(50, {20, -60}, f0);
+    const rf::MatchSolution& solution = result.solutions.at(static_cast<std::size_t>(state.range(0)));
+    std::vector<const rf::Network*> networks{&solution.network};
+    for (const rf::StandardParts& parts : solution.standard)
+        networks.push_back(&parts.network);
+    std::vector<rf::Complex> through(band.frequencies.size());
+    for (auto _ : state) {
+        for (const rf::Network* network : networks) {
+            rf::matchedReflection(*network, band.frequencies, gamma, through);
+            benchmark::DoNotOptimize(through.data());
+        }
+    }
+    state.SetLabel(solution.standard.empty() ? "ideal" : "ideal, E12 and E24");
+    state.counters["ns per point and network"] = benchmark::Counter(
+        static_cast<double>(band.frequencies.size() * networks.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MatchedBandReflection)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

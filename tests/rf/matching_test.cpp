@@ -393,6 +393,21 @@ TEST(MatchedBand, InputReflectionOfAnImpedanceOrAReflection)
         }
         EXPECT_LT(std::abs(rf::inputReflectionOfReflection(s.network, 144e6, rf::reflectionOf(50, {30, -40}))), 1e-12);
     }
+    // Over a band, as point by point.
+    std::vector<double> frequencies;
+    std::vector<Complex> loads;
+    for (int i = 0; i < 600; ++i) {
+        frequencies.push_back(100e6 + 1e5 * i);
+        loads.push_back(std::polar(0.999 * (i % 7) / 6, 0.01 * i));
+    }
+    std::vector<Complex> through(frequencies.size());
+    for (const rf::MatchSolution& s : result.solutions) {
+        rf::matchedReflection(s.network, frequencies, loads, through);
+        for (std::size_t i = 0; i < frequencies.size(); ++i)
+            EXPECT_LT(std::abs(through[i] - rf::inputReflectionOfReflection(s.network, frequencies[i], loads[i])), 1e-12);
+    }
+    EXPECT_THROW(rf::matchedReflection(result.solutions[0].network, frequencies, loads, std::span(through).first(5)),
+                 runtime::RuntimeError);
 }
 
 TEST(MatchedBand, TotalReflectionsAndMismatchedSpans)
