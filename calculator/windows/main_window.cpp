@@ -260,8 +260,8 @@ void Forma::arrangeWindows()
     // The line window's bottom meets the stacked windows' bottom, frames and
     // all, while it stands against the main window's right edge; arranged
     // after that, the others see its height.
-    if (Form3* line = Form3Window.ifLoaded(); line && voltage && line->Top() == Top())
-        line->meetBottom(Top() + kDockOffsetTop + voltage->Height());
+    if (Form3* lineWindow = Form3Window.ifLoaded(); lineWindow && voltage && lineWindow->Top() == Top())
+        lineWindow->meetBottom(Top() + kDockOffsetTop + voltage->Height());
 
     const auto open = openDockedWindows();
     std::map<DockedWindow, WindowPosition> lastPlaced;
