@@ -304,9 +304,12 @@ void Forma::lineChanged()
     handBandDown();
     if (Form4* chart = Form4Window.ifLoaded())
         chart->showChart(line, selectedImpedance());
-    // After the chart, which it draws its path on.
+    // After the chart, which it draws its path on; at the band marker's
+    // frequency while a measurement is open, where the load comes from.
     if (Form6* matching = Form6Window.ifLoaded())
-        matching->showMatching(line);
+        matching->showMatching(line, band.measurement() && band.measurement()->size() > 0
+                                         ? band.markerFrequencyHz()
+                                         : line.inputs.frequencyMHz * 1e6);
 }
 
 void Forma::matchSelected(const std::optional<rf::MatchSolution>& solution)

@@ -30,10 +30,10 @@ constexpr int listWidth()
 
 } // namespace
 
-MatchingInputs matchingInputs(const LineState& line)
+MatchingInputs matchingInputs(const LineState& line, double frequencyHz)
 {
     const Impedance load = smithImpedance(line.z0, line.load);
-    return {line.z0, {load.R, load.X}, line.inputs.frequencyMHz * 1e6, line.inputs.velocityFactor};
+    return {line.z0, {load.R, load.X}, frequencyHz, line.inputs.velocityFactor};
 }
 
 Form6::Form6()
@@ -70,12 +70,12 @@ void Form6::Form_Unload()
         main->matchSelected(std::nullopt);
 }
 
-void Form6::showMatching(const LineState& line)
+void Form6::showMatching(const LineState& line, double frequencyHz)
 {
     const int selected = m_list1->ListIndex();
     const std::optional<rf::MatchKind> selectedKind =
         selected >= 0 ? std::optional(m_view.result.solutions[static_cast<std::size_t>(selected)].kind) : std::nullopt;
-    m_view = matchingView(matchingInputs(line));
+    m_view = matchingView(matchingInputs(line, frequencyHz));
     m_label1->setCaption(m_view.caption);
     m_showing = true;
     m_list1->Clear();

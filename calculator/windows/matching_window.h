@@ -21,8 +21,8 @@ class ListBox;
 namespace calculator {
 
 // What the window matches for the line it is handed: the load as the chart
-// shows it, at the line window's frequency and on its line.
-MatchingInputs matchingInputs(const LineState& line);
+// shows it, at the frequency given (Hz), on the line's velocity factor.
+MatchingInputs matchingInputs(const LineState& line, double frequencyHz);
 
 class Form6 final : public toolkit::Form {
 public:
@@ -32,10 +32,11 @@ public:
     // A closed window leaves no path on the chart and no network in the band.
     void Form_Unload() override;
 
-    // Computes the match of the line's load and shows it. The row selected
-    // before stays selected when the new match has a solution of its kind
-    // in that place.
-    void showMatching(const LineState& line);
+    // Computes the match of the line's load at the frequency (Hz: the line
+    // window's, or the band marker's while a measurement is open) and shows
+    // it. The row selected before stays selected when the new match has a
+    // solution of its kind in that place.
+    void showMatching(const LineState& line, double frequencyHz);
 
     // The solution of the selected row; none without a selection.
     std::optional<rf::MatchSolution> selectedSolution() const;

@@ -8,10 +8,12 @@
 #include <QClipboard>
 #include <QTest>
 
+#include <complex>
 #include <string>
 
 #include "automation/dispatch.h"
 #include "calculator/arrangement.h"
+#include "calculator/band.h"
 #include "calculator/windows/main_window.h"
 #include "calculator/windows/matching_window.h"
 #include "calculator/windows/smith_window.h"
@@ -140,6 +142,26 @@ TEST_F(MatchingWindowTest, AChartOpenedLaterShowsTheSelectedPath)
     rows().setListIndex(3);
     menuEntry("Круговая диаграмма")->trigger();
     EXPECT_EQ(paths(), 2);
+}
+
+// With a measurement open the load is the band marker's, and so is the
+// frequency, whatever the line window was given since.
+TEST_F(MatchingWindowTest, WithAMeasurementTheMarkersFrequency)
+{
+    Measurement m;
+    m.referenceOhms = 50;
+    for (const double f : {50e6, 100e6, 150e6}) {
+        m.frequencyHz.push_back(f);
+        const std::complex<double> z(20, -60 * 100e6 / f);
+        m.reflection.push_back((z - 50.0) / (z + 50.0));
+    }
+    forma().openMeasurement(m);
+    openMatching();
+    forma().moveMarkerTo(1);
+    setFrequency(500);
+    EXPECT_EQ(Form6Window().captionLabel().Caption(), "нагрузка 20 − j60 Ω, Z0 = 50 Ω, 100 МГц");
+    ASSERT_EQ(rows().ListCount(), 10);
+    EXPECT_EQ(rows().List(0).rfind("Г-звено\tпаралл. L 251 нГн, посл. L 138 нГн", 0), 0u) << rows().List(0);
 }
 
 TEST_F(MatchingWindowTest, CtrlCCopiesTheSelectedRow)
