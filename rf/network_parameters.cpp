@@ -72,8 +72,8 @@ void scatteringFromNormalisedHybrid(const Complex h[4], Complex s[4])
 
 }  // namespace
 
-bool scatteringFrom(NetworkMatrix kind, const Complex* m, std::size_t n, const double* references, Complex* s,
-                    Complex* scratch)
+bool scatteringFrom(
+    NetworkMatrix kind, const Complex* m, std::size_t n, const double* references, Complex* s, Complex* scratch)
 {
     if (kind == NetworkMatrix::Hybrid || kind == NetworkMatrix::InverseHybrid) {
         if (n != 2)
@@ -137,11 +137,14 @@ Complex fromPolarDegrees(double magnitude, double degrees)
 {
     // Reduced to (−180°, 180°] first, so that the quarter turns an
     // analyser writes (0, ±90, 180) give exact zeros rather than 1e-16.
-    double angle = std::fmod(degrees, 360.0);
-    if (angle > 180.0)
-        angle -= 360.0;
-    else if (angle <= -180.0)
-        angle += 360.0;
+    double angle = degrees;
+    if (angle > 180.0 || angle <= -180.0) {  // rare: files write (−180°, 180°]
+        angle = std::fmod(angle, 360.0);
+        if (angle > 180.0)
+            angle -= 360.0;
+        else if (angle <= -180.0)
+            angle += 360.0;
+    }
     if (angle == 0.0)
         return {magnitude, 0.0};
     if (angle == 90.0)
@@ -166,7 +169,7 @@ Complex portImpedance(Complex z0, Complex s11)
     if (denominator == 0.0)
         return {std::numeric_limits<double>::infinity(), 0.0};
     return {(numerator.real() * re + numerator.imag() * im) / denominator,
-            (numerator.imag() * re - numerator.real() * im) / denominator};
+        (numerator.imag() * re - numerator.real() * im) / denominator};
 }
 
 }  // namespace rf

@@ -41,19 +41,18 @@ std::string located(const std::string& file, int line, const char* lineWord, con
 
 }  // namespace
 
-TouchstoneError::TouchstoneError(TouchstoneFault fault, std::string file, int line, std::string english,
-                                 std::string russian)
-    : runtime::RuntimeError(runtime::ErrorKind::FileFormat, located(file, line, "line", english),
-                            located(file, line, "строка", russian))
+TouchstoneError::TouchstoneError(
+    TouchstoneFault fault, std::string file, int line, std::string english, std::string russian)
+    : runtime::RuntimeError(
+        runtime::ErrorKind::FileFormat, located(file, line, "line", english), located(file, line, "строка", russian))
     , m_fault(fault)
     , m_file(std::move(file))
     , m_line(line)
+    , m_english(std::move(english))
+    , m_russian(std::move(russian))
 {
 }
 
-Complex NoiseRow::optimumReflection() const
-{
-    return fromPolarDegrees(optimumMagnitude, optimumAngleDegrees);
-}
+Complex NoiseRow::optimumReflection() const { return fromPolarDegrees(optimumMagnitude, optimumAngleDegrees); }
 
 }  // namespace rf
