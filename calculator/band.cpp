@@ -37,6 +37,14 @@ BandLine bandLineOf(const LineInputs& inputs)
     return {inputs.lengthM, inputs.velocityFactor, [loss](double) { return loss; }};
 }
 
+BandLine bandLineOf(const LineInputs& inputs, const std::optional<rf::Cable>& cable)
+{
+    if (!cable)
+        return bandLineOf(inputs);
+    return {inputs.lengthM, cable->velocityFactor,
+            [model = *cable](double hz) { return model.lossDbPer100m(hz / 1e6); }};
+}
+
 BandPoint bandPoint(double frequencyHz, std::complex<double> gamma, double z0)
 {
     BandPoint p{};
@@ -235,8 +243,10 @@ AxisRange axisRangeOf(double lo, double hi)
 {
     if (!finite(lo) || !finite(hi) || lo > hi)
         return {0, 1, 0.2};
-    if (hi - lo < 1e-12 * std::max(1.0, std::fabs(hi))) {
-        // One value: a division either side of it.
+    // Values that differ only past the sixth digit (an analyser's rounding
+    // of a flat trace) are one value: a division either side of it, not
+    // a plot of the noise.
+    if (hi - lo <= 1e-6 * std::max(std::fabs(hi), std::fabs(lo))) {
         const double half = lo == 0 ? 1 : std::fabs(lo) * 0.1;
         lo -= half;
         hi += half;

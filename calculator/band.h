@@ -15,6 +15,7 @@
 
 #include "calculator/line_physics.h"
 #include "calculator/smith_marks.h"
+#include "rf/cable.h"
 #include "rf/matching_network.h"
 
 namespace calculator {
@@ -67,6 +68,9 @@ struct BandLine {
 };
 // The typed loss held constant.
 BandLine bandLineOf(const LineInputs& inputs);
+// The line window's line: with a catalogue cable its loss model at each
+// frequency, else the typed loss held constant.
+BandLine bandLineOf(const LineInputs& inputs, const std::optional<rf::Cable>& cable);
 
 // Everything the band window shows at one point.
 struct BandPoint {

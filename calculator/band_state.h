@@ -8,6 +8,7 @@
 
 #include "calculator/band.h"
 #include "calculator/line_physics.h"
+#include "calculator/line_state.h"
 
 namespace calculator {
 
@@ -34,9 +35,10 @@ public:
     void setMatching(std::optional<BandMatching> matching);
 
     // The view for z0 and the line; the same object (and generation) until
-    // the measurement, z0, the place or the line's length, velocity factor
-    // or loss change. The invalid-argument error without a measurement.
-    const BandView& view(double z0, const LineInputs& line);
+    // the measurement, z0, the place or the line's length, velocity factor,
+    // loss or cable change. The invalid-argument error without a
+    // measurement.
+    const BandView& view(double z0, const LineState& line);
     std::uint64_t generation() const noexcept { return m_generation; }
 
     // The measured load at every point in ohms, for the chart's trace (an
@@ -55,6 +57,7 @@ private:
         double z0;
         BandPlace place;
         double lengthM, velocityFactor, attenuation;
+        std::string cable;
         std::uint64_t matching;
         friend bool operator==(const ViewKey&, const ViewKey&) = default;
     };

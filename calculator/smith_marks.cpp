@@ -37,7 +37,10 @@ SmithMarks smithMarks(const LineState& line, double z0)
                                  ? reflectionOf((std::complex<double>(load.R, load.X) - z0) /
                                                 (std::complex<double>(load.R, load.X) + z0))
                                  : Reflection{1, 0};
-    LineState renormalised{line.inputs, line.cable, z0, gamma, computeLine(z0, gamma, line.inputs)};
+    LineState renormalised = line;
+    renormalised.z0 = z0;
+    renormalised.load = gamma;
+    renormalised.result = computeLine(z0, gamma, line.inputs);
     return smithMarks(renormalised);
 }
 

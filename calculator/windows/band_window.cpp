@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "automation/dispatch.h"
+#include "calculator/entry.h"
 #include "calculator/windows/main_window.h"
 #include "calculator/windows/program_icon.h"
 #include "calculator/windows/window_look.h"
@@ -78,9 +79,9 @@ const char* axisLabel(BandQuantity quantity)
     case BandQuantity::Vswr: return "КСВ";
     case BandQuantity::ReturnLoss: return "дБ";
     case BandQuantity::ReflectionMagnitude: return "|Γ|";
-    case BandQuantity::ResistanceReactance: return "Ом";
-    case BandQuantity::ImpedanceMagnitude: return "Ом";
-    case BandQuantity::Phase: return "град";
+    case BandQuantity::ResistanceReactance: return "R, X, Ω";
+    case BandQuantity::ImpedanceMagnitude: return "|Z|, Ω";
+    case BandQuantity::Phase: return "°";
     }
     return "";
 }
@@ -229,7 +230,8 @@ void Form5::placeOutputs()
         box.setAlignment(toolkit::Alignment::Right);
         box.setFont(kSymbolFont);
         box.setLocked(true);
-        box.setTabIndex(2 + fieldNumber);
+        // Reading order: the lists, then row by row, left before right.
+        box.setTabIndex(2 + design.row * 2 + design.column);
         m_outputs[static_cast<std::size_t>(design.output)] = &box;
         ++fieldNumber;
         toolkit::Label& label = addLabel("Label" + std::to_string(labelNumber++), left,
@@ -248,14 +250,14 @@ void Form5::placeOutputs()
     m_threshold->setFont(kSymbolFont);
     m_threshold->setMaxLength(6);
     m_threshold->setText(runtime::plainNumberText(2));
-    m_threshold->setTabIndex(2);
+    m_threshold->setTabIndex(2 + kOutputRows * 2);
     m_threshold->onKeyPress([this](std::int16_t& keyAscii) { thresholdKey(keyAscii); });
     ++fieldNumber;
     const int bandsTop = thresholdTop + kRowPitch + 60;
     toolkit::TextBox& bands = addTextBox("Text" + std::to_string(fieldNumber), kColumnLeft[0], bandsTop,
                                          kClientWidth - 2 * kColumnLeft[0], kBandsHeight,
                                          toolkit::TextBoxStyle::MultiLineReadOnly);
-    bands.setTabIndex(2 + fieldNumber);
+    bands.setTabIndex(3 + kOutputRows * 2);
     m_outputs[static_cast<std::size_t>(BandOutput::Bands)] = &bands;
     addLine("Line1", 0, kChartTop + kChartHeight + 60, kClientWidth, kChartTop + kChartHeight + 60);
     setClientSize(kClientWidth, bandsTop + kBandsHeight + 120);
@@ -305,12 +307,17 @@ void Form5::showBand(const BandView& view, std::uint64_t generation, const BandS
     m_quantities->setListIndex(static_cast<int>(settings.quantity));
     m_places->setListIndex(static_cast<int>(settings.place));
     m_showing = false;
-    if (!m_curvesShown || generation != m_shownGeneration || settings.quantity != m_shownQuantity) {
+    const bool newView = !m_curvesShown || generation != m_shownGeneration;
+    if (newView || settings.quantity != m_shownQuantity) {
         m_frequencies = view.frequencyMHz;
         sendCurves(view, settings.quantity);
         m_curvesShown = true;
         m_shownGeneration = generation;
         m_shownQuantity = settings.quantity;
+    }
+    if (newView || settings.vswrThreshold != m_shownThreshold) {
+        m_shownThreshold = settings.vswrThreshold;
+        m_threshold->setText(runtime::plainNumberText(settings.vswrThreshold));
         const VswrAnalysis analysis = analyseVswr(view, settings.vswrThreshold);
         outputField(BandOutput::MinimumVswr).setText(valueText(analysis.minimumVswr, 3));
         outputField(BandOutput::MinimumFrequency).setText(valueText(analysis.minimumFrequencyMHz, 6));
@@ -415,14 +422,18 @@ void Form5::thresholdKey(std::int16_t& keyAscii)
 {
     if (keyfilter(keyAscii) != kEnterKey)
         return;
+    // Read as the main window's fields are: the user's separator, the same
+    // two messages; a threshold is a VSWR above 1.
     const std::optional<double> value = runtime::parseNumber(m_threshold->Text());
-    if (!value || !(*value > 1) || !std::isfinite(*value)) {
-        toolkit::MsgBox("Порог КСВ должен быть числом больше 1", toolkit::vbCritical | toolkit::vbOKOnly, "");
+    const Verdict verdict = !value || !std::isfinite(*value) ? Verdict::NotANumber
+                            : *value > 1                     ? Verdict::Accepted
+                                                             : Verdict::OutOfRange;
+    if (verdict != Verdict::Accepted) {
+        toolkit::MsgBox(entryMessage(verdict, "порога КСВ"), toolkit::vbCritical | toolkit::vbOKOnly, "");
         return;
     }
     BandSettings settings = m_settings;
     settings.vswrThreshold = *value;
-    m_curvesShown = false;  // the analysis is made anew
     if (m_handlers.settingsChanged)
         m_handlers.settingsChanged(settings);
 }

@@ -102,6 +102,7 @@ private:
     // What the chart holds, to tell a marker move from a new view.
     std::uint64_t m_shownGeneration = 0;
     BandQuantity m_shownQuantity = BandQuantity::Vswr;
+    double m_shownThreshold = 0;
     bool m_curvesShown = false;
     // The frequencies of the view shown, for the keys and clicks.
     std::vector<double> m_frequencies;

@@ -245,7 +245,9 @@ bool runWithProgress(const std::string& title, const std::function<void(const Pr
             if (dialog->wasCanceled())
                 shared->cancelled = true;
         }
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The windows keep drawing; what the user does waits for the dialog,
+        // which then takes it (it is modal).
+        QApplication::processEvents(dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, 10);
         QThread::msleep(5);
     }
     worker.join();
@@ -348,10 +350,9 @@ bool openSessionFrom(Forma& main, const std::string& path)
     remember(path);
     // A measurement that no longer reads is reported; the rest of the
     // session is taken all the same.
-    if (session->measurementPath.empty())
+    if (session->measurementPath.empty() ||
+        !openMeasurement(main, session->measurementPath, session->measurementPort, false))
         main.closeMeasurement();
-    else
-        openMeasurement(main, session->measurementPath, session->measurementPort, false);
     main.restoreSession(*session);
     return true;
 }
@@ -404,8 +405,15 @@ void placeDataMenu(Forma& main)
     toolkit::MenuItem& close = data.addItem("dataClose", "Закрыть измерение");
     close.onClick([&main] { closeMeasurement(main); });
 
-    // The files opened last, below a line, as desktop programs list them.
+    // What needs a measurement is offered only with one open.
     QMenu* menu = data.action()->menu();
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [&main, &saveAs, &table, &close] {
+        const bool open = main.band.measurement().has_value();
+        saveAs.setEnabled(open);
+        table.setEnabled(open);
+        close.setEnabled(open);
+    });
+    // The files opened last, below a line, as desktop programs list them.
     menu->addSeparator();
     RecentEntries& entries = recentEntries();
     entries.actions.clear();

@@ -7,6 +7,7 @@
 
 #include "calculator/windows/about_window.h"
 #include "calculator/windows/band_window.h"
+#include "calculator/windows/cable_catalogue.h"
 #include "calculator/windows/data_menu.h"
 #include "calculator/docking.h"
 #include "calculator/display_rules.h"
@@ -257,12 +258,6 @@ void Forma::arrangeWindows()
             voltageFrame->top = docked->top;
         }
 
-    // The line window's bottom meets the stacked windows' bottom, frames and
-    // all, while it stands against the main window's right edge; arranged
-    // after that, the others see its height.
-    if (Form3* lineWindow = Form3Window.ifLoaded(); lineWindow && voltage && lineWindow->Top() == Top())
-        lineWindow->meetBottom(Top() + kDockOffsetTop + voltage->Height());
-
     const auto open = openDockedWindows();
     std::map<DockedWindow, WindowPosition> lastPlaced;
     std::vector<DockedFrame> frames;
@@ -286,6 +281,10 @@ void Forma::arrangeWindows()
     }
     // Windows that closed are forgotten, so that they open in their place.
     m_lastPlaced = std::move(lastPlaced);
+    // The line window's bottom meets the stacked windows' bottom, frames and
+    // all.
+    if (Form3* line = Form3Window.ifLoaded(); line && voltage)
+        line->meetBottom(Top() + kDockOffsetTop + voltage->Height());
 }
 
 void Forma::impedanceListChanged()
@@ -405,7 +404,7 @@ void Forma::handBandDown()
         window->showNothing();
         return;
     }
-    const BandView& view = band.view(selectedImpedance(), line.inputs);
+    const BandView& view = band.view(selectedImpedance(), line);
     window->showBand(view, band.generation(), band.settings);
 }
 
@@ -475,7 +474,7 @@ std::optional<BandView> Forma::bandView()
 {
     if (!band.measurement())
         return std::nullopt;
-    return band.view(selectedImpedance(), line.inputs);
+    return band.view(selectedImpedance(), line);
 }
 
 Session Forma::session() const
@@ -491,6 +490,8 @@ Session Forma::session() const
     s.loadR = std::max(0.0, fieldValue(Field::Text1, parameters.rn));
     s.loadX = fieldValue(Field::Text2, parameters.xn);
     s.line = line.inputs;
+    if (line.cable)
+        s.cable = line.cable->name;
     if (const auto& m = band.measurement()) {
         s.measurementPath = m->path;
         s.measurementPort = m->port;
@@ -522,6 +523,13 @@ void Forma::restoreSession(const Session& session)
     for (int i = 0; i < m_combo1->ListCount(); ++i)
         if (m_combo1->ItemData(i) == session.z0)
             m_combo1->setListIndex(i);
+    // The cable by its name in the catalogue; one that is no longer there
+    // leaves the line of one's own with the cable's values as saved.
+    std::optional<rf::Cable> cable;
+    if (!session.cable.empty())
+        if (const rf::Cable* found = loadProgramCatalogue().find(session.cable))
+            cable = *found;
+    chooseCable(std::move(cable));
     line.inputs = session.line;
     BandSettings settings = band.settings;
     settings.quantity = session.quantity;

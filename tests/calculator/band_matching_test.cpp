@@ -7,6 +7,7 @@
 
 #include "calculator/band.h"
 #include "calculator/band_state.h"
+#include "calculator/line_state.h"
 #include "rf/impedance.h"
 #include "rf/matching.h"
 
@@ -83,7 +84,7 @@ TEST(BandMatching, ANewNetworkRenewsOnlyTheViewAfterMatching)
 {
     BandState state;
     state.open(seriesRc());
-    const LineInputs line;
+    const LineState line;
     const rf::MatchResult result = rf::matchLoad(50, {20, -60}, 100e6);
     state.view(50, line);
     const std::uint64_t atLoad = state.generation();

@@ -85,6 +85,18 @@ TEST(Band, LineInputAgreesWithTheLineWindow)
     EXPECT_NEAR(std::abs(through.gamma[1]), std::pow(10, -2 * 0.054 / 20), 1e-14);
     const BandView atLoad = viewOf(two, 50, BandPlace::AtLoad, lossy);
     EXPECT_EQ(atLoad.gamma[1], C(1, 0));
+
+    // A catalogue cable: its velocity factor and its model's loss at each
+    // frequency, whatever the typed inputs say.
+    rf::Cable cable;
+    cable.name = "test";
+    cable.velocityFactor = 0.8;
+    cable.k1 = 1;
+    cable.k2 = 0.01;
+    const BandLine throughCable = bandLineOf(inputs, cable);
+    EXPECT_EQ(throughCable.velocityFactor, 0.8);
+    EXPECT_DOUBLE_EQ(throughCable.lossDbPer100m(400e6), cable.lossDbPer100m(400));
+    EXPECT_EQ(bandLineOf(inputs, std::nullopt).lossDbPer100m(400e6), 8.5) << "one's own line: the typed loss";
 }
 
 TEST(Band, CurvesHaveASampleAtEveryFrequency)

@@ -25,6 +25,7 @@
 #include "calculator/windows/smith_window.h"
 #include "chart/tarvic_graphics.h"
 #include "program_test.h"
+#include "rf/touchstone.h"
 #include "runtime/number_text.h"
 #include "toolkit/combo_box.h"
 
@@ -202,6 +203,40 @@ TEST_F(BandWindowTest, TheMarkerIsTheLoadAndTheOtherWindowsFollow)
     EXPECT_LT(clicked, 170);
     EXPECT_EQ(number(Form3Window().inputField(LineField::Text1).Text()), clicked);
     EXPECT_TRUE(messages.empty()) << messages.front();
+
+    // The threshold of the analysis, and a threshold that means nothing.
+    typeAndEnter(Form5Window().thresholdField(), "1,2");
+    EXPECT_NE(shown(BandOutput::Bands).find("КСВ ≤ 1,2: "), std::string::npos) << shown(BandOutput::Bands);
+    EXPECT_EQ(forma().band.settings.vswrThreshold, 1.2);
+    typeAndEnter(Form5Window().thresholdField(), "1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(forma().band.settings.vswrThreshold, 1.2);
+
+    // Closed: the band window and the chart's trace are empty.
+    closeMeasurement(forma());
+    EXPECT_EQ(shown(BandOutput::MarkerFrequency), "");
+    automation::throwIfFailed(data->get_TracesCount(&traces));
+    EXPECT_EQ(traces, 0);
+}
+
+TEST_F(BandWindowTest, FocusFollowsTheReadingOrder)
+{
+    menuEntry("Диапазон")->trigger();
+    Form5& window = Form5Window();
+    std::vector<QWidget*> expected{window.quantityList().widget(), window.placeList().widget()};
+    for (const BandOutput o : {BandOutput::MarkerFrequency, BandOutput::Resistance, BandOutput::Vswr,
+                               BandOutput::Reactance, BandOutput::ReturnLoss, BandOutput::ImpedanceMagnitude,
+                               BandOutput::Magnitude, BandOutput::Phase, BandOutput::MinimumVswr,
+                               BandOutput::MinimumFrequency})
+        expected.push_back(window.outputField(o).widget());
+    expected.push_back(window.thresholdField().widget());
+    expected.push_back(window.outputField(BandOutput::Bands).widget());
+    expected.front()->setFocus(Qt::OtherFocusReason);
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
+        ASSERT_EQ(window.widget()->focusWidget(), expected[i]) << i;
+        QTest::keyClick(expected[i], Qt::Key_Tab);
+    }
+    EXPECT_EQ(window.widget()->focusWidget(), expected.back());
 }
 
 TEST_F(BandWindowTest, AFileOfSeveralPortsAsksWhichReflection)
@@ -272,6 +307,14 @@ TEST_F(BandWindowTest, TheTableAndTheSessionKeepTheWork)
     const std::string table = fileText(file("band.csv"));
     EXPECT_EQ(table.substr(0, table.find(';')), "Частота, МГц") << "a ';' under the comma";
     EXPECT_NE(table.find("\r\n130;"), std::string::npos);
+
+    // The measurement written back as a Touchstone file of either version.
+    ASSERT_TRUE(saveMeasurementTo(forma(), file("back.ts"), "Touchstone 2, MA (*.ts)"));
+    const rf::Touchstone back = rf::readTouchstoneFile(file("back.ts"));
+    EXPECT_EQ(back.version, rf::TouchstoneVersion::V2_0);
+    EXPECT_EQ(back.format, rf::NumberFormat::MA);
+    ASSERT_EQ(back.frequencyCount(), forma().band.measurement()->size());
+    EXPECT_NEAR(std::abs(back.sAt(30, 0, 0) - forma().band.measurement()->reflection[30]), 0, 1e-9);
 
     ASSERT_TRUE(saveSessionTo(forma(), file("work.velmora")));
     const Session saved = forma().session();

@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
@@ -55,15 +54,6 @@ protected:
         return nullptr;
     }
 
-    // A list's entry chosen as the user chooses it: the list's handler runs
-    // for the user's choices only, not for setListIndex.
-    static void choose(toolkit::ComboBox& list, int index)
-    {
-        auto* box = static_cast<QComboBox*>(list.widget());
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
-
     // Replaces the field's text as a user would: empties it, then types.
     static void type(toolkit::TextBox& box, const std::string& keys)
     {
@@ -74,6 +64,15 @@ protected:
     {
         type(box, keys);
         QTest::keyClick(box.widget(), Qt::Key_Return);
+    }
+
+    // A list's entry chosen as the user chooses it: from the entry beside
+    // it, one arrow key (a choice made by setListIndex runs no handler).
+    static void choose(toolkit::ComboBox& list, int index)
+    {
+        list.setListIndex(index > 0 ? index - 1 : index + 1);
+        QTest::keyClick(list.widget(), index > 0 ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(list.ListIndex(), index);
     }
 
     ScopedSeparator comma{','};
