@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cmath>
-#include <utility>
+#include <initializer_list>
 #include <numbers>
+#include <utility>
 
 #include "rf/impedance.h"
 #include "runtime/error.h"
@@ -48,7 +49,7 @@ Network networkOf(double z0, double frequency, std::initializer_list<Element> el
 bool isFinite(const Network& network)
 {
     for (const Element& element : network.parts())
-        if (!std::isfinite(element.value))
+        if (!std::isfinite(element.value) || !std::isfinite(element.impedance))
             return false;
     return true;
 }
