@@ -1,5 +1,6 @@
 #include "calculator/matching_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -22,6 +23,21 @@ rf::Complex throughLine(rf::Complex z, double zs, double wavelengths)
 rf::Complex withShunt(rf::Complex z, double susceptance)
 {
     return 1.0 / (1.0 / z + rf::Complex(0, susceptance));
+}
+
+// Along a line of zs from z, as far as wavelengths: Zs (z cos θ + jZs sin θ)
+// / (Zs cos θ + jz sin θ), finite at θ = 90°.
+std::vector<rf::Complex> locusAlong(rf::Complex z, double zs, double wavelengths)
+{
+    const int steps = std::max(1, static_cast<int>(std::ceil(wavelengths * 128)));
+    std::vector<rf::Complex> points;
+    points.reserve(static_cast<std::size_t>(steps) + 1);
+    for (int i = 0; i <= steps; ++i) {
+        const double theta = turnsToRadians(wavelengths * i / steps);
+        const double c = std::cos(theta), s = std::sin(theta);
+        points.push_back(zs * (z * c + rf::Complex(0, zs * s)) / (zs * c + z * rf::Complex(0, s)));
+    }
+    return points;
 }
 
 double stubSusceptance(const rf::Element& stub)
@@ -62,7 +78,7 @@ MatchingPath matchingPath(const rf::MatchSolution& solution, rf::Complex load)
                     path.steps.push_back({z, PathKind::Line, element.value});
                 z = throughLine(z, z0, element.value);
             } else {
-                path.transformer = Transformer{z, element.impedance};
+                path.transformer = Transformer{z, element.impedance, locusAlong(z, element.impedance, element.value)};
                 z = throughLine(z, element.impedance, element.value);
             }
             break;

@@ -3,8 +3,9 @@
 // chart, element by element from the load: a series part along its circle
 // of constant resistance, a shunt part or stub along its circle of constant
 // conductance, a length of line about the centre. A quarter-wave section of
-// another impedance than Z0 follows none of those circles: the path stops
-// where it goes in, and the section is marked there.
+// another impedance than Z0 follows none of those circles (on the Z0 chart
+// it runs along the half circle over the diameter from where it goes in to
+// the centre): it comes as the points of its own locus.
 
 #include <optional>
 #include <vector>
@@ -25,6 +26,9 @@ struct PathStep {
 struct Transformer {
     rf::Complex at;    // where it goes in, ohms (real)
     double impedance;  // of the section, ohms
+    // What the section makes of it along its length, from at to its end,
+    // in steps of 1/128 of a wavelength at most.
+    std::vector<rf::Complex> locus;
 };
 
 struct MatchingPath {

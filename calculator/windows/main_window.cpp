@@ -283,8 +283,8 @@ void Forma::arrangeWindows()
     m_lastPlaced = std::move(lastPlaced);
     // The line window's bottom meets the stacked windows' bottom, frames and
     // all.
-    if (Form3* line = Form3Window.ifLoaded(); line && voltage)
-        line->meetBottom(Top() + kDockOffsetTop + voltage->Height());
+    if (Form3* lineWindow = Form3Window.ifLoaded(); lineWindow && voltage)
+        lineWindow->meetBottom(Top() + kDockOffsetTop + voltage->Height());
 }
 
 void Forma::impedanceListChanged()
@@ -313,13 +313,8 @@ void Forma::lineChanged()
 
 void Forma::matchSelected(const std::optional<rf::MatchSolution>& solution)
 {
-    const Form6* matching = Form6Window.ifLoaded();
-    std::optional<MatchingPath> path;
-    if (solution && matching)
-        path = matchingPath(*solution, matching->view().load);
-    if (Form4* chart = Form4Window.ifLoaded())
-        chart->showMatchPath(path);
-    // The band after matching goes through the same network.
+    // The band after matching goes through the network; handed down first,
+    // since the band's trace on the chart goes before the path over it.
     std::optional<BandMatching> network;
     if (solution) {
         network = BandMatching{solution->network, {}};
@@ -328,6 +323,12 @@ void Forma::matchSelected(const std::optional<rf::MatchSolution>& solution)
     }
     band.setMatching(std::move(network));
     handBandDown();
+    const Form6* matching = Form6Window.ifLoaded();
+    std::optional<MatchingPath> path;
+    if (solution && matching)
+        path = matchingPath(*solution, matching->view().load);
+    if (Form4* chart = Form4Window.ifLoaded())
+        chart->showMatchPath(path);
 }
 
 void Forma::enterLine(const LineFieldAccess& fields)

@@ -91,6 +91,9 @@ void Form4::setTrace(const std::vector<double>& r, const std::vector<double>& x,
     if (generation != m_traceGeneration || !m_hasTrace) {
         automation::throwIfFailed(data->ClearTraces());
         m_hasTrace = false;
+        // The matching path's section went with it; the next drawing adds
+        // it again.
+        m_transformerTraceShown = false;
         m_traceMarker.reset();
         m_traceGeneration = generation;
         if (!r.empty()) {
@@ -139,6 +142,9 @@ void Form4::showMatchPath(const std::optional<MatchingPath>& path)
     if (m_transformerShown)
         automation::invokeMethod(chart, dispid::DeletePoint, {Variant(kTransformerPointKey)});
     m_transformerShown = false;
+    if (m_transformerTraceShown)
+        automation::invokeMethod(chart, tarvic::smith_data_dispid::DeleteTrace, {Variant(kTransformerTraceKey)});
+    m_transformerTraceShown = false;
     m_matchPath = path;
     addMatchPath();
     automation::invokeMethod(chart, dispid::DrawChart);
@@ -158,6 +164,21 @@ void Form4::addMatchPath()
         m_pathKeys.push_back(key);
     }
     if (const auto& transformer = m_matchPath->transformer) {
+        // Its locus is no path the chart knows: drawn as a trace of its
+        // points, which Clear leaves, so it is added only when not there.
+        if (!m_transformerTraceShown) {
+            std::vector<double> r, x;
+            for (const rf::Complex z : transformer->locus) {
+                r.push_back(z.real());
+                x.push_back(z.imag());
+            }
+            const auto data = automation::ComPtr<automation::IDispatch>(chart).as<tarvic::SmithChartData>(
+                tarvic::IID_SmithChartData);
+            if (!data)
+                runtime::raise(runtime::ErrorKind::ObjectDoesNotSupport, "the Smith chart takes no traces");
+            automation::throwIfFailed(data->AddTrace(kTransformerTraceKey, r, x, kMatchColour));
+            m_transformerTraceShown = true;
+        }
         const std::string caption =
             std::string(kTransformerPointKey) + " " + runtime::formatNumber(transformer->impedance, "0.00") + " Ω";
         automation::invokeMethod(chart, dispid::AddPoint,

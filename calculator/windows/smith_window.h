@@ -32,9 +32,10 @@ inline constexpr char kLineArcKey[] = "Линия";
 inline constexpr char kTraceKey[] = "Измерение";
 inline constexpr char kTraceMarkerKey[] = "M";
 // The matching path: its elements "Согл1", "Согл2", and a quarter-wave
-// section's place.
+// section's place and locus.
 inline constexpr char kMatchPathKey[] = "Согл";
 inline constexpr char kTransformerPointKey[] = "λ/4";
+inline constexpr char kTransformerTraceKey[] = "Согл λ/4";
 
 class Form4 final : public toolkit::Form {
 public:
@@ -76,6 +77,7 @@ private:
     // The keys of the matching path on the chart, until Clear takes them.
     std::vector<std::string> m_pathKeys;
     bool m_transformerShown = false;
+    bool m_transformerTraceShown = false;
 };
 
 extern toolkit::FormInstance<Form4> Form4Window;

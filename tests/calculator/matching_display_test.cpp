@@ -9,6 +9,7 @@
 
 #include "calculator/matching_display.h"
 #include "calculator/matching_path.h"
+#include "rf/impedance.h"
 #include "separator.h"
 
 namespace calculator {
@@ -178,6 +179,15 @@ TEST(MatchingPath, EveryNetworkReachesTheCentre)
                 EXPECT_LT(std::abs(path.transformer->at - z), 1e-9 * std::abs(z)) << load;
                 EXPECT_LT(std::abs(z.imag()), 1e-9 * std::abs(z)) << "the section goes in where the line is real";
                 EXPECT_EQ(path.transformer->impedance, solution.network.parts().back().impedance);
+                // The section's locus: from where it goes in to the centre,
+                // on the half circle over that diameter.
+                const auto& locus = path.transformer->locus;
+                ASSERT_GE(locus.size(), 33u);
+                EXPECT_LT(std::abs(locus.front() - z), 1e-9 * std::abs(z));
+                EXPECT_LT(std::abs(locus.back() - 100.0), 1e-9 * 100);
+                const rf::Complex start = rf::reflectionOf(100, z);
+                for (const rf::Complex point : locus)
+                    EXPECT_NEAR(std::abs(rf::reflectionOf(100, point) - start / 2.0), std::abs(start) / 2, 1e-12);
             } else {
                 EXPECT_LT(std::abs(z - 100.0), 1e-9 * 100) << load << " kind " << static_cast<int>(solution.kind);
             }

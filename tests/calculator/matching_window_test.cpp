@@ -58,6 +58,7 @@ protected:
     }
     static std::int16_t paths() { return chartCount(tarvic::smith_data_dispid::PathsCount); }
     static std::int16_t points() { return chartCount(tarvic::smith_dispid::PointsCount); }
+    static std::int16_t traces() { return chartCount(tarvic::smith_data_dispid::TracesCount); }
 
     static toolkit::ListBox& rows() { return Form6Window().solutionList(); }
 };
@@ -119,20 +120,24 @@ TEST_F(MatchingWindowTest, TheSelectedRowsPathIsDrawnOnTheChart)
     EXPECT_EQ(paths(), 2);
     rows().setListIndex(2);  // the line to the stub, then the stub
     EXPECT_EQ(paths(), 2);
+    EXPECT_EQ(traces(), 0);
     rows().setListIndex(6);  // the line to the voltage maximum; the section marked there
     EXPECT_EQ(paths(), 1);
     EXPECT_EQ(points(), marks + 1);
+    EXPECT_EQ(traces(), 1) << "the section's own locus";
 
     // A new load keeps the selection where the new rows have a solution of
     // its kind, and its path follows the load.
     enterLoad(2, "300", "-100");
     EXPECT_EQ(rows().ListIndex(), 6);
     EXPECT_EQ(paths(), 1);
+    EXPECT_EQ(traces(), 1);
     // A load that cannot be matched takes the rows and the path.
     enterLoad(2, "0", "-100");
     EXPECT_EQ(rows().ListIndex(), -1);
     EXPECT_EQ(paths(), 0);
     EXPECT_EQ(points(), marks);
+    EXPECT_EQ(traces(), 0);
 }
 
 TEST_F(MatchingWindowTest, AChartOpenedLaterShowsTheSelectedPath)
