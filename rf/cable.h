@@ -69,6 +69,19 @@ LossFit fitLoss(std::span<const LossRow> rows);
 /// (0 when none lies inside).
 double worstRelativeError(const Cable& cable);
 
+/// The band an entry can claim: the run of consecutive rows (by frequency,
+/// at least three: two fit any model) whose own fit has k1, k2 >= 0 and stays
+/// within tolerance of each of them. The run with the most rows wins, then
+/// the one spanning more octaves, then the smaller worst error. None when no
+/// three rows do.
+struct BandFit {
+    double minMHz;
+    double maxMHz;
+    LossFit fit;
+    double worstError;
+};
+std::optional<BandFit> fitBand(std::span<const LossRow> rows, double tolerance = 0.05);
+
 /// A line of a catalogue file the reader left out, and why (Russian, for the
 /// user; the line numbers count from 1).
 struct CatalogueWarning {
