@@ -164,7 +164,9 @@ std::vector<BandCurve> curvesOf(const BandView& view, BandQuantity quantity)
     for (std::size_t i = 0; i < n; ++i) {
         const double x = view.frequencyMHz[i];
         const std::complex<double> g = view.gamma[i];
-        const double m = std::abs(g);
+        // |G| <= a little over 1: the square root of the norm cannot
+        // overflow, and costs less than hypot.
+        const double m = std::sqrt(std::norm(g));
         switch (quantity) {
         case BandQuantity::Vswr:
             add(curves[0], x, m >= 1 ? kUnbounded : (1 + m) / (1 - m));
@@ -280,7 +282,7 @@ VswrAnalysis analyseVswr(const BandView& view, double threshold)
     VswrAnalysis analysis;
     std::vector<double> vswr(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const double m = std::abs(view.gamma[i]);
+        const double m = std::sqrt(std::norm(view.gamma[i]));
         vswr[i] = m >= 1 ? kUnbounded : (1 + m) / (1 - m);
         if (vswr[i] < analysis.minimumVswr) {
             analysis.minimumVswr = vswr[i];

@@ -17,11 +17,21 @@ void BandState::open(Measurement measurement)
     const std::size_t n = m_measurement->size();
     m_loadR.resize(n);
     m_loadX.resize(n);
+    // Z = r (1 + G) / (1 - G) in real arithmetic, as smithImpedance splits
+    // it (R >= 0 for |G| <= 1, an open circuit unbounded), without the
+    // angle a polar form would cost at every point.
+    const double r = m_measurement->referenceOhms;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::complex<double> g = m_measurement->reflection[i];
-        const Impedance z = smithImpedance(m_measurement->referenceOhms, {std::abs(g), std::arg(g)});
-        m_loadR[i] = z.R;
-        m_loadX[i] = z.X;
+        const double gr = m_measurement->reflection[i].real();
+        const double gi = m_measurement->reflection[i].imag();
+        const double denominator = (1 - gr) * (1 - gr) + gi * gi;
+        if (!(denominator > 0)) {
+            m_loadR[i] = kUnbounded;
+            m_loadX[i] = 0;
+            continue;
+        }
+        m_loadR[i] = r * (1 - gr * gr - gi * gi) / denominator;
+        m_loadX[i] = r * 2 * gi / denominator;
     }
 }
 

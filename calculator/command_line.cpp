@@ -10,7 +10,7 @@ constexpr const char* kUsage = "использование: velmora [--help | --
 
 CommandLine usageError(const std::string& what)
 {
-    return {CommandLine::Action::UsageError, "velmora: " + what + "; " + kUsage};
+    return {CommandLine::Action::UsageError, "velmora: " + what + "; " + kUsage, {}};
 }
 
 } // namespace
@@ -23,7 +23,7 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments)
     // --help and --version stand alone, as in velmora-regsvr: with anything
     // beside them it would be unclear what the user meant.
     if ((first == "--help" || first == "--version") && arguments.size() == 1)
-        return {first == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version, {}};
+        return {first == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version, {}, {}};
     for (const std::string& argument : arguments) {
         if (argument == "--help" || argument == "--version")
             return usageError(argument + " стоит без других аргументов");

@@ -53,17 +53,18 @@ void failOnMessage(const std::string& prompt, int, const std::string&)
 
 std::filesystem::path g_folder;
 std::string g_file;
+std::string g_millionFile;
 
 // A dipole's reflection from 100 to 200 MHz on 50 ohm, as an analyser
 // writes it: one line per frequency, real and imaginary parts.
-std::string writeMeasurement()
+std::string writeMeasurement(const char* name, std::size_t points)
 {
-    const std::string path = (g_folder / "sweep.s1p").string();
+    const std::string path = (g_folder / name).string();
     std::ofstream out(path);
-    out << "! 10^5 points\n# MHz S RI R 50\n";
+    out << "! " << points << " points\n# MHz S RI R 50\n";
     char line[96];
-    for (std::size_t i = 0; i < kPoints; ++i) {
-        const double f = 100 + 100 * static_cast<double>(i) / (kPoints - 1);
+    for (std::size_t i = 0; i < points; ++i) {
+        const double f = 100 + 100 * static_cast<double>(i) / static_cast<double>(points - 1);
         const std::complex<double> z(40 + 0.2 * (f - 150), 3 * (f - 150));
         const std::complex<double> g = (z - 50.0) / (z + 50.0);
         std::snprintf(line, sizeof line, "%.6f %.9f %.9f\n", f, g.real(), g.imag());
@@ -142,6 +143,18 @@ void OpenFile(benchmark::State& state)
 }
 BENCHMARK(OpenFile)->Apply(Figures);
 
+// The same for 10^6 points, beyond what the limits name: how long the
+// windows wait once the reading (with its progress dialog) is done.
+void OpenFileOfAMillionPoints(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (!calculator::openMeasurement(FormaWindow(), g_millionFile))
+            std::abort();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(OpenFileOfAMillionPoints)->Apply(Figures)->Iterations(3);
+
 // The Qt-free stages on 10^5 points.
 void ViewThroughTheLine(benchmark::State& state)
 {
@@ -194,7 +207,8 @@ int main(int argc, char** argv)
     g_folder = makeFolder();
     setenv("VELMORA_REGISTRY", g_folder.c_str(), 1);
     setenv("XDG_CONFIG_HOME", g_folder.c_str(), 1);
-    g_file = writeMeasurement();
+    g_file = writeMeasurement("sweep.s1p", kPoints);
+    g_millionFile = writeMeasurement("long-sweep.s1p", 10 * kPoints);
     int status = 0;
     {
         toolkit::Application app(argc, argv);

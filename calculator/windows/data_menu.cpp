@@ -142,8 +142,9 @@ void showRecentFiles()
             continue;
         const bool used = i < entries.files.size();
         action->setVisible(used);
+        // An ampersand in a path is no mnemonic.
         if (used)
-            action->setText(QString::number(i + 1) + "  " + qtext(entries.files[i]));
+            action->setText(QString::number(i + 1) + "  " + qtext(entries.files[i]).replace('&', "&&"));
     }
 }
 
@@ -408,10 +409,10 @@ void placeDataMenu(Forma& main)
     // What needs a measurement is offered only with one open.
     QMenu* menu = data.action()->menu();
     QObject::connect(menu, &QMenu::aboutToShow, menu, [&main, &saveAs, &table, &close] {
-        const bool open = main.band.measurement().has_value();
-        saveAs.setEnabled(open);
-        table.setEnabled(open);
-        close.setEnabled(open);
+        const bool measured = main.band.measurement().has_value();
+        saveAs.setEnabled(measured);
+        table.setEnabled(measured);
+        close.setEnabled(measured);
     });
     // The files opened last, below a line, as desktop programs list them.
     menu->addSeparator();

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
@@ -237,6 +239,31 @@ TEST_F(BandWindowTest, FocusFollowsTheReadingOrder)
         QTest::keyClick(expected[i], Qt::Key_Tab);
     }
     EXPECT_EQ(window.widget()->focusWidget(), expected.back());
+}
+
+TEST_F(BandWindowTest, TheLastFilesAreListedBelowTheMenu)
+{
+    const auto recent = [] {
+        std::vector<QAction*> entries;
+        for (QAction* item : forma().widget()->findChild<QMenuBar*>()->actions())
+            if (item->text() == QString::fromUtf8("Данные"))
+                for (QAction* entry : item->menu()->actions())
+                    if (entry->isVisible() && entry->text().contains("  /"))
+                        entries.push_back(entry);
+        return entries;
+    };
+    ASSERT_TRUE(openMeasurement(forma(), file("first.s1p")));
+    ASSERT_TRUE(openMeasurement(forma(), file("second&third.s1p")));
+    const std::vector<QAction*> entries = recent();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_TRUE(entries[0]->text().startsWith("1  ")) << entries[0]->text().toStdString();
+    EXPECT_TRUE(entries[0]->text().endsWith("second&&third.s1p")) << entries[0]->text().toStdString();
+    EXPECT_TRUE(entries[1]->text().endsWith("first.s1p"));
+    const int before = reads;
+    entries[1]->trigger();
+    EXPECT_EQ(reads, before + 1);
+    EXPECT_NE(forma().band.measurement()->path.find("first.s1p"), std::string::npos);
+    EXPECT_TRUE(recent()[0]->text().endsWith("first.s1p")) << "the newest first";
 }
 
 TEST_F(BandWindowTest, AFileOfSeveralPortsAsksWhichReflection)
