@@ -18,6 +18,7 @@
 #include "runtime/error.h"
 #include "toolkit/click_tracker.h"
 #include "toolkit/combo_box.h"
+#include "toolkit/list_box.h"
 #include "toolkit/form_registry.h"
 #include "toolkit/handler.h"
 #include "toolkit/hosted_control.h"
@@ -309,6 +310,14 @@ TextBox& Form::addTextBox(const std::string& name, int left, int top, int width,
 ComboBox& Form::addComboBox(const std::string& name, int left, int top, int width, int height)
 {
     auto list = std::make_unique<ComboBox>(name, m_client);
+    list->Move(left, top, width, height);
+    list->inheritFont(m_font);
+    return adopt(m_controls, std::move(list));
+}
+
+ListBox& Form::addListBox(const std::string& name, int left, int top, int width, int height)
+{
+    auto list = std::make_unique<ListBox>(name, m_client);
     list->Move(left, top, width, height);
     list->inheritFont(m_font);
     return adopt(m_controls, std::move(list));

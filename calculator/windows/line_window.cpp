@@ -212,14 +212,16 @@ void Form3::placeOutputs()
 
 void Form3::Form_Load()
 {
-    const Forma& main = FormaWindow();
-    // Placed before it is shown, so it never flashes up anywhere else.
+    Forma& main = FormaWindow();
+    // Placed before it is shown, so it never flashes up anywhere else, and
+    // by the arrangement once its frame is known.
     const WindowPosition place = rightEdgePlace({main.Left(), main.Top()}, main.Width());
     setLeft(place.left);
     setTop(place.top);
     Show();
+    main.arrangeWindows();
     // The main window hands this window its line, inputs and all.
-    FormaWindow().lineChanged();
+    main.lineChanged();
     inputField(LineField::Text1).SetFocus();
     reportCatalogueWarnings();
 }
@@ -258,6 +260,13 @@ void Form3::readInputs()
         [](const std::string& prompt) { toolkit::MsgBox(prompt, toolkit::vbCritical | toolkit::vbOKOnly, ""); },
     };
     FormaWindow().enterLine(access);
+}
+
+void Form3::showInputs(const LineInputs& inputs)
+{
+    for (const LineField field : kLineFields)
+        inputField(field).setText(lineInputText(inputs, field));
+    m_inputsShown = true;
 }
 
 void Form3::showLine(const LineState& line)
