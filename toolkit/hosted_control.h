@@ -58,6 +58,12 @@ public:
 
     QWidget* widget() const noexcept { return static_cast<QWidget*>(m_session.window()); }
 
+    // Its place in the form's focus order, as a designed control's (-1, the
+    // default: after those with one). It counts only for a control whose
+    // window takes the focus.
+    int TabIndex() const noexcept { return m_tabIndex; }
+    void setTabIndex(int index) noexcept { m_tabIndex = index; }
+
     // What a screen reader says for the control: what it is, and what it
     // shows now (the host knows; the control only draws).
     void setAccessibleName(const std::string& name);
@@ -73,6 +79,7 @@ private:
     int m_top = 0;
     int m_width = 0;
     int m_height = 0;
+    int m_tabIndex = -1;
 };
 
 } // namespace toolkit

@@ -189,6 +189,10 @@ Form5::Form5()
     m_keys->setParent(widget());
     if (QWidget* chart = chartWidget()) {
         chart->setFocusPolicy(Qt::StrongFocus);
+        // In the chain where it stands: after the two lists above it (it
+        // shares the second one's TabIndex and comes after it), before the
+        // fields below.
+        m_graphics1->setTabIndex(1);
         chart->installEventFilter(m_keys);
     }
     widget()->installEventFilter(m_keys);

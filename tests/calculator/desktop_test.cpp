@@ -88,6 +88,18 @@ protected:
         return ordered;
     }
 
+    // The widgets as a reader of a failure wants them: what and where.
+    static std::vector<std::string> names(const std::vector<QWidget*>& widgets)
+    {
+        std::vector<std::string> out;
+        for (QWidget* w : widgets) {
+            const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+            out.push_back(w->objectName().toStdString() + "(" + w->metaObject()->className() + " " +
+                          std::to_string(at.x()) + "," + std::to_string(at.y()) + ")");
+        }
+        return out;
+    }
+
     static void activate(QWidget* window)
     {
         window->activateWindow();
@@ -209,8 +221,8 @@ TEST_F(DesktopTest, EveryViewWindowsTabChainReadsTopToBottomInACycle)
                 continue;
             ++walked;
             expected.push_back(expected.front());
-            EXPECT_EQ(tabWalk(expected.front(), static_cast<int>(expected.size()) - 1), expected)
-                << window->windowTitle().toStdString();
+            const std::vector<QWidget*> walk = tabWalk(expected.front(), static_cast<int>(expected.size()) - 1);
+            EXPECT_EQ(names(walk), names(expected)) << window->windowTitle().toStdString();
         }
     }
     EXPECT_GE(walked, 1) << "the line window at least has a chain";
