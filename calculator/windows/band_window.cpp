@@ -193,6 +193,7 @@ Form5::Form5()
         // shares the second one's TabIndex and comes after it), before the
         // fields below.
         m_graphics1->setTabIndex(1);
+        m_graphics1->setAccessibleName("график по частоте");
         chart->installEventFilter(m_keys);
     }
     widget()->installEventFilter(m_keys);
@@ -206,6 +207,7 @@ void Form5::placeLists()
     label.setCaption("величина");
     label.setBackColor(kBackColour);
     m_quantities = &addComboBox("Combo1", 1140, kListTop, 3000, kListHeight);
+    label.setBuddy(*m_quantities);
     for (const BandQuantity q : kBandQuantities)
         m_quantities->AddItem(quantityCaption(q), static_cast<std::int32_t>(q));
     m_quantities->setTabIndex(0);
@@ -213,6 +215,8 @@ void Form5::placeLists()
     for (const BandPlace p : kBandPlaces)
         m_places->AddItem(placeCaption(p), static_cast<std::int32_t>(p));
     m_places->setTabIndex(1);
+    // No caption stands beside it; a screen reader names it by what it picks.
+    m_places->setAccessibleName("точка отсчета");
     // Nothing typed reaches the lists, as in the main window.
     m_quantities->onKeyPress([](std::int16_t& keyAscii) { keyAscii = 0; });
     m_places->onKeyPress([](std::int16_t& keyAscii) { keyAscii = 0; });
@@ -242,6 +246,7 @@ void Form5::placeOutputs()
                                          top + (kRowHeight - kCaptionHeight) / 2, kLabelWidth, 255);
         label.setCaption(design.caption);
         label.setBackColor(kBackColour);
+        label.setBuddy(box);
     }
     const int thresholdTop = rowTop(kOutputRows);
     toolkit::Label& label = addLabel("Label" + std::to_string(labelNumber++), kColumnLeft[0],
@@ -255,6 +260,7 @@ void Form5::placeOutputs()
     m_threshold->setMaxLength(6);
     m_threshold->setText(runtime::plainNumberText(2));
     m_threshold->setTabIndex(2 + kOutputRows * 2);
+    label.setBuddy(*m_threshold);
     m_threshold->onKeyPress([this](std::int16_t& keyAscii) { thresholdKey(keyAscii); });
     ++fieldNumber;
     const int bandsTop = thresholdTop + kRowPitch + 60;
@@ -262,6 +268,7 @@ void Form5::placeOutputs()
                                          kClientWidth - 2 * kColumnLeft[0], kBandsHeight,
                                          toolkit::TextBoxStyle::MultiLineReadOnly);
     bands.setTabIndex(3 + kOutputRows * 2);
+    bands.setAccessibleName("полосы по порогу КСВ");
     m_outputs[static_cast<std::size_t>(BandOutput::Bands)] = &bands;
     addLine("Line1", 0, kChartTop + kChartHeight + 60, kClientWidth, kChartTop + kChartHeight + 60);
     setClientSize(kClientWidth, bandsTop + kBandsHeight + 120);

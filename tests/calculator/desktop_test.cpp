@@ -196,8 +196,9 @@ TEST_F(DesktopTest, TheMainWindowsTabChainIsTheListThenTheSevenFieldsInACycle)
     EXPECT_EQ(tabWalk(expected.front(), 8), expected);
 }
 
-// Every window the "Вид" menu opens (the ones to come included): Tab goes
-// through its fields in reading order, row by row from the top and left to
+// Every window the "Вид" menu opens (the ones to come included) is a window
+// to assistive technology, every stop of its tab chain has a name, and Tab
+// goes through them in reading order, row by row from the top and left to
 // right within a row, and from the last back to the first.
 TEST_F(DesktopTest, EveryViewWindowsTabChainReadsTopToBottomInACycle)
 {
@@ -216,6 +217,10 @@ TEST_F(DesktopTest, EveryViewWindowsTabChainReadsTopToBottomInACycle)
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (before.contains(window) || !window->isVisible())
                 continue;
+            EXPECT_EQ(role(window), QAccessible::Window) << window->windowTitle().toStdString();
+            for (QWidget* stop : focusable(window))
+                EXPECT_FALSE(said(stop, QAccessible::Name).empty())
+                    << window->windowTitle().toStdString() << ": " << names({stop}).front();
             std::vector<QWidget*> expected = readingOrder(focusable(window));
             if (expected.size() < 2)
                 continue;
