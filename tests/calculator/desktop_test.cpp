@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "calculator/windows/band_window.h"
 #include "calculator/windows/line_window.h"
+#include "calculator/windows/matching_window.h"
 #include "calculator/windows/smith_window.h"
 #include "calculator/windows/voltage_window.h"
 #include "program_test.h"
@@ -185,6 +187,24 @@ TEST_F(DesktopTest, TheMenusKeysWorkInEveryWindow)
     activate(Form1Window().widget());
     QTest::keyClick(Form1Window().widget(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_TRUE(Form3Window.isLoaded()) << "Ctrl+L from the voltage window";
+    activate(Form4Window().widget());
+    QTest::keyClick(Form4Window().widget(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(Form5Window.isLoaded()) << "Ctrl+B from the chart window";
+    activate(Form5Window().widget());
+    QTest::keyClick(Form5Window().widget(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(Form6Window.isLoaded()) << "Ctrl+M from the band window";
+
+    // Every entry of the main menu with keys, those that open a dialog
+    // (Ctrl+O, Ctrl+S) included, answers them in every window.
+    int withKeys = 0;
+    for (QAction* item : forma().widget()->findChild<QMenuBar*>()->actions())
+        if (QMenu* menu = item->menu<QMenu*>())
+            for (QAction* entry : menu->actions())
+                if (!entry->shortcut().isEmpty()) {
+                    ++withKeys;
+                    EXPECT_EQ(entry->shortcutContext(), Qt::ApplicationShortcut) << entry->text().toStdString();
+                }
+    EXPECT_GE(withKeys, 6);
 }
 
 TEST_F(DesktopTest, TheMainWindowsTabChainIsTheListThenTheSevenFieldsInACycle)
