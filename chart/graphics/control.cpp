@@ -151,7 +151,7 @@ void GraphicsControl::SampleGraphic(Curve& curve)
     g_XValues.assign(static_cast<std::size_t>(width), 0.0);
     for (int c = 0; c < width; ++c)
         g_XValues[static_cast<std::size_t>(c)] = checked::checkFinite(columns(c));
-    EvaluateFormula(curve.Formula());
+    EvaluateFormula(curve.Formula(), curve.Compiled());
     for (double& y : g_YValues)
         y = checked::checkFinite(rows(y));
     // Last, so that any fault above leaves the curve's previous points.
