@@ -122,6 +122,14 @@ namespace smith_events_dispid {
 inline constexpr automation::DISPID Click = 1;
 } // namespace smith_events_dispid
 
+// The events as C++ signatures: the controls raise them, the type library
+// describes them and a host's sink reads them (automation::readEvent) from
+// these, so the three cannot disagree.
+namespace event_signature {
+using GraphicsClick = void();
+using SmithChartClick = void(double R, double X);
+} // namespace event_signature
+
 namespace graphic_dispid {
 inline constexpr automation::DISPID ScaleLeft = 0x68030005;
 inline constexpr automation::DISPID ScaleTop = 0x68030004;

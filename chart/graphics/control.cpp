@@ -226,7 +226,7 @@ void GraphicsControl::OnWidgetResized() noexcept
 
 void GraphicsControl::OnWidgetClicked() noexcept
 {
-    FireClick(tarvic::events_dispid::Click);
+    FireClick<tarvic::event_signature::GraphicsClick>(tarvic::events_dispid::Click);
 }
 
 // --- settings ------------------------------------------------------------------

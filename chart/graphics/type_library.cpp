@@ -56,8 +56,10 @@ const automation::InterfaceDescription& GraphicsDualDescription()
 
 const automation::InterfaceDescription& GraphicsEventsDescription()
 {
-    static const automation::InterfaceDescription description = eventInterface(
-        "__Graphics", tarvic::IID_GraphicsEvents, {automation::sinkMethod("Click", tarvic::events_dispid::Click)});
+    static const automation::InterfaceDescription description =
+        eventInterface("__Graphics", tarvic::IID_GraphicsEvents,
+                       {automation::sinkEvent<tarvic::event_signature::GraphicsClick>("Click",
+                                                                                      tarvic::events_dispid::Click)});
     return description;
 }
 

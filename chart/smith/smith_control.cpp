@@ -186,7 +186,7 @@ void SmithChartControl::OnWidgetClicked(PixelPoint pointer) noexcept
 {
     const std::optional<Impedance> z = ImpedanceUnder(pointer);
     if (z)
-        FireClick(tarvic::smith_events_dispid::Click, z->R, z->X);
+        FireClick<tarvic::event_signature::SmithChartClick>(tarvic::smith_events_dispid::Click, z->R, z->X);
 }
 
 // --- settings ------------------------------------------------------------------

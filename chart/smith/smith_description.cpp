@@ -63,10 +63,8 @@ const automation::InterfaceDescription& SmithChartEventsDescription()
     static const automation::InterfaceDescription description =
         eventInterface("__SmithChart",
                        tarvic::IID_SmithChartEvents,
-                       {{"Click",
-                         tarvic::smith_events_dispid::Click,
-                         automation::MemberKind::Method,
-                         {{"R", automation::VarType::R8}, {"X", automation::VarType::R8}}}});
+                       {automation::sinkEvent<tarvic::event_signature::SmithChartClick>(
+                           "Click", tarvic::smith_events_dispid::Click, {"R", "X"})});
     return description;
 }
 
