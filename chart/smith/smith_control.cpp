@@ -156,7 +156,7 @@ std::optional<Impedance> SmithChartControl::ImpedanceUnder(PixelPoint pointer) c
     const SmithMap& map = m_Layout.map;
     if (map.isEmpty() || !(map.z0() > 0))
         return std::nullopt;
-    Reflection gamma = map.ToReflection(pointer);
+    Reflection gamma = map.toReflection(pointer);
     const double magnitude = std::abs(gamma);
     // The rim is drawn half a pixel wide on either side of the unit circle;
     // a pointer on its outer half picks the rim itself.
@@ -164,7 +164,7 @@ std::optional<Impedance> SmithChartControl::ImpedanceUnder(PixelPoint pointer) c
         return std::nullopt;
     if (magnitude > 1)
         gamma /= magnitude;
-    Impedance z = map.ImpedanceOf(gamma);
+    Impedance z = map.impedanceOf(gamma);
     if (!std::isfinite(z.R) || !std::isfinite(z.X))
         return std::nullopt;
     z.R = std::max(z.R, 0.0);
