@@ -100,7 +100,7 @@ public:
     // The pixel of the value v.
     double operator()(double v) const noexcept { return m_p1 + (v - m_s1) * m_factor; }
     // The pixel of the i-th step mark of the given step from the low end.
-    double StepMark(int i, double step) const noexcept
+    double stepMark(int i, double step) const noexcept
     {
         return m_upwards ? m_markOrigin - i * m_markFactor * step - 1 : m_markOrigin + i * m_markFactor * step;
     }

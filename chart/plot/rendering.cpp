@@ -73,7 +73,7 @@ void DrawVerticalGridLines(Surface& surface, const ChartView& chart)
     const double top = layout.m_MarginTop;
     const double end = top + layout.m_PlotHeight;
     for (int i = 0; i < count; ++i) {
-        const double x = columns.StepMark(i, grid.m_Griddx);
+        const double x = columns.stepMark(i, grid.m_Griddx);
         surface.line(At(x, top), At(x, end), kLightGrey);
     }
 }
@@ -88,7 +88,7 @@ void DrawHorizontalGridLines(Surface& surface, const ChartView& chart)
     const double left = layout.m_MarginLeft;
     const double end = left + layout.m_PlotWidth;
     for (int i = 0; i < count; ++i) {
-        const double y = rows.StepMark(i, grid.m_Griddy);
+        const double y = rows.stepMark(i, grid.m_Griddy);
         surface.line(At(left, y), At(end, y), kLightGrey);
     }
 }
@@ -143,7 +143,7 @@ void DrawYAxis(Surface& surface, const ChartView& chart, std::size_t index, std:
         lastText = texts[i];
         const float w = surface.textWidth(lastText);
         const int halfHeight = RoundPixel(surface.textHeight(lastText)) / 2;
-        const double y = rows.StepMark(i, axis.step);
+        const double y = rows.stepMark(i, axis.step);
         surface.text(At(xa - w - kYTextGap, y - halfHeight), lastText);
         surface.line(At(xa - kYTickLength, y), At(xa, y));
     }
@@ -162,7 +162,7 @@ void DrawXAxis(Surface& surface, const ChartView& chart, std::size_t index, std:
     for (int i = 0; i < texts.count(); ++i) {
         lastText = texts[i];
         const int halfWidth = RoundPixel(surface.textWidth(lastText)) / 2;
-        const double x = columns.StepMark(i, axis.step);
+        const double x = columns.stepMark(i, axis.step);
         surface.text(At(x - halfWidth - 1, ya + kTickLength), lastText);
         surface.line(At(x, ya), At(x, ya + kTickLength));
     }

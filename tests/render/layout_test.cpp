@@ -247,9 +247,9 @@ TEST(ScaleMap, GivesTheRowsTheCurveSamplingComputes)
 TEST(ScaleMap, PlacesStepMarksFromTheLowEnd)
 {
     const PlotLayout layout{10, 20, 0, 0, 101, 51};
-    EXPECT_EQ(HorizontalMap(layout, 0, 10).StepMark(3, 2), 10 + 3 * 10.0 * 2);
-    EXPECT_EQ(VerticalMap(layout, -1, 1, 71).StepMark(0, 0.5), 70);
-    EXPECT_EQ(VerticalMap(layout, -1, 1, 71).StepMark(4, 0.5), 71 - 4 * 25.0 * 0.5 - 1);
+    EXPECT_EQ(HorizontalMap(layout, 0, 10).stepMark(3, 2), 10 + 3 * 10.0 * 2);
+    EXPECT_EQ(VerticalMap(layout, -1, 1, 71).stepMark(0, 0.5), 70);
+    EXPECT_EQ(VerticalMap(layout, -1, 1, 71).stepMark(4, 0.5), 71 - 4 * 25.0 * 0.5 - 1);
 }
 
 TEST(ScaleMap, SamplingMapsUseTheCheckedArithmeticOfACurvesScale)
