@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "automation/array.h"
 #include "automation/dispatch.h"
 #include "automation/picture.h"
 #include "automation/unknown.h"
@@ -127,7 +128,9 @@ inline constexpr automation::DISPID Click = 1;
 // these, so the three cannot disagree.
 namespace event_signature {
 using GraphicsClick = void();
+using GraphicsPlotClick = void(double X, double Y);
 using SmithChartClick = void(double R, double X);
+using SmithChartTraceClick = void(double R, double X, const std::string& Trace, std::int32_t Index);
 } // namespace event_signature
 
 namespace graphic_dispid {
@@ -275,6 +278,93 @@ protected:
     ~GraphicsEvents() = default;
 };
 
+// --- Measured data in "Tarvic.Graphics" -------------------------------------
+//
+// A second dual interface of the same class, published as "_GraphicsData":
+// curves through measured samples and vertical markers, beside the formula
+// curves. A host reaches it by QueryInterface with IID_GraphicsData, or
+// late bound by name or DISPID through the control's own IDispatch (the
+// DISPIDs below are disjoint from those of "_Graphics").
+
+// "_GraphicsData": {10F91013-3751-4224-B17C-DD1C95077885}
+inline constexpr automation::Guid IID_GraphicsData{
+    0x10F91013, 0x3751, 0x4224, {0xB1, 0x7C, 0xDD, 0x1C, 0x95, 0x07, 0x78, 0x85}};
+
+// DISPIDs of "_GraphicsData": as in "_Graphics", properties count down to
+// the last one, a method's low word is its function-table entry less 7,
+// under the high words 0x6804 and 0x6004 of the interface's own.
+namespace graphics_data_dispid {
+inline constexpr automation::DISPID AddDataCurve = 0x60040000;
+inline constexpr automation::DISPID SetCurveData = 0x60040001;
+inline constexpr automation::DISPID DeleteDataCurve = 0x60040002;
+inline constexpr automation::DISPID SetCurveStyle = 0x60040003;
+inline constexpr automation::DISPID SetCurveAxisY = 0x60040004;
+inline constexpr automation::DISPID DataCurveCount = 0x68040002;
+inline constexpr automation::DISPID DataPointCount = 0x68040001;
+inline constexpr automation::DISPID SetMarker = 0x60040007;
+inline constexpr automation::DISPID DeleteMarker = 0x60040008;
+inline constexpr automation::DISPID MarkerCount = 0x68040000;
+inline constexpr automation::DISPID ClearData = 0x6004000A;
+} // namespace graphics_data_dispid
+
+// The event that "__Graphics" raises beside Click for a click inside the
+// plot area: PlotClick(X, Y), the point under the pointer on the plot's
+// scale (the grid's: GridScaleLeft to GridScaleRight, GridScaleBottom to
+// GridScaleTop), after Click.
+namespace graphics_data_events_dispid {
+inline constexpr automation::DISPID PlotClick = 2;
+} // namespace graphics_data_events_dispid
+
+// How a data curve joins its samples (SetCurveStyle's Style).
+enum DataCurveStyle : std::int16_t {
+    DataLine = 0,    // straight from each sample to the next
+    DataPoints = 1,  // a square dot at each sample, 2 * Width + 1 pixels
+    DataSteps = 2,   // level to the next sample's x, then up or down to it
+};
+
+// Samples are x on the plot's horizontal scale (the grid's, as the grid
+// lines) and y on the curve's vertical scale: the grid's, or a Y axis's
+// (SetCurveAxisY). X and Y have the same length; x may come in any order
+// (the line joins the samples in the order given; a sweep in increasing x
+// is what the drawing is fastest for). A NaN in X or Y is a gap in the line,
+// an infinity runs the line to the plot's edge. The control keeps its own
+// copy of the samples; through this interface it reads the host's arrays in
+// place, through Invoke the arrays of the arguments. Keys compare as curve
+// names do; a Variant Key is a key or a 1-based position. Nothing here is
+// saved with the control's settings but each curve's key, colour, width,
+// style and axis; a loaded curve has no samples until SetCurveData.
+class GraphicsDataDual : public automation::IDispatch {
+public:
+    // A new curve, drawn over the formula curves and the curves before it:
+    // one pixel wide, as a line, on the grid's vertical scale. An empty Key
+    // adds a curve reachable by position only.
+    virtual HRESULT AddDataCurve(const std::string& Key, automation::DoubleArrayView X, automation::DoubleArrayView Y,
+                                 std::int32_t Color) = 0;
+    // Replaces the curve's samples.
+    virtual HRESULT SetCurveData(const automation::Variant& Key, automation::DoubleArrayView X,
+                                 automation::DoubleArrayView Y) = 0;
+    virtual HRESULT DeleteDataCurve(const automation::Variant& Key) = 0;
+    // Width in pixels, 1 to 16; Style a DataCurveStyle.
+    virtual HRESULT SetCurveStyle(const automation::Variant& Key, std::int32_t Color, std::int16_t Width,
+                                  std::int16_t Style) = 0;
+    // 0 for the grid's vertical scale, else the 1-based position of a Y
+    // axis, whose scale (ScaleBottom to ScaleTop) the curve follows; a curve
+    // whose axis is deleted falls back to the grid's scale.
+    virtual HRESULT SetCurveAxisY(const automation::Variant& Key, std::int16_t AxisY) = 0;
+    virtual HRESULT get_DataCurveCount(std::int16_t* value) = 0;
+    virtual HRESULT get_DataPointCount(const automation::Variant& Key, std::int32_t* value) = 0;
+    // A vertical line at X across the plot, with Caption (omitted: none)
+    // at its top; a marker of that key moves instead. X is finite.
+    virtual HRESULT SetMarker(const std::string& Key, double X, std::int32_t Color, const std::string& Caption) = 0;
+    virtual HRESULT DeleteMarker(const automation::Variant& Key) = 0;
+    virtual HRESULT get_MarkerCount(std::int16_t* value) = 0;
+    // Removes every data curve and marker.
+    virtual HRESULT ClearData() = 0;
+
+protected:
+    ~GraphicsDataDual() = default;
+};
+
 // The default interface of "Tarvic.SmithChart", published as "_SmithChart":
 // a Smith chart normalised to Z0 with impedance points, constant-|Gamma|
 // circles and the arcs an impedance follows along a line. Impedances are in
@@ -347,7 +437,25 @@ namespace smith_data_dispid {
 inline constexpr automation::DISPID AddPath = 0x60040000;
 inline constexpr automation::DISPID DeletePath = 0x60040001;
 inline constexpr automation::DISPID PathsCount = 0x68040000;
+inline constexpr automation::DISPID AddTrace = 0x60040003;
+inline constexpr automation::DISPID SetTraceData = 0x60040004;
+inline constexpr automation::DISPID DeleteTrace = 0x60040005;
+inline constexpr automation::DISPID ClearTraces = 0x60040006;
+inline constexpr automation::DISPID TracesCount = 0x68040001;
+inline constexpr automation::DISPID AddMarker = 0x60040008;
+inline constexpr automation::DISPID DeleteMarker = 0x60040009;
+inline constexpr automation::DISPID MarkersCount = 0x68040002;
 } // namespace smith_data_dispid
+
+// Beside Click (smith_events_dispid::Click, which stays as it was), the
+// event interface "__SmithChart" raises, after each Click while the chart
+// holds a trace with a point:
+//   TraceClick(R, X, Trace, Index): the impedance under the pointer (as
+//   Click), the key of the trace whose point is nearest to the pointer
+//   ("" for a trace added without one) and that point's 0-based index.
+namespace smith_events_dispid {
+inline constexpr automation::DISPID TraceClick = 2;
+} // namespace smith_events_dispid
 
 // Published as "_SmithChartData".
 class SmithChartData : public automation::IDispatch {
@@ -363,6 +471,33 @@ public:
                             std::int32_t Color) = 0;
     virtual HRESULT DeletePath(const automation::Variant& Key) = 0;
     virtual HRESULT get_PathsCount(std::int16_t* value) = 0;
+
+    // A measured trace: the impedances R(i) + jX(i) in ohms, drawn in
+    // order as one polyline in Color (Gamma = (Z - Z0) / (Z + Z0) at the
+    // chart's Z0; a host holding Gamma passes Z = Z0 (1 + Gamma) /
+    // (1 - Gamma)). R and X have equal lengths (0 allowed); an element that
+    // is no number leaves a gap, an infinite one is the open circuit, a
+    // negative R is drawn where it lies, outside the rim. The arrays are
+    // copied; through the function table they are read in place.
+    virtual HRESULT AddTrace(const std::string& Key, automation::DoubleArrayView R, automation::DoubleArrayView X,
+                             std::int32_t Color) = 0;
+    // New data for a trace (key or 1-based position): its colour and
+    // markers stay.
+    virtual HRESULT SetTraceData(const automation::Variant& Trace, automation::DoubleArrayView R,
+                                 automation::DoubleArrayView X) = 0;
+    // Removes a trace with its markers.
+    virtual HRESULT DeleteTrace(const automation::Variant& Trace) = 0;
+    // Removes every trace ("_SmithChart"'s Clear leaves them).
+    virtual HRESULT ClearTraces() = 0;
+    virtual HRESULT get_TracesCount(std::int16_t* value) = 0;
+    // A dot on the point of a trace with the 0-based Index (counted from
+    // the arrays' first element), with an optional caption; an index past
+    // the end of the trace's data draws nothing until the data reach it.
+    // Keys are a trace's own.
+    virtual HRESULT AddMarker(const automation::Variant& Trace, const std::string& Key, std::int32_t Index,
+                              std::int32_t Color, const std::string& Caption) = 0;
+    virtual HRESULT DeleteMarker(const automation::Variant& Trace, const automation::Variant& Key) = 0;
+    virtual HRESULT get_MarkersCount(const automation::Variant& Trace, std::int16_t* value) = 0;
 
 protected:
     ~SmithChartData() = default;

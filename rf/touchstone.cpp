@@ -1,7 +1,7 @@
 #include "rf/touchstone.h"
 
-#include <fstream>
-#include <iterator>
+#include "rf/network_parameters.h"
+
 #include <utility>
 
 namespace rf {
@@ -48,28 +48,14 @@ TouchstoneError::TouchstoneError(TouchstoneFault fault, std::string file, int li
     , m_fault(fault)
     , m_file(std::move(file))
     , m_line(line)
+    , m_english(std::move(english))
+    , m_russian(std::move(russian))
 {
 }
 
-Touchstone readTouchstone(std::string_view, std::string_view fileName, const TouchstoneReadOptions&)
+Complex NoiseRow::optimumReflection() const
 {
-    throw TouchstoneError(TouchstoneFault::NotTouchstone, std::string(fileName), 0,
-                          "expected a Touchstone file (the reader is not written yet)",
-                          "ожидался файл Touchstone (чтение ещё не готово)");
-}
-
-Touchstone readTouchstoneFile(const std::filesystem::path& path, const TouchstoneReadOptions& options)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        runtime::raise(runtime::ErrorKind::FileNotFound, path.string());
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return readTouchstone(bytes, path.filename().string(), options);
-}
-
-std::string writeTouchstone(const Touchstone&, const TouchstoneWriteOptions&)
-{
-    runtime::raise(runtime::ErrorKind::InvalidArgument, "the Touchstone writer is not written yet");
+    return fromPolarDegrees(optimumMagnitude, optimumAngleDegrees);
 }
 
 }  // namespace rf

@@ -47,11 +47,18 @@ struct MixedModePort {
 struct NoiseRow {
     double frequencyHz = 0;
     double minimumNoiseFigureDb = 0;
-    Complex optimumReflection;       // Γopt, referred to the reference of port 1
+    // Γopt as the file writes it (always magnitude and angle), referred to
+    // the reference of port 1.
+    double optimumMagnitude = 0;
+    double optimumAngleDegrees = 0;
     double noiseResistanceOhms = 0;  // Rn in ohms (version 1 files write it normalised)
+
+    Complex optimumReflection() const;
 };
 
 struct Touchstone {
+    // 2.0 or 2.1 as [Version] says; 1.1 for every version 1 file (which
+    // cannot tell 1.0 from 1.1, and whose format document is 1.1's).
     TouchstoneVersion version = TouchstoneVersion::V1_0;
     int ports = 0;
     // What the file held and how it wrote it; the values below are already
@@ -62,13 +69,15 @@ struct Touchstone {
     // extension some tools write; it is kept, and only S-parameter data may
     // use it.
     Complex reference{50.0, 0.0};
-    // The reference of each port, in the order of the matrix: R for every
-    // port unless the file gives [Reference] (then perPortReferences) or a
-    // mixed-mode order (a differential mode refers to the sum of its ports'
-    // references, a common mode to half their parallel combination... see
-    // touchstone.cpp).
+    // The reference of each row of the matrix: R for every port unless the
+    // file gives [Reference] (then perPortReferences); for mixed-mode data a
+    // differential mode refers to twice, a common mode to half the equal
+    // references of its pair of ports.
     std::vector<Complex> references;
     bool perPortReferences = false;
+    // Version 2's [Reference] as the file gives it, one per port of the
+    // file (for mixed-mode data, the single-ended ports); empty without.
+    std::vector<double> givenReferences;
     // [Mixed-Mode Order], one entry per matrix row; empty for single-ended data.
     std::vector<MixedModePort> mixedModeOrder;
 
@@ -80,21 +89,28 @@ struct Touchstone {
     // At frequency k, the impedance (ohms) seen into port i with every other
     // port ended in its reference: impedances[k·n + i]. For a 1-port, the
     // load at every frequency. Not finite where the port reflects fully
-    // (an open).
+    // (an open). On a complex reference zr, power waves: (zr* + zr S) / (1 - S).
     std::vector<Complex> impedances;
 
     std::vector<NoiseRow> noise;
 
     // Port names given in comments as "! Port[n] = name" (empty where none).
     std::vector<std::string> portNames;
-    // Comment lines, without the '!', in the file's order (bytes as written:
-    // not necessarily UTF-8).
+    // Some field solvers write each port's own wave impedance at every
+    // frequency in a "! Port Impedance" comment after the data; kept here
+    // (frequency by frequency, port by port) when every frequency has one,
+    // but not applied: the data stay referred to the file's references.
+    std::vector<Complex> commentPortImpedances;
+    // The comments before the data, without the '!', in the file's order
+    // (bytes as written: not necessarily UTF-8). Those among the data are
+    // not kept (a file may hold one on every line).
     std::vector<std::string> comments;
     // "!< name = value" lines of the file's header.
     std::map<std::string, std::string> commentVariables;
     // What the reader did that a careful user wants to know: a second
-    // option line ignored, per-port references, version 1 noise detected,
-    // a 2-port data order, a complex reference. English and Russian.
+    // option line ignored, references per port, mixed-mode data, version 1
+    // noise found, a complex reference, port impedances in comments, a
+    // noise count without noise data. English and Russian.
     struct Warning {
         int line = 0;  // 0: the whole file
         std::string english;
@@ -128,6 +144,7 @@ enum class TouchstoneFault {
     MissingKeyword,        // version 2 without [Number of Ports], data before the option line
     PortCountMismatch,     // the data, the name or the keywords disagree about the ports
     UnsupportedData,       // sound in the file, but not convertible (e.g. Z data on a complex reference)
+    MisplacedKeyword,      // a known keyword where the file's order does not allow it
 };
 
 // ErrorKind::FileFormat; what() and detail(English) read
@@ -139,11 +156,19 @@ public:
     TouchstoneFault fault() const noexcept { return m_fault; }
     const std::string& file() const noexcept { return m_file; }
     int line() const noexcept { return m_line; }  // 0 where the fault is the whole file's
+    // What was expected there ("expected a number, found 'x'"), without the
+    // file and line.
+    const std::string& expected(runtime::MessageLanguage language) const noexcept
+    {
+        return language == runtime::MessageLanguage::Russian ? m_russian : m_english;
+    }
 
 private:
     TouchstoneFault m_fault;
     std::string m_file;
     int m_line;
+    std::string m_english;
+    std::string m_russian;
 };
 
 // The caller's progress callback answered false: the read stopped, nothing
@@ -160,8 +185,9 @@ struct TouchstoneReadOptions {
     // The port count of a version 1 file whose name does not tell it
     // (".sNp"); 0: the name must tell it.
     int ports = 0;
-    // The most bytes the values may take; a file needing more is refused
-    // with ErrorKind::OutOfMemory before anything is kept.
+    // The most bytes the values may take (never more than three quarters
+    // of the machine's memory); a file needing more is refused with
+    // ErrorKind::OutOfMemory before anything is kept.
     std::size_t memoryLimit = static_cast<std::size_t>(-1);
 };
 

@@ -10,6 +10,7 @@
 #include "calculator/windows/smith_window.h"
 #include "calculator/windows/voltage_window.h"
 #include "calculator/windows/window_look.h"
+#include "runtime/rounding.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/handler.h"
 #include "toolkit/label.h"
@@ -206,6 +207,9 @@ void Forma::dockLineWindow()
         window->setTop(docked->top);
         window->setLeft(docked->left);
     }
+    // Its bottom meets the stacked windows' bottom, frames and all.
+    if (const Form1* voltage = Form1Window.ifLoaded())
+        window->meetBottom(Top() + kDockOffsetTop + voltage->Height());
 }
 
 void Forma::lineChanged()
@@ -219,8 +223,17 @@ void Forma::lineChanged()
 
 void Forma::enterLine(const LineFieldAccess& fields)
 {
-    if (readLineInputs(line.inputs, fields))
+    if (readLineInputs(line.inputs, fields, line.cable.has_value()))
         lineChanged();
+}
+
+void Forma::chooseCable(std::optional<rf::Cable> cable)
+{
+    // Back to the user's own line, it starts from the loss the field showed.
+    if (line.cable && !cable)
+        line.inputs.attenuationDbPer100m = runtime::round(line.inputs.attenuationDbPer100m, 2);
+    line.cable = std::move(cable);
+    lineChanged();
 }
 
 void Forma::keyPressed(Field field, std::int16_t& keyAscii)

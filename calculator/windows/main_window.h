@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "calculator/conversions.h"
@@ -45,6 +46,10 @@ public:
     // inputs (each one that passes, as the main window's readers do) and,
     // when all passed, recomputes the line.
     void enterLine(const LineFieldAccess& fields);
+
+    // The line window's list "кабель": a catalogue cable, or none for the
+    // user's own line. Recomputes the line.
+    void chooseCable(std::optional<rf::Cable> cable);
 
     // Puts the impedance into Text1 and Text2 as the results are shown
     // there and runs the chain of Enter in Text1, as if the user had typed

@@ -131,6 +131,8 @@ protected:
         });
     }
 
+    bool IsClosed() const noexcept { return m_Closed; }
+
     void RequireOpen() const
     {
         if (m_Closed)

@@ -13,7 +13,11 @@
 namespace chart {
 
 // Derived provides `static constexpr automation::Guid kIid` and
-// `static const automation::InterfaceDescription& Description()`.
+// `static const automation::InterfaceDescription& Description()`. A class
+// with a second dual interface whose members its IDispatch serves as well,
+// by name and by DISPID (the two sets of DISPIDs disjoint), provides also
+// `static const automation::InterfaceDescription& SecondDescription()` and
+// `void* SecondInterface()`, the pointer that description's thunks take.
 template <class Derived, class Interface>
 class DualObject : public Interface {
 public:
@@ -58,12 +62,25 @@ public:
     automation::HRESULT GetIDsOfNames(const automation::Guid&, const std::string* names, std::uint32_t count,
                                       automation::LCID, automation::DISPID* ids) override
     {
+        // Asked here, where Derived is complete.
+        if constexpr (requires { Derived::SecondDescription(); }) {
+            if (count > 0 && names && Derived::Description().idOfName(names[0]) == automation::DISPID_UNKNOWN
+                && Derived::SecondDescription().idOfName(names[0]) != automation::DISPID_UNKNOWN)
+                return automation::dispatchGetIDsOfNames(Derived::SecondDescription(), names, count, ids);
+        }
         return automation::dispatchGetIDsOfNames(Derived::Description(), names, count, ids);
     }
     automation::HRESULT Invoke(automation::DISPID member, const automation::Guid&, automation::LCID,
                                std::uint16_t flags, automation::DispParams& params, automation::Variant* result,
                                automation::ExcepInfo* excepInfo, std::uint32_t* argError) override
     {
+        // Asked here, where Derived is complete.
+        if constexpr (requires { Derived::SecondDescription(); }) {
+            if (!Describes(Derived::Description(), member) && Describes(Derived::SecondDescription(), member))
+                return automation::dispatchInvoke(Derived::SecondDescription(),
+                                                  static_cast<Derived*>(this)->SecondInterface(), member, flags,
+                                                  params, result, excepInfo, argError);
+        }
         return automation::dispatchInvoke(Derived::Description(), static_cast<Interface*>(this), member, flags,
                                           params, result, excepInfo, argError);
     }
@@ -72,6 +89,14 @@ protected:
     DualObject() noexcept { ServerObjects().lock(); }
     std::uint32_t RefCount() const noexcept { return m_refs.refCount(); }
     ~DualObject() { ServerObjects().unlock(); }
+
+    static bool Describes(const automation::InterfaceDescription& description, automation::DISPID member) noexcept
+    {
+        for (const automation::MemberDescription& m : description.members)
+            if (m.dispid == member)
+                return true;
+        return false;
+    }
 
 private:
     automation::RefCounted m_refs;

@@ -45,6 +45,11 @@ public:
         m_keys.erase(index);
     }
 
+    // The element a key or 1-based position names, by the rules of remove.
+    T& find(const automation::Variant& keyOrPosition) { return m_values[m_keys.indexOf(keyOrPosition)]; }
+    const T& find(const automation::Variant& keyOrPosition) const { return m_values[m_keys.indexOf(keyOrPosition)]; }
+    std::span<T> mutableValues() noexcept { return m_values; }
+
     void clear() noexcept
     {
         m_values.clear();

@@ -59,7 +59,7 @@ GraphicsControl::GraphicsControl()
 {
     ChartWidget& widget = *Widget();
     widget.onResize = [this] { OnWidgetResized(); };
-    widget.onClick = [this] { OnWidgetClicked(); };
+    widget.onClickAt = [this](QPointF position) { OnWidgetClicked(position); };
     GiveDefaultExtent(widget);
 }
 
@@ -68,7 +68,7 @@ GraphicsControl::~GraphicsControl()
     OrphanChildren();
     if (ChartWidget* widget = Widget()) {
         widget->onResize = nullptr;
-        widget->onClick = nullptr;
+        widget->onClickAt = nullptr;
     }
 }
 
@@ -164,13 +164,15 @@ void GraphicsControl::DrawChart()
     const std::vector<AxisSettings> xAxes = XAxisSettings();
     const std::vector<AxisSettings> yAxes = YAxisSettings();
     const CurveList curves(m_Graphics);
+    const DataToDraw data = DataViews();
     ++m_DrawCount;
     // The picture changes even when drawing stops at a fault half way.
     struct Repaint {
         ChartWidget& widget;
         ~Repaint() { widget.update(); }
     } repaint{widget};
-    chart::DrawGraphics(widget.surface(), ChartView{m_Layout, m_AxisMeasures, m_Grid, xAxes, yAxes, curves});
+    chart::DrawGraphics(widget.surface(),
+                        ChartView{m_Layout, m_AxisMeasures, m_Grid, xAxes, yAxes, curves, &data.view});
 }
 
 void GraphicsControl::DrawIfAutoDraw()
@@ -213,9 +215,10 @@ void GraphicsControl::OnWidgetResized() noexcept
             }
         }
         const CurveList curves(m_Graphics);
+        const DataToDraw data = DataViews();
         ++m_DrawCount;
-        const std::string fault =
-            DrawGraphicsTolerant(widget.surface(), ChartView{m_Layout, m_AxisMeasures, m_Grid, xAxes, yAxes, curves});
+        const std::string fault = DrawGraphicsTolerant(
+            widget.surface(), ChartView{m_Layout, m_AxisMeasures, m_Grid, xAxes, yAxes, curves, &data.view});
         if (!fault.empty())
             qWarning("Tarvic.Graphics: drawing after a resize skipped a fault: %s", fault.c_str());
         widget.update();
@@ -224,9 +227,12 @@ void GraphicsControl::OnWidgetResized() noexcept
     }
 }
 
-void GraphicsControl::OnWidgetClicked() noexcept
+void GraphicsControl::OnWidgetClicked(QPointF position) noexcept
 {
     FireClick<tarvic::event_signature::GraphicsClick>(tarvic::events_dispid::Click);
+    // A sink may have closed the control from inside Click.
+    if (!IsClosed())
+        OnPlotClicked(position);
 }
 
 // --- settings ------------------------------------------------------------------
@@ -519,6 +525,8 @@ automation::HRESULT GraphicsControl::SetBounds(std::int32_t left, std::int32_t t
 void GraphicsControl::ReleaseContents()
 {
     m_Graphics.clear();
+    m_DataCurves.clear();
+    m_Markers.clear();
     m_AxesX.clear();
     m_AxesY.clear();
     OrphanChildren();

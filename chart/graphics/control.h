@@ -12,6 +12,8 @@
 #include "chart/plot/chart_widget.h"
 #include "chart/common/control_object.h"
 #include "chart/graphics/curve.h"
+#include "chart/graphics/data_curves.h"
+#include "chart/graphics/data_interface.h"
 #include "chart/plot/layout.h"
 #include "chart/common/ordered_list.h"
 #include "chart/common/settings_table.h"
@@ -22,12 +24,18 @@
 
 namespace chart {
 
-class GraphicsControl final : public ControlObject<GraphicsControl, tarvic::GraphicsDual, ChartWidget> {
+class GraphicsControl final : public ControlObject<GraphicsControl, tarvic::GraphicsDual, ChartWidget>,
+                              public GraphicsDataDispatch {
+    using Control = ControlObject<GraphicsControl, tarvic::GraphicsDual, ChartWidget>;
+
 public:
     static constexpr automation::Guid kIid = tarvic::IID_GraphicsDual;
     static constexpr ControlTexts kTexts{kErrorSource, "the chart control has been closed by its host",
                                          "the chart control's window no longer exists"};
     static const automation::InterfaceDescription& Description();
+    // The control's IDispatch serves "_GraphicsData" too.
+    static const automation::InterfaceDescription& SecondDescription() { return GraphicsDataDescription(); }
+    void* SecondInterface() noexcept { return static_cast<tarvic::GraphicsDataDual*>(this); }
 
     // The settings hold the zero values of a new instance until the host
     // runs InitNew or Load.
@@ -73,6 +81,28 @@ public:
     automation::HRESULT get_Image(automation::IPictureDisp** value) override;
     automation::HRESULT DrawGraphics() override;
 
+    // tarvic::GraphicsDataDual (data_members.cpp)
+    automation::HRESULT AddDataCurve(const std::string& Key, automation::DoubleArrayView X,
+                                     automation::DoubleArrayView Y, std::int32_t Color) override;
+    automation::HRESULT SetCurveData(const automation::Variant& Key, automation::DoubleArrayView X,
+                                     automation::DoubleArrayView Y) override;
+    automation::HRESULT DeleteDataCurve(const automation::Variant& Key) override;
+    automation::HRESULT SetCurveStyle(const automation::Variant& Key, std::int32_t Color, std::int16_t Width,
+                                      std::int16_t Style) override;
+    automation::HRESULT SetCurveAxisY(const automation::Variant& Key, std::int16_t AxisY) override;
+    automation::HRESULT get_DataCurveCount(std::int16_t* value) override;
+    automation::HRESULT get_DataPointCount(const automation::Variant& Key, std::int32_t* value) override;
+    automation::HRESULT SetMarker(const std::string& Key, double X, std::int32_t Color,
+                                  const std::string& Caption) override;
+    automation::HRESULT DeleteMarker(const automation::Variant& Key) override;
+    automation::HRESULT get_MarkerCount(std::int16_t* value) override;
+    automation::HRESULT ClearData() override;
+
+    // IUnknown of every interface: "_GraphicsData" beside the control's own.
+    automation::HRESULT QueryInterface(const automation::Guid& iid, void** object) override;
+    std::uint32_t AddRef() override { return Control::AddRef(); }
+    std::uint32_t Release() override { return Control::Release(); }
+
     // automation::IControl, its own part (persistence in persistence.cpp)
     automation::HRESULT InitNew() override;
     automation::HRESULT Load(const automation::PropertyBag& bag) override;
@@ -111,6 +141,16 @@ private:
     static SettingsTable<GraphicsControl> PersistedSettings();
     template <class T>
     void PutSetting(const char* key, T value);
+    // The data curves and markers as the drawing reads them.
+    struct DataToDraw {
+        std::vector<DataCurveView> curves;
+        std::vector<MarkerView> markers;
+        DataView view;
+    };
+    DataToDraw DataViews() const;
+    void OnPlotClicked(QPointF position) noexcept;
+    void LoadDataCurves(const automation::PropertyBag& bag);
+    void SaveDataCurves(automation::PropertyBag& bag) const;
     template <class A>
     static std::vector<AxisSettings> SettingsOf(const OrderedList<A>& axes);
     std::vector<AxisSettings> XAxisSettings() const;
@@ -132,9 +172,11 @@ private:
     // the previous layout on a fault) and draw tolerantly; faults go to the
     // developer log.
     void OnWidgetResized() noexcept;
-    void OnWidgetClicked() noexcept;
+    void OnWidgetClicked(QPointF position) noexcept;
 
     OrderedList<Curve> m_Graphics;
+    KeyedValues<DataCurve> m_DataCurves;
+    KeyedValues<Marker> m_Markers;
     OrderedList<XAxis> m_AxesX;
     OrderedList<YAxis> m_AxesY;
     // m_PlotWidth, m_PlotHeight and the four margins, written only by the layout.

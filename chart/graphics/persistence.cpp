@@ -1,5 +1,8 @@
 // The control's part in its host's persistence: first-time initialisation,
-// load and save of the nine persisted settings, from its one table of them.
+// load and save of the nine persisted settings, from its one table of them,
+// and of the data curves' settings (not their samples).
+
+#include <string>
 
 #include "automation/hresult.h"
 #include "automation/property_bag.h"
@@ -12,6 +15,7 @@ namespace chart {
 namespace {
 
 using automation::Variant;
+using automation::VarType;
 
 // The defaults of the grid values, as the bag compares them.
 Variant IntegerDefault(std::int16_t value)
@@ -53,12 +57,70 @@ automation::HRESULT GraphicsControl::InitNew()
 automation::HRESULT GraphicsControl::Load(const automation::PropertyBag& bag)
 {
     // Loading neither lays out nor draws; the host's first sizing does.
-    return Member([&] { LoadSettings(*this, PersistedSettings(), bag); });
+    return Member([&] {
+        LoadSettings(*this, PersistedSettings(), bag);
+        LoadDataCurves(bag);
+    });
 }
 
 automation::HRESULT GraphicsControl::Save(automation::PropertyBag& bag)
 {
-    return Member([&] { SaveSettings(*this, PersistedSettings(), bag); });
+    return Member([&] {
+        SaveSettings(*this, PersistedSettings(), bag);
+        SaveDataCurves(bag);
+    });
+}
+
+namespace {
+
+// "DataCurves" is the count, then each curve's settings under
+// "DataCurve<position><setting>": Key, Color, Width, Style, AxisY.
+std::string DataCurveKey(std::size_t position, const char* setting)
+{
+    return "DataCurve" + std::to_string(position) + setting;
+}
+
+} // namespace
+
+void GraphicsControl::LoadDataCurves(const automation::PropertyBag& bag)
+{
+    // Curves come back without samples: a host gives them with
+    // SetCurveData. A damaged setting ends the load at its key, the curves
+    // read before it stay.
+    m_DataCurves.clear();
+    const std::int16_t count = bag.read("DataCurves", VarType::I2, IntegerDefault(0)).i2();
+    if (count < 0)
+        runtime::raise(runtime::ErrorKind::InvalidArgument, "DataCurves: a count of " + std::to_string(count));
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(count); ++i) {
+        DataCurve curve;
+        curve.key = bag.read(DataCurveKey(i, "Key"), VarType::BStr, Variant("")).bstr();
+        curve.colour = bag.read(DataCurveKey(i, "Color"), VarType::I4, Variant(std::int32_t{0})).i4();
+        curve.width = bag.read(DataCurveKey(i, "Width"), VarType::I2, IntegerDefault(1)).i2();
+        const std::int16_t style = bag.read(DataCurveKey(i, "Style"), VarType::I2, IntegerDefault(0)).i2();
+        curve.axisY = bag.read(DataCurveKey(i, "AxisY"), VarType::I2, IntegerDefault(0)).i2();
+        if (curve.width < 1 || curve.width > 16 || style < tarvic::DataLine || style > tarvic::DataSteps
+            || curve.axisY < 0)
+            runtime::raise(runtime::ErrorKind::InvalidArgument, DataCurveKey(i, "") + ": width "
+                                                                    + std::to_string(curve.width) + ", style "
+                                                                    + std::to_string(style) + ", axis "
+                                                                    + std::to_string(curve.axisY));
+        curve.style = static_cast<DataStyle>(style);
+        m_DataCurves.append(std::move(curve));
+    }
+}
+
+void GraphicsControl::SaveDataCurves(automation::PropertyBag& bag) const
+{
+    const std::span<const DataCurve> curves = m_DataCurves.values();
+    bag.write("DataCurves", Variant(m_DataCurves.count()), IntegerDefault(0));
+    for (std::size_t i = 1; i <= curves.size(); ++i) {
+        const DataCurve& curve = curves[i - 1];
+        bag.write(DataCurveKey(i, "Key"), Variant(curve.key), Variant(""));
+        bag.write(DataCurveKey(i, "Color"), Variant(std::int32_t{curve.colour}), Variant(std::int32_t{0}));
+        bag.write(DataCurveKey(i, "Width"), Variant(curve.width), IntegerDefault(1));
+        bag.write(DataCurveKey(i, "Style"), Variant(static_cast<std::int16_t>(curve.style)), IntegerDefault(0));
+        bag.write(DataCurveKey(i, "AxisY"), Variant(curve.axisY), IntegerDefault(0));
+    }
 }
 
 } // namespace chart

@@ -2,6 +2,7 @@
 
 #include "automation/dispatch.h"
 #include "chart/common/description_parts.h"
+#include "chart/graphics/data_interface.h"
 #include "chart/smith/smith_description.h"
 #include "chart/tarvic_graphics.h"
 
@@ -56,10 +57,33 @@ const automation::InterfaceDescription& GraphicsDualDescription()
 
 const automation::InterfaceDescription& GraphicsEventsDescription()
 {
-    static const automation::InterfaceDescription description =
-        eventInterface("__Graphics", tarvic::IID_GraphicsEvents,
-                       {automation::sinkEvent<tarvic::event_signature::GraphicsClick>("Click",
-                                                                                      tarvic::events_dispid::Click)});
+    static const automation::InterfaceDescription description = eventInterface(
+        "__Graphics", tarvic::IID_GraphicsEvents,
+        {automation::sinkEvent<tarvic::event_signature::GraphicsClick>("Click", tarvic::events_dispid::Click),
+         automation::sinkEvent<tarvic::event_signature::GraphicsPlotClick>(
+             "PlotClick", tarvic::graphics_data_events_dispid::PlotClick, {"X", "Y"})});
+    return description;
+}
+
+const automation::InterfaceDescription& GraphicsDataDescription()
+{
+    using I = tarvic::GraphicsDataDual;
+    namespace id = tarvic::graphics_data_dispid;
+    static const automation::InterfaceDescription description{
+        "_GraphicsData",
+        tarvic::IID_GraphicsData,
+        kDualFlags,
+        members(method<&I::AddDataCurve>("AddDataCurve", id::AddDataCurve, {"Key", "X", "Y", "Color"}),
+                method<&I::SetCurveData>("SetCurveData", id::SetCurveData, {"Key", "X", "Y"}),
+                method<&I::DeleteDataCurve>("DeleteDataCurve", id::DeleteDataCurve, {"Key"}),
+                method<&I::SetCurveStyle>("SetCurveStyle", id::SetCurveStyle, {"Key", "Color", "Width", "Style"}),
+                method<&I::SetCurveAxisY>("SetCurveAxisY", id::SetCurveAxisY, {"Key", "AxisY"}),
+                propertyGet<&I::get_DataCurveCount>("DataCurveCount", id::DataCurveCount),
+                propertyGet<&I::get_DataPointCount>("DataPointCount", id::DataPointCount, {"Key"}),
+                method<&I::SetMarker>("SetMarker", id::SetMarker, {"Key", "X", "Color", optional("Caption")}),
+                method<&I::DeleteMarker>("DeleteMarker", id::DeleteMarker, {"Key"}),
+                propertyGet<&I::get_MarkerCount>("MarkerCount", id::MarkerCount),
+                method<&I::ClearData>("ClearData", id::ClearData))};
     return description;
 }
 
@@ -178,7 +202,7 @@ const automation::TypeLibraryDescription& TarvicTypeLibrary()
         0x409,
         {&GraphicsDualDescription(), &GraphicsEventsDescription(), &GraphicDescription(), &AxisXDescription(),
          &AxisYDescription(), &SmithChartDualDescription(), &SmithChartEventsDescription(),
-         &SmithChartDataDescription()},
+         &SmithChartDataDescription(), &GraphicsDataDescription()},
         {&GraphicsClassDescription(), &SmithChartClassDescription()},
     };
     return library;

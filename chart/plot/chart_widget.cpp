@@ -23,10 +23,12 @@ void ChartWidget::paintEvent(QPaintEvent* event)
         painter.drawImage(shown, picture, shown);
 }
 
-void ChartWidget::clicked(QPointF)
+void ChartWidget::clicked(QPointF position)
 {
     if (onClick)
         onClick();
+    if (onClickAt)
+        onClickAt(position);
 }
 
 } // namespace chart

@@ -17,6 +17,8 @@ public:
 
     QImageSurface& surface() noexcept { return m_surface; }
     std::function<void()> onClick;
+    // The same click with the pointer's position in the window, after onClick.
+    std::function<void(QPointF position)> onClickAt;
 
     QSize pictureSize() const override { return m_surface.image().size(); }
 

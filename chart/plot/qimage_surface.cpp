@@ -279,6 +279,27 @@ void QImageSurface::polyline(std::span<const PointF> points)
         p->drawLine(segment);
 }
 
+void QImageSurface::widePolyline(std::span<const PointF> points, int width)
+{
+    if (width <= 1) {
+        polyline(points);
+        return;
+    }
+    if (points.size() < 2)
+        return;
+    QPainter* p = painter();
+    if (p == nullptr)
+        return;
+    m_widePoints.clear();
+    m_widePoints.reserve(static_cast<qsizetype>(points.size()));
+    for (const PointF& point : points)
+        if (IsFinite(point))
+            m_widePoints.append(ToQPointF(point));
+    p->setPen(QPen(ToQColor(m_colour), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    m_penValid = false;
+    p->drawPolyline(m_widePoints);
+}
+
 void QImageSurface::drawSegment(QRgb* pixels, PointF from, PointF to, QRgb colour) const
 {
     const std::int64_t width = m_image.width();

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
+#include <QPolygonF>
 #include <QStaticText>
 
 #include "chart/common/qt_drawing.h"
@@ -52,6 +53,8 @@ public:
     // it; those that leave the image take Qt's clipping, and segments with
     // a coordinate that is not finite draw nothing.
     void polyline(std::span<const PointF> points) override;
+    // Through Qt's aliased wide pen, with square caps and bevelled joins.
+    void widePolyline(std::span<const PointF> points, int width) override;
     void rectangle(PointF corner1, PointF corner2, runtime::Colour colour) override;
     void text(PointF position, std::string_view text) override;
 
@@ -85,6 +88,7 @@ private:
     runtime::Colour m_penColour = 0;
     mutable bool m_penValid = false;
     std::vector<QLineF> m_clippedSegments;
+    QPolygonF m_widePoints;
     mutable std::unordered_map<std::string, float> m_widths;
     StaticTextCache m_preparedTexts;
 };

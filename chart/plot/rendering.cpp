@@ -239,6 +239,14 @@ void DrawCurves(Surface& surface, const ChartView& chart, FaultPolicy& policy)
     }
 }
 
+void DrawData(Surface& surface, const ChartView& chart, FaultPolicy& policy)
+{
+    const DataView& data = *chart.data;
+    for (const DataCurveView& curve : data.curves)
+        policy.run([&] { DrawDataCurve(surface, chart.layout, data.left, data.right, curve); });
+    policy.run([&] { DrawMarkers(surface, chart.layout, data.left, data.right, data.markers); });
+}
+
 void DrawAll(Surface& surface, const ChartView& chart, FaultPolicy& policy)
 {
     surface.clear();
@@ -247,6 +255,8 @@ void DrawAll(Surface& surface, const ChartView& chart, FaultPolicy& policy)
     DrawGrid(surface, chart, policy);
     DrawAxes(surface, chart, policy);
     DrawCurves(surface, chart, policy);
+    if (chart.data)
+        DrawData(surface, chart, policy);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "chart/plot/data_drawing.h"
 #include "chart/plot/layout.h"
 #include "chart/plot/plot_model.h"
 #include "chart/plot/surface.h"
@@ -20,6 +21,8 @@ struct ChartView {
     std::span<const AxisSettings> xAxes;
     std::span<const AxisSettings> yAxes;
     const CurveSource& curves;
+    // Data curves and markers, drawn over the formula curves.
+    const DataView* data = nullptr;
 };
 
 // Raises the division and overflow errors of a faulty step or scale at the

@@ -26,6 +26,13 @@ public:
     // A run of joined segments in the current colour: the same pixels as one
     // line per segment, drawn in one call.
     virtual void polyline(std::span<const PointF> points) = 0;
+    // The same run drawn with a pen of the given width in pixels. A surface
+    // without wide pens draws it one pixel wide.
+    virtual void widePolyline(std::span<const PointF> points, int width)
+    {
+        (void)width;
+        polyline(points);
+    }
     // Rectangle outline between two corner points.
     virtual void rectangle(PointF corner1, PointF corner2, runtime::Colour colour) = 0;
     // Text with its top-left corner at position, in the current colour.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QtGlobal>
 
@@ -60,16 +61,6 @@ const automation::InterfaceDescription& SmithChartControl::Description()
 
 // --- the two dual interfaces -------------------------------------------------------
 
-namespace {
-
-bool Describes(const automation::InterfaceDescription& description, automation::DISPID member)
-{
-    return std::any_of(description.members.begin(), description.members.end(),
-                       [&](const automation::MemberDescription& m) { return m.dispid == member; });
-}
-
-} // namespace
-
 automation::HRESULT SmithChartControl::QueryInterface(const automation::Guid& iid, void** object)
 {
     if (object && iid == tarvic::IID_SmithChartData) {
@@ -78,28 +69,6 @@ automation::HRESULT SmithChartControl::QueryInterface(const automation::Guid& ii
         return automation::S_OK;
     }
     return Base::QueryInterface(iid, object);
-}
-
-automation::HRESULT SmithChartControl::GetIDsOfNames(const automation::Guid& iid, const std::string* names,
-                                                     std::uint32_t count, automation::LCID lcid,
-                                                     automation::DISPID* ids)
-{
-    const automation::InterfaceDescription& data = SmithChartDataDescription();
-    if (count > 0 && names && data.idOfName(names[0]) != automation::DISPID_UNKNOWN)
-        return automation::dispatchGetIDsOfNames(data, names, count, ids);
-    return Base::GetIDsOfNames(iid, names, count, lcid, ids);
-}
-
-automation::HRESULT SmithChartControl::Invoke(automation::DISPID member, const automation::Guid& iid,
-                                              automation::LCID lcid, std::uint16_t flags,
-                                              automation::DispParams& params, automation::Variant* result,
-                                              automation::ExcepInfo* excepInfo, std::uint32_t* argError)
-{
-    const automation::InterfaceDescription& data = SmithChartDataDescription();
-    if (Describes(data, member))
-        return automation::dispatchInvoke(data, static_cast<tarvic::SmithChartData*>(this), member, flags, params,
-                                          result, excepInfo, argError);
-    return Base::Invoke(member, iid, lcid, flags, params, result, excepInfo, argError);
 }
 
 SmithChartControl::SmithChartControl()
@@ -121,7 +90,14 @@ SmithChartControl::~SmithChartControl()
 
 SmithView SmithChartControl::View() const
 {
-    return {m_Settings, m_Points.values(), m_Circles.values(), m_Arcs.values(), m_Paths.values()};
+    return {m_Settings, m_Points.values(), m_Circles.values(), m_Arcs.values(), m_Paths.values(), m_Traces.values()};
+}
+
+void SmithChartControl::PrepareTraces()
+{
+    if (m_Z0 > 0)
+        for (SmithTrace& trace : m_Traces.mutableValues())
+            trace.useReferenceImpedance(m_Z0);
 }
 
 void SmithChartControl::Draw()
@@ -134,13 +110,14 @@ void SmithChartControl::Draw()
         SmithWidget& widget;
         ~Repaint() { widget.update(); }
     } repaint{widget};
-    const bool hasMarks =
-        m_Points.count() > 0 || m_Circles.count() > 0 || m_Arcs.count() > 0 || m_Paths.count() > 0;
+    const bool hasMarks = m_Points.count() > 0 || m_Circles.count() > 0 || m_Arcs.count() > 0 ||
+                          m_Paths.count() > 0 || m_Traces.count() > 0;
+    PrepareTraces();
     const bool referenced = m_Z0 > 0;
     picture.setTextPixels(SmithTextPixels(picture.width(), picture.height()));
     m_Layout = LayOutSmithChart(picture.width(), picture.height(), m_Z0, picture);
     const SmithView view = View();
-    DrawSmithChart(picture, m_Layout, referenced ? view : SmithView{m_Settings, {}, {}, {}, {}});
+    DrawSmithChart(picture, m_Layout, referenced ? view : SmithView{m_Settings, {}, {}, {}, {}, {}});
     if (hasMarks && !referenced)
         RequireReferenceImpedance(m_Z0);
 }
@@ -182,11 +159,46 @@ void SmithChartControl::OnWidgetResized() noexcept
     }
 }
 
+std::optional<SmithChartControl::TracePoint> SmithChartControl::TracePointNear(PixelPoint pointer)
+{
+    const SmithMap& map = m_Layout.map;
+    if (map.isEmpty() || !(m_Z0 > 0))
+        return std::nullopt;
+    PrepareTraces();
+    std::optional<TracePoint> nearest;
+    double best = std::numeric_limits<double>::infinity();
+    const std::span<const SmithTrace> traces = m_Traces.values();
+    for (std::size_t t = 0; t < traces.size(); ++t) {
+        double distance = 0;
+        const std::optional<std::size_t> index = NearestTracePoint(map, traces[t].reflections(), pointer, &distance);
+        if (index && distance < best) {
+            best = distance;
+            nearest = TracePoint{t, *index};
+        }
+    }
+    return nearest;
+}
+
 void SmithChartControl::OnWidgetClicked(PixelPoint pointer) noexcept
 {
     const std::optional<Impedance> z = ImpedanceUnder(pointer);
-    if (z)
-        FireClick<tarvic::event_signature::SmithChartClick>(tarvic::smith_events_dispid::Click, z->R, z->X);
+    if (!z)
+        return;
+    // Read before the first event: its handler may change the traces.
+    std::optional<TracePoint> near;
+    std::string traceKey;
+    try {
+        near = TracePointNear(pointer);
+        if (near)
+            traceKey = m_Traces.values()[near->trace].key();
+    } catch (const std::exception& error) {
+        qWarning("Tarvic.SmithChart: finding the trace point under the pointer failed: %s", error.what());
+        near.reset();
+    }
+    FireClick<tarvic::event_signature::SmithChartClick>(tarvic::smith_events_dispid::Click, z->R, z->X);
+    if (near)
+        FireClick<tarvic::event_signature::SmithChartTraceClick>(tarvic::smith_events_dispid::TraceClick, z->R, z->X,
+                                                                traceKey, static_cast<std::int32_t>(near->index));
 }
 
 // --- settings ------------------------------------------------------------------
@@ -396,6 +408,85 @@ automation::HRESULT SmithChartControl::DeletePath(const automation::Variant& Key
 automation::HRESULT SmithChartControl::get_PathsCount(std::int16_t* value)
 {
     return Member([&] { *value = m_Paths.count(); });
+}
+
+// --- traces and markers -----------------------------------------------------------
+
+namespace {
+
+void RequireSameLength(automation::DoubleArrayView R, automation::DoubleArrayView X)
+{
+    if (R.size() != X.size())
+        runtime::raise(ErrorKind::InvalidArgument, "R and X of a trace must have the same number of elements");
+}
+
+} // namespace
+
+automation::HRESULT SmithChartControl::AddTrace(const std::string& Key, automation::DoubleArrayView R,
+                                                automation::DoubleArrayView X, std::int32_t Color)
+{
+    return Member([&] {
+        RequireSameLength(R, X);
+        m_Traces.append(SmithTrace(Key, R.span(), X.span(), Color), Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::SetTraceData(const automation::Variant& Trace, automation::DoubleArrayView R,
+                                                    automation::DoubleArrayView X)
+{
+    return Member([&] {
+        SmithTrace& trace = m_Traces.find(Trace);
+        RequireSameLength(R, X);
+        trace.setData(R.span(), X.span());
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::DeleteTrace(const automation::Variant& Trace)
+{
+    return Member([&] {
+        m_Traces.remove(Trace);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::ClearTraces()
+{
+    return Member([&] {
+        m_Traces.clear();
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::get_TracesCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_Traces.count(); });
+}
+
+automation::HRESULT SmithChartControl::AddMarker(const automation::Variant& Trace, const std::string& Key,
+                                                 std::int32_t Index, std::int32_t Color, const std::string& Caption)
+{
+    return Member([&] {
+        SmithTrace& trace = m_Traces.find(Trace);
+        if (Index < 0 || static_cast<std::size_t>(Index) >= trace.size())
+            runtime::raise(ErrorKind::OutOfRange, "a marker's index lies outside its trace's points");
+        trace.markers().append({Index, Color, Caption}, Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::DeleteMarker(const automation::Variant& Trace, const automation::Variant& Key)
+{
+    return Member([&] {
+        m_Traces.find(Trace).markers().remove(Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::get_MarkersCount(const automation::Variant& Trace, std::int16_t* value)
+{
+    return Member([&] { *value = m_Traces.find(Trace).markers().count(); });
 }
 
 // --- hosting -------------------------------------------------------------------

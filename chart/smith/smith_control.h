@@ -11,6 +11,8 @@
 #include "chart/common/control_object.h"
 #include "chart/common/keyed_list.h"
 #include "chart/common/settings_table.h"
+#include "chart/common/second_dispatch.h"
+#include "chart/smith/smith_description.h"
 #include "chart/smith/smith_drawing.h"
 #include "chart/smith/smith_widget.h"
 #include "chart/tarvic_graphics.h"
@@ -20,8 +22,9 @@ namespace chart {
 // The source named in the error information of the Smith chart's members.
 inline constexpr char kSmithErrorSource[] = "Tarvic.SmithChart";
 
-class SmithChartControl final : public ControlObject<SmithChartControl, tarvic::SmithChartDual, SmithWidget>,
-                                public tarvic::SmithChartData {
+class SmithChartControl final
+    : public ControlObject<SmithChartControl, tarvic::SmithChartDual, SmithWidget>,
+      public SecondDispatch<tarvic::SmithChartData, &SmithChartDataDescription> {
     using Base = ControlObject<SmithChartControl, tarvic::SmithChartDual, SmithWidget>;
 
 public:
@@ -29,27 +32,20 @@ public:
     static constexpr ControlTexts kTexts{kSmithErrorSource, "the Smith chart has been closed by its host",
                                          "the Smith chart's window no longer exists"};
     static const automation::InterfaceDescription& Description();
+    // The control's IDispatch serves "_SmithChartData" too.
+    static const automation::InterfaceDescription& SecondDescription() { return SmithChartDataDescription(); }
+    void* SecondInterface() noexcept { return static_cast<tarvic::SmithChartData*>(this); }
 
     // The settings hold zeros until the host runs InitNew or Load.
     SmithChartControl();
 
-    // IUnknown and IDispatch of both dual interfaces: the data interface
-    // is one more answer of QueryInterface, and the control's IDispatch
-    // serves the names and DISPIDs of both (they lie apart).
+    // IUnknown of both dual interfaces: the data interface is one more
+    // answer of QueryInterface. Each interface's IDispatch serves its own
+    // description; the control's (the default one's) serves both, whose
+    // DISPIDs lie apart.
     automation::HRESULT QueryInterface(const automation::Guid& iid, void** object) override;
     std::uint32_t AddRef() override { return Base::AddRef(); }
     std::uint32_t Release() override { return Base::Release(); }
-    automation::HRESULT GetTypeInfoCount(std::uint32_t* count) override { return Base::GetTypeInfoCount(count); }
-    automation::HRESULT GetTypeInfo(std::uint32_t index, automation::LCID lcid,
-                                    const automation::InterfaceDescription** info) override
-    {
-        return Base::GetTypeInfo(index, lcid, info);
-    }
-    automation::HRESULT GetIDsOfNames(const automation::Guid& iid, const std::string* names, std::uint32_t count,
-                                      automation::LCID lcid, automation::DISPID* ids) override;
-    automation::HRESULT Invoke(automation::DISPID member, const automation::Guid& iid, automation::LCID lcid,
-                               std::uint16_t flags, automation::DispParams& params, automation::Variant* result,
-                               automation::ExcepInfo* excepInfo, std::uint32_t* argError) override;
 
     // tarvic::SmithChartDual
     automation::HRESULT get_Z0(double* value) override;
@@ -82,6 +78,17 @@ public:
                                 std::int32_t Color) override;
     automation::HRESULT DeletePath(const automation::Variant& Key) override;
     automation::HRESULT get_PathsCount(std::int16_t* value) override;
+    automation::HRESULT AddTrace(const std::string& Key, automation::DoubleArrayView R, automation::DoubleArrayView X,
+                                 std::int32_t Color) override;
+    automation::HRESULT SetTraceData(const automation::Variant& Trace, automation::DoubleArrayView R,
+                                     automation::DoubleArrayView X) override;
+    automation::HRESULT DeleteTrace(const automation::Variant& Trace) override;
+    automation::HRESULT ClearTraces() override;
+    automation::HRESULT get_TracesCount(std::int16_t* value) override;
+    automation::HRESULT AddMarker(const automation::Variant& Trace, const std::string& Key, std::int32_t Index,
+                                  std::int32_t Color, const std::string& Caption) override;
+    automation::HRESULT DeleteMarker(const automation::Variant& Trace, const automation::Variant& Key) override;
+    automation::HRESULT get_MarkersCount(const automation::Variant& Trace, std::int16_t* value) override;
 
     // automation::IControl, its own part (persistence in smith_persistence.cpp)
     automation::HRESULT InitNew() override;
@@ -96,12 +103,22 @@ public:
     // What a click at pointer raises (R and X), or nothing when the pointer
     // is off the chart.
     std::optional<Impedance> ImpedanceUnder(PixelPoint pointer) const noexcept;
+    // The trace point nearest to the pointer over all traces, as
+    // TraceClick reports it (the trace's position, 0-based, and the
+    // point's index), or nothing without a trace point.
+    struct TracePoint {
+        std::size_t trace;
+        std::size_t index;
+    };
+    std::optional<TracePoint> TracePointNear(PixelPoint pointer);
 
 private:
     friend class DualObject<SmithChartControl, tarvic::SmithChartDual>;
     ~SmithChartControl();
 
     SmithView View() const;
+    // Brings every trace's reflections to the current Z0.
+    void PrepareTraces();
     // Lays out for the picture's size and draws everything. The impedances
     // need a reference impedance: without one (before InitNew or Load) the
     // invalid-argument error, after the grid is drawn.
@@ -124,6 +141,7 @@ private:
     KeyedList<SmithCircle> m_Circles;
     KeyedList<SmithArc> m_Arcs;
     KeyedList<SmithElementPath> m_Paths;
+    KeyedList<SmithTrace> m_Traces;
     // The map of the last drawing, which clicks are read through.
     SmithLayout m_Layout;
 

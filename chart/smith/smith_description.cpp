@@ -54,7 +54,16 @@ const automation::InterfaceDescription& SmithChartDataDescription()
         "_SmithChartData", tarvic::IID_SmithChartData, kDualFlags,
         members(method<&I::AddPath>("AddPath", id::AddPath, {"Key", "R", "X", "Kind", "Amount", "Color"}),
                 method<&I::DeletePath>("DeletePath", id::DeletePath, {"Key"}),
-                propertyGet<&I::get_PathsCount>("PathsCount", id::PathsCount))};
+                propertyGet<&I::get_PathsCount>("PathsCount", id::PathsCount),
+                method<&I::AddTrace>("AddTrace", id::AddTrace, {"Key", "R", "X", "Color"}),
+                method<&I::SetTraceData>("SetTraceData", id::SetTraceData, {"Trace", "R", "X"}),
+                method<&I::DeleteTrace>("DeleteTrace", id::DeleteTrace, {"Trace"}),
+                method<&I::ClearTraces>("ClearTraces", id::ClearTraces),
+                propertyGet<&I::get_TracesCount>("TracesCount", id::TracesCount),
+                method<&I::AddMarker>("AddMarker", id::AddMarker,
+                                      {"Trace", "Key", "Index", "Color", optional("Caption")}),
+                method<&I::DeleteMarker>("DeleteMarker", id::DeleteMarker, {"Trace", "Key"}),
+                propertyGet<&I::get_MarkersCount>("MarkersCount", id::MarkersCount, {"Trace"}))};
     return description;
 }
 
@@ -64,7 +73,9 @@ const automation::InterfaceDescription& SmithChartEventsDescription()
         eventInterface("__SmithChart",
                        tarvic::IID_SmithChartEvents,
                        {automation::sinkEvent<tarvic::event_signature::SmithChartClick>(
-                           "Click", tarvic::smith_events_dispid::Click, {"R", "X"})});
+                            "Click", tarvic::smith_events_dispid::Click, {"R", "X"}),
+                        automation::sinkEvent<tarvic::event_signature::SmithChartTraceClick>(
+                            "TraceClick", tarvic::smith_events_dispid::TraceClick, {"R", "X", "Trace", "Index"})});
     return description;
 }
 

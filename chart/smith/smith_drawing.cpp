@@ -277,18 +277,52 @@ TextBox CaptionPlace(PixelPoint dot, double width, double height, const std::vec
     return InsidePicture(places[0], layout.width, layout.height);
 }
 
-void DrawPoints(SmithCanvas& canvas, const SmithLayout& layout, std::span<const SmithPoint> points)
-{
-    std::vector<TextBox> captions;
-    for (const SmithPoint& point : points) {
-        const PixelPoint at = layout.map.pixelOf(point.z);
-        canvas.dot(At(at), kDotRadius, point.color);
-        if (point.caption.empty())
-            continue;
+// Points and markers: a dot, and a caption beside it that keeps clear of
+// the captions drawn before.
+class MarkDrawer {
+public:
+    MarkDrawer(SmithCanvas& canvas, const SmithLayout& layout) : m_canvas(canvas), m_layout(layout) {}
+
+    void draw(PixelPoint at, runtime::Colour colour, const std::string& caption)
+    {
+        m_canvas.dot(At(at), kDotRadius, colour);
+        if (caption.empty())
+            return;
         const TextBox place =
-            CaptionPlace(at, canvas.textWidth(point.caption), canvas.textHeight(point.caption), captions, layout);
-        canvas.text(At({place.left, place.top}), point.caption, point.color);
-        captions.push_back(place);
+            CaptionPlace(at, m_canvas.textWidth(caption), m_canvas.textHeight(caption), m_captions, m_layout);
+        m_canvas.text(At({place.left, place.top}), caption, colour);
+        m_captions.push_back(place);
+    }
+
+private:
+    SmithCanvas& m_canvas;
+    const SmithLayout& m_layout;
+    std::vector<TextBox> m_captions;
+};
+
+void DrawTraces(SmithCanvas& canvas, const SmithMap& map, std::span<const SmithTrace> traces)
+{
+    // Kept between drawings: a large trace's polylines need no new memory
+    // each time.
+    thread_local TracePolylines polylines;
+    for (const SmithTrace& trace : traces) {
+        ReduceTrace(map, trace.reflections(), polylines);
+        for (std::size_t i = 0; i < polylines.count(); ++i)
+            canvas.polyline(polylines.polyline(i), trace.color());
+    }
+}
+
+void DrawMarkers(MarkDrawer& marks, const SmithMap& map, std::span<const SmithTrace> traces)
+{
+    for (const SmithTrace& trace : traces) {
+        const std::span<const TraceReflection> points = trace.reflections();
+        for (const SmithMarker& marker : trace.markers().values()) {
+            if (static_cast<std::size_t>(marker.index) >= points.size())
+                continue;
+            const PixelPoint at = map.toPixel(Reflection(points[static_cast<std::size_t>(marker.index)]));
+            if (std::isfinite(at.x) && std::isfinite(at.y))
+                marks.draw(at, marker.color, marker.caption);
+        }
     }
 }
 
@@ -331,7 +365,11 @@ void DrawSmithChart(SmithCanvas& canvas, const SmithLayout& layout, const SmithV
     DrawCircles(canvas, map, view.circles);
     DrawArcs(canvas, map, view.arcs);
     DrawElementPaths(canvas, map, view.paths);
-    DrawPoints(canvas, layout, view.points);
+    DrawTraces(canvas, map, view.traces);
+    MarkDrawer marks(canvas, layout);
+    for (const SmithPoint& point : view.points)
+        marks.draw(map.pixelOf(point.z), point.color, point.caption);
+    DrawMarkers(marks, map, view.traces);
 }
 
 } // namespace chart

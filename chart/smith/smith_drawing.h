@@ -1,7 +1,8 @@
 #pragma once
 // Drawing a Smith chart: the grid of constant resistance and reactance
 // normalised to Z0, its values at the rim and on the axis, then the host's
-// circles, arcs, element paths and points, all placed through one SmithMap.
+// circles, arcs, element paths, traces with their markers and points, all
+// placed through one SmithMap.
 
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include "chart/smith/smith_canvas.h"
 #include "chart/smith/smith_map.h"
 #include "chart/smith/smith_paths.h"
+#include "chart/smith/smith_traces.h"
 #include "runtime/automation_types.h"
 
 namespace chart {
@@ -39,6 +41,8 @@ struct SmithView {
     std::span<const SmithCircle> circles;
     std::span<const SmithArc> arcs;
     std::span<const SmithElementPath> paths = {};
+    // Their reflections brought to the map's Z0 (useReferenceImpedance).
+    std::span<const SmithTrace> traces = {};
 };
 
 // The grid values: constant-resistance circles (besides r = 0, the rim)

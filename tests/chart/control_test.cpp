@@ -355,7 +355,9 @@ TEST_F(ChartFixture, AClickOnTheWidgetRaisesClick)
     std::uint32_t cookie = 0;
     ASSERT_OK(source->Advise(&sink, &cookie));
     ClickOn(impl().Widget());
-    EXPECT_EQ(sink.events, std::vector<automation::DISPID>{tarvic::events_dispid::Click});
+    // Inside the plot area PlotClick follows, with the point on the plot's scale.
+    EXPECT_EQ(sink.events, (std::vector<automation::DISPID>{tarvic::events_dispid::Click,
+                                                            tarvic::graphics_data_events_dispid::PlotClick}));
     ASSERT_OK(source->Unadvise(cookie));
     EXPECT_EQ(sink.refs, 0u);
 

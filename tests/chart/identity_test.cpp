@@ -10,6 +10,7 @@
 
 #include "chart/about/resources.h"
 #include "chart/tarvic_graphics.h"
+#include "chart/graphics/data_interface.h"
 #include "chart/graphics/type_library.h"
 #include "tests/chart/fixture.h"
 
@@ -22,7 +23,8 @@ namespace {
 TEST(FunctionTable, DualInterfacesFollowTheirDescriptions)
 {
     for (const auto* description : {&chart::GraphicsDualDescription(), &chart::GraphicDescription(),
-                                    &chart::AxisXDescription(), &chart::AxisYDescription()}) {
+                                    &chart::AxisXDescription(), &chart::AxisYDescription(),
+                                    &chart::GraphicsDataDescription()}) {
         const auto& members = description->members;
         for (std::size_t i = 0; i < members.size(); ++i)
             EXPECT_EQ(members[i].functionTableEntry, 7 + i) << description->name << "." << members[i].name;
@@ -40,8 +42,12 @@ TEST_F(PropertyTypes, EveryGetReturnsItsDeclaredType)
     ASSERT_OK(control->AddGraphic("G1"));
     ASSERT_OK(control->AddAxisX(0, 1, 1, Variant::missing()));
     ASSERT_OK(control->AddAxisY(0, 1, 1, Variant::missing()));
+    const auto data = control.as<tarvic::GraphicsDataDual>(tarvic::IID_GraphicsData);
+    ASSERT_TRUE(data);
+    ASSERT_OK(data->AddDataCurve("D1", std::vector<double>{1, 2}, std::vector<double>{3, 4}, 0));
     const std::vector<std::pair<const automation::InterfaceDescription*, automation::IDispatch*>> objects = {
         {&chart::GraphicsDualDescription(), control.get()},
+        {&chart::GraphicsDataDescription(), data.get()},
         {&chart::GraphicDescription(), Curve("G1").get()},
         {&chart::AxisXDescription(), XAxis(1).get()},
         {&chart::AxisYDescription(), YAxis(1).get()},
@@ -160,7 +166,33 @@ TEST(TypeLibrary, CurveAndAxisInterfacesHaveThePublishedMembersInOrder)
                               {horizontal ? "ScaleRight" : "ScaleBottom", 0x68030000, kGet},
                               {horizontal ? "ScaleRight" : "ScaleBottom", 0x68030000, kPut}});
     }
-    ExpectMembers(chart::GraphicsEventsDescription(), {{"Click", 1, kMethod}});
+    ExpectMembers(chart::GraphicsEventsDescription(), {{"Click", 1, kMethod}, {"PlotClick", 2, kMethod}});
+}
+
+TEST(TypeLibrary, DataInterfaceHasItsMembersInOrder)
+{
+    const auto& data = chart::GraphicsDataDescription();
+    EXPECT_EQ(data.name, "_GraphicsData");
+    EXPECT_EQ(data.iid.toString(), "{10F91013-3751-4224-B17C-DD1C95077885}");
+    EXPECT_TRUE(data.flags & automation::IFACE_DUAL);
+    ExpectMembers(data, {{"AddDataCurve", 0x60040000, kMethod},
+                         {"SetCurveData", 0x60040001, kMethod},
+                         {"DeleteDataCurve", 0x60040002, kMethod},
+                         {"SetCurveStyle", 0x60040003, kMethod},
+                         {"SetCurveAxisY", 0x60040004, kMethod},
+                         {"DataCurveCount", 0x68040002, kGet},
+                         {"DataPointCount", 0x68040001, kGet},
+                         {"SetMarker", 0x60040007, kMethod},
+                         {"DeleteMarker", 0x60040008, kMethod},
+                         {"MarkerCount", 0x68040000, kGet},
+                         {"ClearData", 0x6004000A, kMethod}});
+    // The arrays are declared as arrays of doubles, from the views.
+    EXPECT_EQ(data.members[0].params.at(1).type, automation::arrayOf(automation::VarType::R8));
+    EXPECT_EQ(data.members[1].params.at(2).type, automation::arrayOf(automation::VarType::R8));
+    // No DISPID of the control's two interfaces is the other's.
+    for (const auto& member : data.members)
+        for (const auto& other : chart::GraphicsDualDescription().members)
+            EXPECT_NE(member.dispid, other.dispid) << member.name << " " << other.name;
 }
 
 TEST(TypeLibrary, LibraryAndClassCarryThePublishedIdentity)

@@ -66,9 +66,13 @@ TEST_F(SmithDataFixture, TheDataInterfaceIsOneMoreFaceOfTheSameObject)
                              {Variant("p"), Variant(25.0), Variant(25.0), Variant(std::int16_t{0}), Variant(50.0),
                               Variant(255)});
     EXPECT_EQ(automation::getProperty(dispatch, data_id::PathsCount), Variant(std::int16_t{1}));
-    // The same through the data interface's own IDispatch.
+    // The data interface's own IDispatch serves and describes itself.
     EXPECT_EQ(automation::getProperty(data.get(), data_id::PathsCount), Variant(std::int16_t{1}));
-    EXPECT_EQ(automation::getProperty(data.get(), tarvic::smith_dispid::Z0), Variant(50.0));
+    const automation::InterfaceDescription* described = nullptr;
+    ASSERT_EQ(data->GetTypeInfo(0, 0, &described), automation::S_OK);
+    EXPECT_EQ(described, &chart::SmithChartDataDescription());
+    ASSERT_EQ(chart->GetTypeInfo(0, 0, &described), automation::S_OK);
+    EXPECT_EQ(described, &chart::SmithChartDualDescription());
 }
 
 struct PathRule {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/about/resources.h"
+#include "chart/graphics/data_interface.h"
 #include "chart/smith/smith_description.h"
 #include "chart/tarvic_graphics.h"
 #include "chart/graphics/type_library.h"
@@ -89,12 +90,18 @@ TEST(SmithChartIdentity, DescriptionHasThePublishedMembersInOrder)
 
     const auto& events = chart::SmithChartEventsDescription();
     EXPECT_EQ(events.name, "__SmithChart");
-    ASSERT_EQ(events.members.size(), 1u);
+    // Click as it was, then the trace's click that came after it.
+    ASSERT_EQ(events.members.size(), 2u);
     EXPECT_EQ(events.members[0].name, "Click");
     EXPECT_EQ(events.members[0].dispid, 1);
     ASSERT_EQ(events.members[0].params.size(), 2u);
     EXPECT_EQ(events.members[0].params[0].name, "R");
     EXPECT_EQ(events.members[0].params[1].name, "X");
+    EXPECT_EQ(events.members[1].name, "TraceClick");
+    EXPECT_EQ(events.members[1].dispid, 2);
+    ASSERT_EQ(events.members[1].params.size(), 4u);
+    EXPECT_EQ(events.members[1].params[2].name, "Trace");
+    EXPECT_EQ(events.members[1].params[3].type, VarType::I4);
 }
 
 TEST(SmithChartIdentity, SecondClassOfTheSameLibraryWithItsOwnIdentifiers)
@@ -123,10 +130,11 @@ TEST(SmithChartIdentity, SecondClassOfTheSameLibraryWithItsOwnIdentifiers)
     for (const auto* iface : library.interfaces)
         identifiers.insert(iface->iid.toString());
     EXPECT_EQ(identifiers.size(), 1 + library.classes.size() + library.interfaces.size());
-    ASSERT_EQ(library.interfaces.size(), 8u);
+    ASSERT_EQ(library.interfaces.size(), 9u);
     EXPECT_EQ(library.interfaces[5], &chart::SmithChartDualDescription());
     EXPECT_EQ(library.interfaces[6], &chart::SmithChartEventsDescription());
     EXPECT_EQ(library.interfaces[7], &chart::SmithChartDataDescription());
+    EXPECT_EQ(library.interfaces[8], &chart::GraphicsDataDescription());
 }
 
 // The data interface: its own identifier, its members in order at
@@ -142,8 +150,18 @@ TEST(SmithChartIdentity, TheDataInterfaceHasItsOwnTableAndDispids)
         {"AddPath", 0x60040000, kMethod, {"Key", "R", "X", "Kind", "Amount", "Color"}},
         {"DeletePath", 0x60040001, kMethod, {"Key"}},
         {"PathsCount", 0x68040000, kGet, {}},
+        {"AddTrace", 0x60040003, kMethod, {"Key", "R", "X", "Color"}},
+        {"SetTraceData", 0x60040004, kMethod, {"Trace", "R", "X"}},
+        {"DeleteTrace", 0x60040005, kMethod, {"Trace"}},
+        {"ClearTraces", 0x60040006, kMethod, {}},
+        {"TracesCount", 0x68040001, kGet, {}},
+        {"AddMarker", 0x60040008, kMethod, {"Trace", "Key", "Index", "Color", "Caption"}},
+        {"DeleteMarker", 0x60040009, kMethod, {"Trace", "Key"}},
+        {"MarkersCount", 0x68040002, kGet, {"Trace"}},
     };
-    ASSERT_GE(data.members.size(), expected.size());
+    ASSERT_EQ(data.members.size(), expected.size());
+    EXPECT_EQ(data.members[3].params[1].type, automation::arrayOf(VarType::R8));
+    EXPECT_TRUE(data.members[8].params[4].optional);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(data.members[i].name, expected[i].name) << i;
         EXPECT_EQ(data.members[i].dispid, expected[i].dispid) << expected[i].name;
@@ -166,6 +184,8 @@ TEST(SmithChartIdentity, TheDataInterfaceHasItsOwnTableAndDispids)
     }
     EXPECT_EQ(automation::functionTableEntryOf(&I::AddPath), 7u);
     EXPECT_EQ(automation::functionTableEntryOf(&I::get_PathsCount), 9u);
+    EXPECT_EQ(automation::functionTableEntryOf(&I::AddTrace), 10u);
+    EXPECT_EQ(automation::functionTableEntryOf(&I::get_MarkersCount), 17u);
 }
 
 TEST(SmithChartIdentity, InterfaceIdentifiersAreResources)

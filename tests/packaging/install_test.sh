@@ -46,6 +46,8 @@ env -u VELMORA_REGISTRY XDG_DATA_HOME="$scratch/home" XDG_DATA_DIRS="$scratch/no
 [ ! -e "$scratch/home/velmora" ] || fail "starting velmora wrote into the user's registry"
 
 "$final/bin/velmora-regsvr" --version | grep -qx "velmora-regsvr [0-9.]*" || fail "velmora-regsvr --version"
+"$final/bin/velmora-touchstone" --version | grep -qx "velmora-touchstone [0-9.]*" || fail "velmora-touchstone --version"
+[ -s "$final/share/man/man1/velmora-touchstone.1" ] || fail "no manual page of velmora-touchstone"
 
 # pkg-config and the headers hosts include as <velmora/...>.
 flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs velmora-graphics)
