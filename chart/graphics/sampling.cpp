@@ -10,10 +10,9 @@ namespace chart {
 bool SampleCurveRows(const PlotLayout& layout, Curve& curve)
 {
     namespace checked = runtime::checked;
-    const int width = layout.m_PlotWidth;
-    const int height = layout.m_PlotHeight;
-    if (width < 2 || height < 2)
+    if (!PlotRectOf(layout).drawable())
         return false;
+    const int width = layout.m_PlotWidth;
     // Both maps are checked before anything changes.
     const ColumnValues columns = CurveColumnValues(layout, curve.ScaleLeft(), curve.ScaleRight());
     const ScaleMap rows = CurveRowMap(layout, curve.ScaleBottom(), curve.ScaleTop());
