@@ -82,12 +82,17 @@ const ReaderRule& readerRule(Field field)
     return kReaderRules[static_cast<std::size_t>(index)];
 }
 
+bool withinRange(std::optional<Bound> minimum, std::optional<Bound> maximum, double value)
+{
+    return !(minimum && !above(value, *minimum)) && !(maximum && !below(value, *maximum));
+}
+
 Judgement judgeNumber(std::optional<Bound> minimum, std::optional<Bound> maximum, std::string_view text)
 {
     const std::optional<double> value = runtime::parseNumber(text);
     if (!value)
         return {Verdict::NotANumber, 0};
-    if ((minimum && !above(*value, *minimum)) || (maximum && !below(*value, *maximum)))
+    if (!withinRange(minimum, maximum, *value))
         return {Verdict::OutOfRange, *value};
     return {Verdict::Accepted, *value};
 }

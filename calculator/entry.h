@@ -60,6 +60,14 @@ struct Judgement {
     double value;  // the number read; meaningful when Accepted
 };
 
+// The range test alone, for a value that was not typed.
+bool withinRange(std::optional<Bound> minimum, std::optional<Bound> maximum, double value);
+template <class FieldId, class Values>
+bool accepts(const FieldRule<FieldId, Values>& rule, double value)
+{
+    return withinRange(rule.minimum, rule.maximum, value);
+}
+
 // Numeric test by the user's locale, then the range test.
 Judgement judgeNumber(std::optional<Bound> minimum, std::optional<Bound> maximum, std::string_view text);
 template <class FieldId, class Values>
