@@ -71,14 +71,15 @@ bool allFinite(const double* samples, std::size_t count) noexcept
 // own: its loop is so short that where the linker happened to put it swung
 // whole formulas by a tenth.
 
-// What a kernel reads: its operands, either of which may be a scalar, and
-// the other operand of its tail, always samples (a constant is spread over a
-// block once).
+// What a kernel reads: its operands, either of which may be a scalar, the
+// other operand of its tail, always samples (a constant is spread over a
+// block once), and the constant of its last step.
 struct KernelOperands {
     const double* left;
     const double* right;
     double scalar;
     const double* tail;
+    double lastConstant;
 };
 
 using BlockKernel = bool (*)(double* __restrict out, const KernelOperands& in, std::size_t count);
@@ -138,13 +139,33 @@ constexpr std::uint64_t kExponentField = 0x7FF0000000000000ULL;
 constexpr std::uint64_t kExponentUnit = 0x0010000000000000ULL;
 constexpr std::uint64_t kCarryBit = 0x8000000000000000ULL;
 
-template <class Head, class Tail, bool Check>
+// The last step: adding or multiplying by a constant, the commonest closing
+// steps of a formula. A subtraction of a constant is the addition of its
+// negation, bit for bit, and both operations are commutative, so these two
+// cover a constant on either side.
+struct NoLastStep {
+    static double after(double value, double) noexcept { return value; }
+};
+
+struct AddConstant {
+    static double after(double value, double constant) noexcept { return AddKernel::apply(value, constant); }
+};
+
+struct MultiplyByConstant {
+    static double after(double value, double constant) noexcept { return MultiplyKernel::apply(value, constant); }
+};
+
+template <class Head, class Tail, class Last, bool Check>
 [[gnu::aligned(64)]] bool blockKernel(double* __restrict out, const KernelOperands& in, std::size_t count)
 {
     const KernelOperands operands = in;
     std::uint64_t carries = 0;
+    // Unrolled, the loop's own counting stops costing as much as the
+    // arithmetic of a short step.
+#pragma GCC unroll 2
     for (std::size_t i = 0; i < count; ++i) {
-        const double value = Tail::after(Head::at(operands, i), operands.tail, i);
+        const double value =
+            Last::after(Tail::after(Head::at(operands, i), operands.tail, i), operands.lastConstant);
         out[i] = value;
         if constexpr (Check)
             carries |= (std::bit_cast<std::uint64_t>(value) & kExponentField) + kExponentUnit;
@@ -152,29 +173,41 @@ template <class Head, class Tail, bool Check>
     return (carries & kCarryBit) == 0;
 }
 
-// A head's kernels by tail and check: index tailIndex * 2 + check.
-enum class TailKind : std::uint8_t { None, AddLeft, AddRight, SubtractLeft, SubtractRight, MultiplyLeft, MultiplyRight,
-                                     DivideLeft, DivideRight };
-constexpr std::size_t kTailKinds = 9;
-using KernelFamily = std::array<BlockKernel, kTailKinds * 2>;
+// A head's kernels by tail, last step and check.
+// Addition and multiplication are commutative bit for bit, so their tails
+// need no side.
+enum class TailKind : std::uint8_t { None, Add, SubtractLeft, SubtractRight, Multiply, DivideLeft, DivideRight };
+enum class LastStep : std::uint8_t { None, AddConstant, MultiplyByConstant };
+constexpr std::size_t kTailKinds = 7;
+constexpr std::size_t kLastSteps = 3;
+constexpr std::size_t kernelIndex(TailKind tail, LastStep last, bool check) noexcept
+{
+    return (static_cast<std::size_t>(tail) * kLastSteps + static_cast<std::size_t>(last)) * 2 + (check ? 1 : 0);
+}
+using KernelFamily = std::array<BlockKernel, kTailKinds * kLastSteps * 2>;
+
+template <class Head, class Tail, class Last>
+constexpr std::array<BlockKernel, 2> checkedAndNotWith{blockKernel<Head, Tail, Last, false>,
+                                                       blockKernel<Head, Tail, Last, true>};
 
 template <class Head, class Tail>
-constexpr std::array<BlockKernel, 2> checkedAndNot{blockKernel<Head, Tail, false>, blockKernel<Head, Tail, true>};
+constexpr std::array<std::array<BlockKernel, 2>, kLastSteps> checkedAndNot{
+    checkedAndNotWith<Head, Tail, NoLastStep>, checkedAndNotWith<Head, Tail, AddConstant>,
+    checkedAndNotWith<Head, Tail, MultiplyByConstant>};
 
 template <class Head>
 constexpr KernelFamily familyWithTails = [] {
     KernelFamily family{};
-    auto put = [&family](TailKind tail, std::array<BlockKernel, 2> kernels) {
-        family[static_cast<std::size_t>(tail) * 2] = kernels[0];
-        family[static_cast<std::size_t>(tail) * 2 + 1] = kernels[1];
+    auto put = [&family](TailKind tail, const std::array<std::array<BlockKernel, 2>, kLastSteps>& kernels) {
+        for (std::size_t last = 0; last < kLastSteps; ++last)
+            for (std::size_t check = 0; check < 2; ++check)
+                family[kernelIndex(tail, static_cast<LastStep>(last), check == 1)] = kernels[last][check];
     };
     put(TailKind::None, checkedAndNot<Head, NoTail>);
-    put(TailKind::AddLeft, checkedAndNot<Head, TailOnLeft<AddKernel>>);
-    put(TailKind::AddRight, checkedAndNot<Head, TailOnRight<AddKernel>>);
+    put(TailKind::Add, checkedAndNot<Head, TailOnLeft<AddKernel>>);
     put(TailKind::SubtractLeft, checkedAndNot<Head, TailOnLeft<SubtractKernel>>);
     put(TailKind::SubtractRight, checkedAndNot<Head, TailOnRight<SubtractKernel>>);
-    put(TailKind::MultiplyLeft, checkedAndNot<Head, TailOnLeft<MultiplyKernel>>);
-    put(TailKind::MultiplyRight, checkedAndNot<Head, TailOnRight<MultiplyKernel>>);
+    put(TailKind::Multiply, checkedAndNot<Head, TailOnLeft<MultiplyKernel>>);
     put(TailKind::DivideLeft, checkedAndNot<Head, TailOnLeft<DivideKernel>>);
     put(TailKind::DivideRight, checkedAndNot<Head, TailOnRight<DivideKernel>>);
     return family;
@@ -185,8 +218,8 @@ constexpr KernelFamily familyWithTails = [] {
 template <class Head>
 constexpr KernelFamily familyWithoutTails = [] {
     KernelFamily family{};
-    family[0] = blockKernel<Head, NoTail, false>;
-    family[1] = blockKernel<Head, NoTail, true>;
+    family[kernelIndex(TailKind::None, LastStep::None, false)] = blockKernel<Head, NoTail, NoLastStep, false>;
+    family[kernelIndex(TailKind::None, LastStep::None, true)] = blockKernel<Head, NoTail, NoLastStep, true>;
     return family;
 }();
 
@@ -258,6 +291,8 @@ struct Instruction {
     const KernelFamily* family = nullptr;
     bool acceptsTail = false;
     TailKind tail = TailKind::None;
+    LastStep last = LastStep::None;
+    double lastConstant = 0.0;
     BlockKernel kernel = nullptr; // picked from family once the checks are known
     Source left;
     Source right;
@@ -394,9 +429,9 @@ const KernelFamily& binaryFamilyFor(const Source& left, const Source& right) noe
 TailKind tailOf(Op op, bool valueOnLeft) noexcept
 {
     switch (op) {
-    case Op::Add: return valueOnLeft ? TailKind::AddLeft : TailKind::AddRight;
+    case Op::Add: return TailKind::Add;
     case Op::Subtract: return valueOnLeft ? TailKind::SubtractLeft : TailKind::SubtractRight;
-    case Op::Multiply: return valueOnLeft ? TailKind::MultiplyLeft : TailKind::MultiplyRight;
+    case Op::Multiply: return TailKind::Multiply;
     case Op::Divide: return valueOnLeft ? TailKind::DivideLeft : TailKind::DivideRight;
     default: return TailKind::None;
     }
@@ -411,17 +446,29 @@ bool Preparation::FuseAsTail(Op op, const Source& left, const Source& right)
         return false;
     const std::size_t last = m_State.program.size() - 1;
     Instruction& producer = m_State.program.back();
-    if (!producer.acceptsTail || producer.tail != TailKind::None)
+    if (!producer.acceptsTail || producer.last != LastStep::None)
         return false;
     auto isLast = [last](const Source& s) { return s.kind == Source::Kind::Block && s.instruction == last; };
     const bool valueOnLeft = isLast(left);
     if (!valueOnLeft && !isLast(right))
         return false;
+    Source other = valueOnLeft ? right : left;
+    // Adding, subtracting or multiplying by a constant closes the chain,
+    // whether or not it has a tail already.
+    if (other.kind == Source::Kind::Scalar) {
+        const bool add = op == Op::Add || (op == Op::Subtract && valueOnLeft);
+        if (add || op == Op::Multiply) {
+            producer.last = add ? LastStep::AddConstant : LastStep::MultiplyByConstant;
+            producer.lastConstant = op == Op::Subtract ? -other.scalar : other.scalar;
+            return Push({Source::Kind::Block, 0.0, last, 0});
+        }
+    }
+    if (producer.tail != TailKind::None)
+        return false;
     const TailKind tail = tailOf(op, valueOnLeft);
     const Propagation propagation = propagationOf(op);
     if (tail == TailKind::None || !(valueOnLeft ? propagation.left : propagation.right))
         return false;
-    Source other = valueOnLeft ? right : left;
     if (other.kind == Source::Kind::Scalar) {
         other.kind = Source::Kind::SpreadConstant;
         other.spread = m_State.spreadConstants.size() / kBlockSize;
@@ -540,8 +587,7 @@ void Preparation::Finish()
     if (m_State.result.kind == Source::Kind::Block && m_State.result.instruction + 1 == m_State.program.size())
         m_State.program.back().out = kResultSlot;
     for (Instruction& instruction : m_State.program)
-        instruction.kernel =
-            (*instruction.family)[static_cast<std::size_t>(instruction.tail) * 2 + (instruction.checkOut ? 1 : 0)];
+        instruction.kernel = (*instruction.family)[kernelIndex(instruction.tail, instruction.last, instruction.checkOut)];
 }
 
 // ---------------------------------------------------------------------------
@@ -594,7 +640,8 @@ bool BlockRun::RunBlock(std::size_t begin, std::size_t count)
     m_Result = m_State.resultSamples.data() + begin;
     for (const Instruction& instruction : m_State.program) {
         const KernelOperands operands{samplesOf(instruction.left, x), samplesOf(instruction.right, x),
-                                      instruction.scalar, samplesOf(instruction.tailOperand, x)};
+                                      instruction.scalar, samplesOf(instruction.tailOperand, x),
+                                      instruction.lastConstant};
         if (!instruction.kernel(slotData(instruction.out), operands, count))
             return false;
         if (instruction.checkX && !allFinite(x, count))
