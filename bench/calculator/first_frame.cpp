@@ -44,10 +44,18 @@ void noteFrame(xcb_drawable_t drawable)
     close(fd);
 }
 
+// Qt's X plugin is opened at run time with its libraries out of the global
+// scope, where RTLD_NEXT does not look: the library is then asked by name.
 template <class Function>
-Function next(const char* name)
+Function next(const char* library, const char* name)
 {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    void* function = dlsym(RTLD_NEXT, name);
+    if (function == nullptr)
+        if (void* handle = dlopen(library, RTLD_LAZY))
+            function = dlsym(handle, name);
+    if (function == nullptr)
+        std::abort();
+    return reinterpret_cast<Function>(function);
 }
 
 } // namespace
@@ -69,7 +77,7 @@ xcb_void_cookie_t xcb_shm_put_image(xcb_connection_t* c, xcb_drawable_t drawable
                                     uint8_t depth, uint8_t format, uint8_t send_event, uint32_t shmseg,
                                     uint32_t offset)
 {
-    static const auto real = next<ShmPutImage>("xcb_shm_put_image");
+    static const auto real = next<ShmPutImage>("libxcb-shm.so.0", "xcb_shm_put_image");
     const xcb_void_cookie_t cookie = real(c, drawable, gc, total_width, total_height, src_x, src_y, src_width,
                                           src_height, dst_x, dst_y, depth, format, send_event, shmseg, offset);
     noteFrame(drawable);
@@ -80,7 +88,7 @@ xcb_void_cookie_t xcb_copy_area(xcb_connection_t* c, xcb_drawable_t src_drawable
                                 xcb_gcontext_t gc, int16_t src_x, int16_t src_y, int16_t dst_x, int16_t dst_y,
                                 uint16_t width, uint16_t height)
 {
-    static const auto real = next<CopyArea>("xcb_copy_area");
+    static const auto real = next<CopyArea>("libxcb.so.1", "xcb_copy_area");
     const xcb_void_cookie_t cookie = real(c, src_drawable, dst_drawable, gc, src_x, src_y, dst_x, dst_y, width, height);
     noteFrame(dst_drawable);
     return cookie;
@@ -90,7 +98,7 @@ xcb_void_cookie_t xcb_put_image(xcb_connection_t* c, uint8_t format, xcb_drawabl
                                 uint16_t width, uint16_t height, int16_t dst_x, int16_t dst_y, uint8_t left_pad,
                                 uint8_t depth, uint32_t data_len, const uint8_t* data)
 {
-    static const auto real = next<PutImage>("xcb_put_image");
+    static const auto real = next<PutImage>("libxcb.so.1", "xcb_put_image");
     const xcb_void_cookie_t cookie =
         real(c, format, drawable, gc, width, height, dst_x, dst_y, left_pad, depth, data_len, data);
     noteFrame(drawable);
