@@ -26,8 +26,11 @@
 #include "automation/variant.h"
 #include "calculator/conversions.h"
 #include "calculator/line_physics.h"
+#include "calculator/windows/band_window.h"
 #include "calculator/windows/line_window.h"
 #include "calculator/windows/main_window.h"
+#include "calculator/windows/matching_window.h"
+#include "calculator/windows/smith_window.h"
 #include "calculator/windows/voltage_window.h"
 #include "chart/tarvic_graphics.h"
 #include "toolkit/application.h"
@@ -41,6 +44,9 @@ using calculator::Field;
 using calculator::FormaWindow;
 using calculator::Form1Window;
 using calculator::Form3Window;
+using calculator::Form4Window;
+using calculator::Form5Window;
+using calculator::Form6Window;
 using calculator::LineField;
 
 // Two loads that give different results in every field, so that each
@@ -193,6 +199,66 @@ void EnterInText1WithLineWindow(benchmark::State& state)
     Form3Window.Unload();
 }
 BENCHMARK(EnterInText1WithLineWindow)->Apply(Figures);
+
+// Every window the program has open at once (line, Smith chart, band,
+// matching), the heaviest refresh behind one Enter.
+void openEveryWindow()
+{
+    Form3Window().Show();
+    Form4Window().Show();
+    Form5Window().Show();
+    Form6Window().Show();
+    QApplication::processEvents();
+}
+
+void closeEveryWindow()
+{
+    Form6Window.Unload();
+    Form5Window.Unload();
+    Form4Window.Unload();
+    Form3Window.Unload();
+    QApplication::processEvents();
+}
+
+void EnterInText1WithEveryWindow(benchmark::State& state)
+{
+    openEveryWindow();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        FormaWindow().textField(Field::Text1).setText(kResistances[i++ % 2]);
+        pressEnter(Field::Text1);
+    }
+    closeEveryWindow();
+}
+BENCHMARK(EnterInText1WithEveryWindow)->Apply(Figures);
+
+void EnterInText1WithEveryWindowAndRepaint(benchmark::State& state)
+{
+    openEveryWindow();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        FormaWindow().textField(Field::Text1).setText(kResistances[i++ % 2]);
+        pressEnter(Field::Text1);
+        QApplication::processEvents();
+    }
+    closeEveryWindow();
+}
+BENCHMARK(EnterInText1WithEveryWindowAndRepaint)->Apply(Figures);
+
+// Opening the Smith chart window, the slowest of the program's windows to
+// show: created, laid out, its chart drawn and painted, then closed again.
+void OpenSmithWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Form4Window().Show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        Form4Window.Unload();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenSmithWindow)->Apply(Figures);
 
 // Enter in the line window: its four readers, the line recomputed, its
 // results written.

@@ -4,11 +4,15 @@
 // one curve), then the main window with a menu bar, seven text fields and a
 // list in the bold field font, eighteen labels in the window's and the
 // caption's fonts, two lines and a running 10 ms timer; both windows carry
-// the program's icon from the same seven renderings. The main window is the
-// one whose mapping is timed.
+// the program's icon from the same seven renderings, decoded by the build as
+// velmora's are. The main window is the one whose first frame is timed.
+// With --bare it shows only an empty window of the main window's size: the
+// least any Qt Widgets program costs.
 #include <cmath>
+#include <cstring>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
@@ -19,7 +23,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmap>
 #include <QPolygonF>
+#include <QResource>
 #include <QString>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,11 +33,20 @@
 
 namespace {
 
+// The renderings are premultiplied pixels in an uncompressed resource,
+// wrapped in place.
 QIcon programIcon()
 {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/velmora/icons/%1x%1/velmora.png").arg(size));
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QResource resource(QStringLiteral(":/velmora/icons/%1x%1/velmora.argb").arg(size));
+        const QByteArray bytes = resource.uncompressedData();
+        if (bytes.size() != qsizetype{4} * size * size)
+            continue;
+        const QImage pixels(reinterpret_cast<const uchar*>(bytes.constData()), size, size, 4 * size,
+                            QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(pixels));
+    }
     return icon;
 }
 
@@ -151,6 +166,14 @@ void addMenu(QWidget& window, QVBoxLayout& layout)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) {
+        QWidget bare;
+        bare.setWindowTitle(QStringLiteral("velmora-bare"));
+        bare.setFixedSize(406, 334);
+        bare.move(185, 97);
+        bare.show();
+        return QApplication::exec();
+    }
     const QIcon icon = programIcon();
 
     QWidget plotWindow;

@@ -31,8 +31,10 @@ double handF6(double x) { return std::log(x * x + 1) + std::atan(x); }
 
 using Loop = void (*)(const double* x, double* y, std::size_t count);
 
+// Each loop starts on a cache line of its own, as the evaluator's kernels
+// do: where the linker happened to put a loop this short swung it by a third.
 template <double (*F)(double)>
-void inlinedLoop(const double* x, double* y, std::size_t count)
+[[gnu::aligned(64)]] void inlinedLoop(const double* x, double* y, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         y[i] = F(x[i]);

@@ -183,16 +183,15 @@ Form5::Form5()
     setBackColor(kBackColour);
     placeLists();
     m_graphics1 = &addControl("Graphics1", tarvic::kProgId, 0, kChartTop, kClientWidth, kChartHeight);
+    // Below the lists and above the fields: third in the Tab chain, where
+    // the marker keys reach it.
+    m_graphics1->setTabIndex(2);
     m_graphics1->onEvent([this](automation::DISPID event, std::vector<Variant>& args) { chartEvent(event, args); });
     placeOutputs();
     m_keys = new MarkerKeys(*this);
     m_keys->setParent(widget());
     if (QWidget* chart = chartWidget()) {
         chart->setFocusPolicy(Qt::StrongFocus);
-        // In the chain where it stands: after the two lists above it (it
-        // shares the second one's TabIndex and comes after it), before the
-        // fields below.
-        m_graphics1->setTabIndex(1);
         m_graphics1->setAccessibleName("график по частоте");
         chart->installEventFilter(m_keys);
     }
@@ -239,7 +238,7 @@ void Form5::placeOutputs()
         box.setFont(kSymbolFont);
         box.setLocked(true);
         // Reading order: the lists, then row by row, left before right.
-        box.setTabIndex(2 + design.row * 2 + design.column);
+        box.setTabIndex(3 + design.row * 2 + design.column);
         m_outputs[static_cast<std::size_t>(design.output)] = &box;
         ++fieldNumber;
         toolkit::Label& label = addLabel("Label" + std::to_string(labelNumber++), left,
@@ -259,7 +258,7 @@ void Form5::placeOutputs()
     m_threshold->setFont(kSymbolFont);
     m_threshold->setMaxLength(6);
     m_threshold->setText(runtime::plainNumberText(2));
-    m_threshold->setTabIndex(2 + kOutputRows * 2);
+    m_threshold->setTabIndex(3 + kOutputRows * 2);
     label.setBuddy(*m_threshold);
     m_threshold->onKeyPress([this](std::int16_t& keyAscii) { thresholdKey(keyAscii); });
     ++fieldNumber;
@@ -267,7 +266,7 @@ void Form5::placeOutputs()
     toolkit::TextBox& bands = addTextBox("Text" + std::to_string(fieldNumber), kColumnLeft[0], bandsTop,
                                          kClientWidth - 2 * kColumnLeft[0], kBandsHeight,
                                          toolkit::TextBoxStyle::MultiLineReadOnly);
-    bands.setTabIndex(3 + kOutputRows * 2);
+    bands.setTabIndex(4 + kOutputRows * 2);
     bands.setAccessibleName("полосы по порогу КСВ");
     m_outputs[static_cast<std::size_t>(BandOutput::Bands)] = &bands;
     addLine("Line1", 0, kChartTop + kChartHeight + 60, kClientWidth, kChartTop + kChartHeight + 60);

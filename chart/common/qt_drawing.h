@@ -17,6 +17,7 @@
 
 #include "chart/common/drawing_units.h"
 #include "runtime/automation_types.h"
+#include "toolkit/qt_support.h"
 
 namespace chart {
 
@@ -33,7 +34,7 @@ inline QFont InterfaceFont()
 
 inline QColor ToQColor(runtime::Colour colour)
 {
-    return QColor(runtime::redOf(colour), runtime::greenOf(colour), runtime::blueOf(colour));
+    return toolkit::qt::plainColour(colour);
 }
 
 inline QString ToQString(std::string_view text)
@@ -48,30 +49,48 @@ inline QPointF ToQPointF(PointF point)
 
 // Texts shaped once for drawing in one font: charts draw the same few texts
 // on every redraw, and shaping them anew each time costs more than drawing
-// them. Past its bound the cache starts afresh, so that a host that keeps
-// changing its texts does not grow it without end.
+// them. The cache keeps the texts of two frames, the one being drawn and the
+// one before: a text of the last frame moves over when it is drawn again,
+// and one not drawn for a whole frame is dropped, so a host that keeps
+// changing its texts does not grow it. A frame with more texts than the
+// bound shapes the first ones and draws the rest plainly (find returns
+// nullptr) instead of emptying the cache for each, which made every caption
+// of a large chart miss.
 class StaticTextCache {
 public:
     StaticTextCache(const QFont& font, std::size_t bound) : m_font(font), m_bound(bound) {}
 
-    const QStaticText& operator()(std::string_view text)
+    // Starts a frame: what the last one drew stays at hand until the new one
+    // draws it again.
+    void startFrame()
     {
-        std::string key(text);
-        if (auto found = m_texts.find(key); found != m_texts.end())
-            return found->second;
-        if (m_texts.size() >= m_bound)
-            m_texts.clear();
+        m_previous.clear();
+        m_previous.swap(m_current);
+    }
+
+    // The text shaped, or nullptr where this frame holds as many as it may.
+    const QStaticText* find(std::string_view text)
+    {
+        m_key.assign(text);
+        if (auto found = m_current.find(m_key); found != m_current.end())
+            return &found->second;
+        if (auto earlier = m_previous.find(m_key); earlier != m_previous.end())
+            return &m_current.insert(m_previous.extract(earlier)).position->second;
+        if (m_current.size() >= m_bound)
+            return nullptr;
         QStaticText prepared(ToQString(text));
         prepared.setTextFormat(Qt::PlainText);
         prepared.setPerformanceHint(QStaticText::AggressiveCaching);
         prepared.prepare(QTransform(), m_font);
-        return m_texts.emplace(std::move(key), std::move(prepared)).first->second;
+        return &m_current.emplace(m_key, std::move(prepared)).first->second;
     }
 
 private:
     QFont m_font;
     std::size_t m_bound;
-    std::unordered_map<std::string, QStaticText> m_texts;
+    std::string m_key;
+    std::unordered_map<std::string, QStaticText> m_current;
+    std::unordered_map<std::string, QStaticText> m_previous;
 };
 
 } // namespace chart

@@ -5,6 +5,7 @@
 #include "runtime/error.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -59,54 +60,168 @@ bool allFinite(const double* samples, std::size_t count) noexcept
 }
 
 // ---------------------------------------------------------------------------
-// Block kernels: one step over the samples of one block. out never shares
+// Block kernels: one step, and the arithmetic step that consumes its result
+// right after it (its tail), over the samples of one block. Fusing the two
+// keeps the step's value in a register instead of a pass over memory, which
+// is most of the cost of short steps such as x*x or a+1. out never shares
 // storage with an operand, so the loops vectorise; the arithmetic is the
-// kernels' apply(), so every sample is the checked runner's value. Each
-// kernel starts on a cache line of its own: its loop is so short that where
-// the linker happened to put it swung whole formulas by a tenth.
+// kernels' apply() in the order of the steps, so every sample is the checked
+// runner's value. A checked kernel also tells whether every sample it wrote
+// is finite, in the same pass. Each kernel starts on a cache line of its
+// own: its loop is so short that where the linker happened to put it swung
+// whole formulas by a tenth.
 
-using BlockKernel = void (*)(double* __restrict out, const double* left, const double* right, double scalar,
-                             std::size_t count);
+// What a kernel reads: its operands, either of which may be a scalar, the
+// other operand of its tail, always samples (a constant is spread over a
+// block once), and the constant of its last step.
+struct KernelOperands {
+    const double* left;
+    const double* right;
+    double scalar;
+    const double* tail;
+    double lastConstant;
+};
+
+using BlockKernel = bool (*)(double* __restrict out, const KernelOperands& in, std::size_t count);
+
+// The heads: the step itself, one sample at a time.
+template <class Kernel>
+struct VectorWithVector {
+    static double at(const KernelOperands& in, std::size_t i) noexcept { return Kernel::apply(in.left[i], in.right[i]); }
+};
 
 template <class Kernel>
-[[gnu::aligned(64)]] void vectorWithVector(double* __restrict out, const double* left, const double* right, double,
-                                           std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = Kernel::apply(left[i], right[i]);
-}
+struct VectorWithScalar {
+    static double at(const KernelOperands& in, std::size_t i) noexcept { return Kernel::apply(in.left[i], in.scalar); }
+};
 
 template <class Kernel>
-[[gnu::aligned(64)]] void vectorWithScalar(double* __restrict out, const double* left, const double*, double scalar,
-                                           std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = Kernel::apply(left[i], scalar);
-}
-
-template <class Kernel>
-[[gnu::aligned(64)]] void scalarWithVector(double* __restrict out, const double*, const double* right, double scalar,
-                                           std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = Kernel::apply(scalar, right[i]);
-}
+struct ScalarWithVector {
+    static double at(const KernelOperands& in, std::size_t i) noexcept { return Kernel::apply(in.scalar, in.right[i]); }
+};
 
 // scalar is the sign of the step: -1 for a negated function.
 template <class Kernel>
-[[gnu::aligned(64)]] void functionOfVector(double* __restrict out, const double* argument, const double*, double sign,
-                                           std::size_t count)
+struct FunctionOfVector {
+    static double at(const KernelOperands& in, std::size_t i) noexcept { return in.scalar * Kernel::apply(in.left[i]); }
+};
+
+struct NegatedVector {
+    static double at(const KernelOperands& in, std::size_t i) noexcept { return -in.left[i]; }
+};
+
+// The tails: the step's value as the left or the right operand of the next.
+struct NoTail {
+    static double after(double value, const double*, std::size_t) noexcept { return value; }
+};
+
+template <class Kernel>
+struct TailOnLeft {
+    static double after(double value, const double* other, std::size_t i) noexcept
+    {
+        return Kernel::apply(value, other[i]);
+    }
+};
+
+template <class Kernel>
+struct TailOnRight {
+    static double after(double value, const double* other, std::size_t i) noexcept
+    {
+        return Kernel::apply(other[i], value);
+    }
+};
+
+// The exponent field of a double is all ones exactly for an infinity or a
+// NaN; adding one unit of it to the field carries into the sign bit only
+// then. An integer or over the block vectorises where a floating reduction
+// would not.
+constexpr std::uint64_t kExponentField = 0x7FF0000000000000ULL;
+constexpr std::uint64_t kExponentUnit = 0x0010000000000000ULL;
+constexpr std::uint64_t kCarryBit = 0x8000000000000000ULL;
+
+// The last step: adding or multiplying by a constant, the commonest closing
+// steps of a formula. A subtraction of a constant is the addition of its
+// negation, bit for bit, and both operations are commutative, so these two
+// cover a constant on either side.
+struct NoLastStep {
+    static double after(double value, double) noexcept { return value; }
+};
+
+struct AddConstant {
+    static double after(double value, double constant) noexcept { return AddKernel::apply(value, constant); }
+};
+
+struct MultiplyByConstant {
+    static double after(double value, double constant) noexcept { return MultiplyKernel::apply(value, constant); }
+};
+
+template <class Head, class Tail, class Last, bool Check>
+[[gnu::aligned(64)]] bool blockKernel(double* __restrict out, const KernelOperands& in, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = sign * Kernel::apply(argument[i]);
+    const KernelOperands operands = in;
+    std::uint64_t carries = 0;
+    // Unrolled, the loop's own counting stops costing as much as the
+    // arithmetic of a short step.
+#pragma GCC unroll 2
+    for (std::size_t i = 0; i < count; ++i) {
+        const double value =
+            Last::after(Tail::after(Head::at(operands, i), operands.tail, i), operands.lastConstant);
+        out[i] = value;
+        if constexpr (Check)
+            carries |= (std::bit_cast<std::uint64_t>(value) & kExponentField) + kExponentUnit;
+    }
+    return (carries & kCarryBit) == 0;
 }
 
-[[gnu::aligned(64)]] void negatedVector(double* __restrict out, const double* argument, const double*, double,
-                                        std::size_t count)
+// A head's kernels by tail, last step and check.
+// Addition and multiplication are commutative bit for bit, so their tails
+// need no side.
+enum class TailKind : std::uint8_t { None, Add, SubtractLeft, SubtractRight, Multiply, DivideLeft, DivideRight };
+enum class LastStep : std::uint8_t { None, AddConstant, MultiplyByConstant };
+constexpr std::size_t kTailKinds = 7;
+constexpr std::size_t kLastSteps = 3;
+constexpr std::size_t kernelIndex(TailKind tail, LastStep last, bool check) noexcept
 {
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = -argument[i];
+    return (static_cast<std::size_t>(tail) * kLastSteps + static_cast<std::size_t>(last)) * 2 + (check ? 1 : 0);
 }
+using KernelFamily = std::array<BlockKernel, kTailKinds * kLastSteps * 2>;
+
+template <class Head, class Tail, class Last>
+constexpr std::array<BlockKernel, 2> checkedAndNotWith{blockKernel<Head, Tail, Last, false>,
+                                                       blockKernel<Head, Tail, Last, true>};
+
+template <class Head, class Tail>
+constexpr std::array<std::array<BlockKernel, 2>, kLastSteps> checkedAndNot{
+    checkedAndNotWith<Head, Tail, NoLastStep>, checkedAndNotWith<Head, Tail, AddConstant>,
+    checkedAndNotWith<Head, Tail, MultiplyByConstant>};
+
+template <class Head>
+constexpr KernelFamily familyWithTails = [] {
+    KernelFamily family{};
+    auto put = [&family](TailKind tail, const std::array<std::array<BlockKernel, 2>, kLastSteps>& kernels) {
+        for (std::size_t last = 0; last < kLastSteps; ++last)
+            for (std::size_t check = 0; check < 2; ++check)
+                family[kernelIndex(tail, static_cast<LastStep>(last), check == 1)] = kernels[last][check];
+    };
+    put(TailKind::None, checkedAndNot<Head, NoTail>);
+    put(TailKind::Add, checkedAndNot<Head, TailOnLeft<AddKernel>>);
+    put(TailKind::SubtractLeft, checkedAndNot<Head, TailOnLeft<SubtractKernel>>);
+    put(TailKind::SubtractRight, checkedAndNot<Head, TailOnRight<SubtractKernel>>);
+    put(TailKind::Multiply, checkedAndNot<Head, TailOnLeft<MultiplyKernel>>);
+    put(TailKind::DivideLeft, checkedAndNot<Head, TailOnLeft<DivideKernel>>);
+    put(TailKind::DivideRight, checkedAndNot<Head, TailOnRight<DivideKernel>>);
+    return family;
+}();
+
+// Steps whose own cost is a call to the mathematics library gain nothing
+// from a tail worth its code.
+template <class Head>
+constexpr KernelFamily familyWithoutTails = [] {
+    KernelFamily family{};
+    family[kernelIndex(TailKind::None, LastStep::None, false)] = blockKernel<Head, NoTail, NoLastStep, false>;
+    family[kernelIndex(TailKind::None, LastStep::None, true)] = blockKernel<Head, NoTail, NoLastStep, true>;
+    return family;
+}();
 
 // ---------------------------------------------------------------------------
 // Where a non-finite sample shows. A step that propagates an operand turns a
@@ -160,20 +275,29 @@ Propagation propagationOfKernel(Op op) noexcept
 // The prepared program
 
 // A pending operand of the preparation: a constant, the caller's x, or the
-// block that an earlier instruction writes.
+// block that an earlier instruction writes. A constant that a tail reads is
+// spread over a block of its own, written once at the preparation.
 struct Source {
-    enum class Kind : std::uint8_t { Scalar, XValues, Block };
+    enum class Kind : std::uint8_t { Scalar, XValues, Block, SpreadConstant };
     Kind kind = Kind::Scalar;
     double scalar = 0.0;
     std::size_t instruction = 0; // the producer of a Block
+    std::size_t spread = 0;      // the block of a SpreadConstant
 };
 
-// One step with a vector result, bound to the blocks it reads and writes.
+// One step with a vector result, and the step fused after it, bound to the
+// blocks they read and write.
 struct Instruction {
-    BlockKernel kernel = nullptr;
+    const KernelFamily* family = nullptr;
+    bool acceptsTail = false;
+    TailKind tail = TailKind::None;
+    LastStep last = LastStep::None;
+    double lastConstant = 0.0;
+    BlockKernel kernel = nullptr; // picked from family once the checks are known
     Source left;
     Source right;
     double scalar = 0.0;
+    Source tailOperand;
     std::size_t out = 0;   // a block slot, or kResultSlot
     bool checkOut = false; // the result is checked after each block
     bool checkX = false;   // x is checked, the step reads it where it could vanish
@@ -181,13 +305,26 @@ struct Instruction {
 
 constexpr std::size_t kResultSlot = SIZE_MAX;
 
+bool sameStep(const Step& a, const Step& b) noexcept
+{
+    return a.op == b.op && a.negate == b.negate
+        && std::bit_cast<std::uint64_t>(a.constant) == std::bit_cast<std::uint64_t>(b.constant) && a.word == b.word;
+}
+
 } // namespace
 
 struct BlockWorkspace::State {
+    // The program the rest was prepared from, so that a curve that runs the
+    // same program again skips the preparation.
+    std::vector<Step> preparedFrom;
+    bool prepared = false;
+    bool runnable = false;
+
     std::vector<Instruction> program;
     std::vector<Source> stack;
     std::vector<std::size_t> freeSlots;
     std::size_t slotCount = 0;
+    std::vector<double> spreadConstants; // kBlockSize samples for each
     Source result;
     bool checkXAtEnd = false;
     std::vector<double> slots;
@@ -201,8 +338,9 @@ namespace {
 
 using State = BlockWorkspace::State;
 
-// Binds each step to its kernel and its blocks, folds constant steps and
-// decides which blocks are checked. Returns false where the block runner
+// Binds each step to its kernel and its blocks, fuses an arithmetic step
+// into the step whose result it takes straight away, folds constant steps
+// and decides which blocks are checked. Returns false where the block runner
 // cannot run the program: a remainder over vectors (it raises its own faults
 // before there is a result to check) or more than 201 pending operands.
 // A constant step that faults raises here.
@@ -214,6 +352,7 @@ public:
         m_State.stack.clear();
         m_State.freeSlots.clear();
         m_State.slotCount = 0;
+        m_State.spreadConstants.clear();
         m_State.checkXAtEnd = false;
     }
 
@@ -230,7 +369,7 @@ public:
     bool ApplyOperator(Op op);
     bool ApplyFunction(Op op, bool negate);
     bool PushX(bool negate);
-    bool PushScalar(double value) { return Push({Source::Kind::Scalar, value, 0}); }
+    bool PushScalar(double value) { return Push({Source::Kind::Scalar, value, 0, 0}); }
 
 private:
     bool Push(const Source& source)
@@ -249,7 +388,9 @@ private:
         m_State.stack.pop_back();
         return top;
     }
-    bool Emit(BlockKernel kernel, const Source& left, const Source& right, double scalar, Propagation propagation);
+    bool Emit(const KernelFamily& family, bool acceptsTail, const Source& left, const Source& right, double scalar,
+              Propagation propagation);
+    bool FuseAsTail(Op op, const Source& left, const Source& right);
     void CheckWhereAbsorbed(const Source& source, bool propagated, Instruction& reader);
     std::size_t AcquireSlot();
     void ReleaseSlot(const Source& source);
@@ -261,20 +402,85 @@ private:
 bool Preparation::PushX(bool negate)
 {
     if (!negate)
-        return Push({Source::Kind::XValues, 0.0, 0});
-    return Emit(negatedVector, {Source::Kind::XValues, 0.0, 0}, {}, 0.0, {true, false});
+        return Push({Source::Kind::XValues, 0.0, 0, 0});
+    return Emit(familyWithTails<NegatedVector>, true, {Source::Kind::XValues, 0.0, 0, 0}, {}, 0.0, {true, false});
 }
 
 template <class Kernel>
-BlockKernel binaryKernelFor(const Source& left, const Source& right) noexcept
+const KernelFamily& binaryFamilyFor(const Source& left, const Source& right) noexcept
 {
-    if constexpr (kIsExactPower<Kernel>)
-        return vectorWithScalar<Kernel>;
-    if (left.kind == Source::Kind::Scalar)
-        return scalarWithVector<Kernel>;
-    if (right.kind == Source::Kind::Scalar)
-        return vectorWithScalar<Kernel>;
-    return vectorWithVector<Kernel>;
+    if constexpr (std::is_same_v<Kernel, PowerKernel>) {
+        if (left.kind == Source::Kind::Scalar)
+            return familyWithoutTails<ScalarWithVector<Kernel>>;
+        if (right.kind == Source::Kind::Scalar)
+            return familyWithoutTails<VectorWithScalar<Kernel>>;
+        return familyWithoutTails<VectorWithVector<Kernel>>;
+    } else if constexpr (kIsExactPower<Kernel>) {
+        return familyWithTails<VectorWithScalar<Kernel>>;
+    } else {
+        if (left.kind == Source::Kind::Scalar)
+            return familyWithTails<ScalarWithVector<Kernel>>;
+        if (right.kind == Source::Kind::Scalar)
+            return familyWithTails<VectorWithScalar<Kernel>>;
+        return familyWithTails<VectorWithVector<Kernel>>;
+    }
+}
+
+TailKind tailOf(Op op, bool valueOnLeft) noexcept
+{
+    switch (op) {
+    case Op::Add: return TailKind::Add;
+    case Op::Subtract: return valueOnLeft ? TailKind::SubtractLeft : TailKind::SubtractRight;
+    case Op::Multiply: return TailKind::Multiply;
+    case Op::Divide: return valueOnLeft ? TailKind::DivideLeft : TailKind::DivideRight;
+    default: return TailKind::None;
+    }
+}
+
+// An operator whose operand is the result of the instruction just emitted
+// becomes that instruction's tail, where the value it takes could not have
+// vanished unchecked: the operator propagates a non-finite value of it.
+bool Preparation::FuseAsTail(Op op, const Source& left, const Source& right)
+{
+    if (m_State.program.empty())
+        return false;
+    const std::size_t last = m_State.program.size() - 1;
+    Instruction& producer = m_State.program.back();
+    if (!producer.acceptsTail || producer.last != LastStep::None)
+        return false;
+    auto isLast = [last](const Source& s) { return s.kind == Source::Kind::Block && s.instruction == last; };
+    const bool valueOnLeft = isLast(left);
+    if (!valueOnLeft && !isLast(right))
+        return false;
+    Source other = valueOnLeft ? right : left;
+    // Adding, subtracting or multiplying by a constant closes the chain,
+    // whether or not it has a tail already.
+    if (other.kind == Source::Kind::Scalar) {
+        const bool add = op == Op::Add || (op == Op::Subtract && valueOnLeft);
+        if (add || op == Op::Multiply) {
+            producer.last = add ? LastStep::AddConstant : LastStep::MultiplyByConstant;
+            producer.lastConstant = op == Op::Subtract ? -other.scalar : other.scalar;
+            return Push({Source::Kind::Block, 0.0, last, 0});
+        }
+    }
+    if (producer.tail != TailKind::None)
+        return false;
+    const TailKind tail = tailOf(op, valueOnLeft);
+    const Propagation propagation = propagationOf(op);
+    if (tail == TailKind::None || !(valueOnLeft ? propagation.left : propagation.right))
+        return false;
+    if (other.kind == Source::Kind::Scalar) {
+        other.kind = Source::Kind::SpreadConstant;
+        other.spread = m_State.spreadConstants.size() / kBlockSize;
+        m_State.spreadConstants.insert(m_State.spreadConstants.end(), kBlockSize, other.scalar);
+    }
+    // The producer's slot was taken while the other operand was pending, so
+    // the fused kernel never writes a block it reads.
+    CheckWhereAbsorbed(other, valueOnLeft ? propagation.right : propagation.left, producer);
+    ReleaseSlot(other);
+    producer.tail = tail;
+    producer.tailOperand = other;
+    return Push({Source::Kind::Block, 0.0, last, 0});
 }
 
 bool Preparation::ApplyOperator(Op op)
@@ -283,6 +489,8 @@ bool Preparation::ApplyOperator(Op op)
     const Source left = Pop();
     if (left.kind == Source::Kind::Scalar && right.kind == Source::Kind::Scalar)
         return PushScalar(ApplyScalarOperator(op, left.scalar, right.scalar));
+    if (FuseAsTail(op, left, right))
+        return true;
     const double scalar = left.kind == Source::Kind::Scalar ? left.scalar : right.scalar;
     const std::optional<double> constantRight =
         right.kind == Source::Kind::Scalar ? std::optional<double>(right.scalar) : std::nullopt;
@@ -295,14 +503,11 @@ bool Preparation::ApplyOperator(Op op)
             if constexpr (std::is_same_v<Kernel, ModuloKernel>)
                 return false;
             else
-                return Emit(binaryKernelFor<Kernel>(left, right), left, right, scalar,
-                            propagationOfKernel<Kernel>(op));
+                return Emit(binaryFamilyFor<Kernel>(left, right), !std::is_same_v<Kernel, PowerKernel>, left, right,
+                            scalar, propagationOfKernel<Kernel>(op));
         },
         [] { return false; });
 }
-
-template <class Kernel>
-constexpr BlockKernel functionKernel = functionOfVector<Kernel>;
 
 bool Preparation::ApplyFunction(Op op, bool negate)
 {
@@ -314,19 +519,20 @@ bool Preparation::ApplyFunction(Op op, bool negate)
     return withFunctionKernel(
         op,
         [&](auto tag) {
-            return Emit(functionKernel<typename decltype(tag)::type>, argument, {}, negate ? -1.0 : 1.0,
-                        propagationOf(op));
+            return Emit(familyWithoutTails<FunctionOfVector<typename decltype(tag)::type>>, false, argument, {},
+                        negate ? -1.0 : 1.0, propagationOf(op));
         },
         [] { return false; });
 }
 
 // The result's slot is taken before the operands' slots are given back, so
 // a kernel never writes a block it reads.
-bool Preparation::Emit(BlockKernel kernel, const Source& left, const Source& right, double scalar,
-                       Propagation propagation)
+bool Preparation::Emit(const KernelFamily& family, bool acceptsTail, const Source& left, const Source& right,
+                       double scalar, Propagation propagation)
 {
     Instruction instruction;
-    instruction.kernel = kernel;
+    instruction.family = &family;
+    instruction.acceptsTail = acceptsTail;
     instruction.left = left;
     instruction.right = right;
     instruction.scalar = scalar;
@@ -336,7 +542,7 @@ bool Preparation::Emit(BlockKernel kernel, const Source& left, const Source& rig
     ReleaseSlot(left);
     ReleaseSlot(right);
     m_State.program.push_back(instruction);
-    return Push({Source::Kind::Block, 0.0, m_State.program.size() - 1});
+    return Push({Source::Kind::Block, 0.0, m_State.program.size() - 1, 0});
 }
 
 void Preparation::CheckWhereAbsorbed(const Source& source, bool propagated, Instruction& reader)
@@ -365,7 +571,8 @@ void Preparation::ReleaseSlot(const Source& source)
 }
 
 // The result is checked, and so is every operand left pending below it: the
-// checked runner checked each when it was computed.
+// checked runner checked each when it was computed. Each instruction then
+// takes the kernel of its tail and its check.
 void Preparation::Finish()
 {
     for (const Source& pending : m_State.stack) {
@@ -379,6 +586,8 @@ void Preparation::Finish()
     // all: anything pushed after it would be on top instead.
     if (m_State.result.kind == Source::Kind::Block && m_State.result.instruction + 1 == m_State.program.size())
         m_State.program.back().out = kResultSlot;
+    for (Instruction& instruction : m_State.program)
+        instruction.kernel = (*instruction.family)[kernelIndex(instruction.tail, instruction.last, instruction.checkOut)];
 }
 
 // ---------------------------------------------------------------------------
@@ -410,6 +619,7 @@ private:
         switch (source.kind) {
         case Source::Kind::XValues: return x;
         case Source::Kind::Block: return slotData(m_State.program[source.instruction].out);
+        case Source::Kind::SpreadConstant: return m_State.spreadConstants.data() + source.spread * kBlockSize;
         case Source::Kind::Scalar: break;
         }
         return nullptr;
@@ -429,12 +639,12 @@ bool BlockRun::RunBlock(std::size_t begin, std::size_t count)
     const double* x = m_XValues.data() + begin;
     m_Result = m_State.resultSamples.data() + begin;
     for (const Instruction& instruction : m_State.program) {
-        double* out = slotData(instruction.out);
-        instruction.kernel(out, samplesOf(instruction.left, x), samplesOf(instruction.right, x), instruction.scalar,
-                           count);
-        if (instruction.checkX && !allFinite(x, count))
+        const KernelOperands operands{samplesOf(instruction.left, x), samplesOf(instruction.right, x),
+                                      instruction.scalar, samplesOf(instruction.tailOperand, x),
+                                      instruction.lastConstant};
+        if (!instruction.kernel(slotData(instruction.out), operands, count))
             return false;
-        if (instruction.checkOut && !allFinite(out, count))
+        if (instruction.checkX && !allFinite(x, count))
             return false;
     }
     const Source& result = m_State.result;
@@ -462,13 +672,26 @@ bool Prepare(const std::vector<Step>& program, State& state)
     }
 }
 
+// Prepares program unless the workspace holds its preparation already.
+bool PreparedFor(const std::vector<Step>& program, State& state)
+{
+    if (state.prepared
+        && std::equal(program.begin(), program.end(), state.preparedFrom.begin(), state.preparedFrom.end(), sameStep))
+        return state.runnable;
+    state.prepared = false;
+    state.runnable = Prepare(program, state);
+    state.preparedFrom = program;
+    state.prepared = true;
+    return state.runnable;
+}
+
 } // namespace
 
 bool RunInBlocks(const std::vector<Step>& program, std::span<const double> x, std::vector<double>& y,
                  BlockWorkspace& workspace)
 {
     State& state = workspace.state();
-    if (!Prepare(program, state) || !BlockRun(state, x).Run())
+    if (!PreparedFor(program, state) || !BlockRun(state, x).Run())
         return false;
     // The result's storage becomes y; y's old storage serves next time.
     y.swap(state.resultSamples);

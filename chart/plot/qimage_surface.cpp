@@ -23,7 +23,7 @@ namespace {
 
 QRgb ToQRgb(runtime::Colour colour)
 {
-    return qRgb(runtime::redOf(colour), runtime::greenOf(colour), runtime::blueOf(colour));
+    return ToQColor(colour).rgb();
 }
 
 bool IsFinite(PointF point)
@@ -166,6 +166,7 @@ float QImageSurface::textHeight(std::string_view) const
 void QImageSurface::clear()
 {
     endPainting();
+    m_preparedTexts.startFrame();
     if (m_image.isNull())
         return;
     ownImage(false);
@@ -348,7 +349,10 @@ void QImageSurface::text(PointF position, std::string_view text)
     if (p == nullptr)
         return;
     usePen(m_colour);
-    p->drawStaticText(ToQPointF(position), m_preparedTexts(text));
+    if (const QStaticText* prepared = m_preparedTexts.find(text))
+        p->drawStaticText(ToQPointF(position), *prepared);
+    else
+        p->drawText(QPointF(position.x, position.y + m_metrics.ascent()), ToQString(text));
 }
 
 QPainter* QImageSurface::painter()

@@ -20,8 +20,8 @@ QRectF Square(PointF centre, float radius)
     return {centre.x - radius, centre.y - radius, 2.0 * radius, 2.0 * radius};
 }
 
-// The captions of a host that keeps renaming its points must not grow the
-// cache without end.
+// Shaped texts kept for one frame: the grid's and the captions of the
+// first points; further captions are drawn plainly.
 constexpr std::size_t kCachedTexts = 1024;
 
 } // namespace
@@ -78,6 +78,7 @@ float SmithImage::textHeight(std::string_view) const
 void SmithImage::clear(runtime::Colour colour)
 {
     endPainting();
+    m_preparedTexts.startFrame();
     if (m_image.isNull())
         return;
     // Pixels of its own, so that a copy handed out keeps what it showed
@@ -160,7 +161,10 @@ void SmithImage::text(PointF position, std::string_view text, runtime::Colour co
     if (p == nullptr || text.empty())
         return;
     usePen(colour);
-    p->drawStaticText(ToQPointF(position), m_preparedTexts(text));
+    if (const QStaticText* prepared = m_preparedTexts.find(text))
+        p->drawStaticText(ToQPointF(position), *prepared);
+    else
+        p->drawText(QPointF(position.x, position.y + m_metrics.ascent()), ToQString(text));
 }
 
 QPainter* SmithImage::painter()

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -422,6 +423,81 @@ TEST(FormulaRunner, FaultLeavesTheResultVectorAsItWas)
     EXPECT_EQ(y, std::vector<double>{5.0});
 }
 
+// The block runner's result, bit for bit, or its fault kind, against the
+// checked runner's, over more samples than one block holds.
+struct RunOutcome {
+    std::vector<double> y;
+    std::optional<ErrorKind> fault;
+};
+
+template <class Run>
+RunOutcome outcomeOf(Run&& run)
+{
+    RunOutcome outcome;
+    try {
+        run(outcome.y);
+    } catch (const runtime::RuntimeError& error) {
+        outcome.fault = error.kind();
+    }
+    return outcome;
+}
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// Steps fused with the step that takes their result, on either side, with a
+// constant, x or an earlier block as the other operand; divisions whose
+// divisor may vanish; faults that only a fused value shows.
+TEST(FormulaRunner, FusedStepsGiveTheCheckedRunnersBitsAndFaults)
+{
+    std::vector<double> x;
+    for (int i = -700; i <= 700; ++i)
+        x.push_back(i / 64.0);
+    x.push_back(1e300);
+    x.push_back(-0.0);
+    chart::FormulaWorkspace workspace;
+    chart::CheckedWorkspace checked;
+    for (const char* formula :
+         {"x*x*x-2*x+1", "1-x*x", "3/(x+1)", "(x+1)/3", "x/(x-x)", "(x-1)/x", "x*(x+1)", "(x*x)*(x+2)",
+          "2*x-(x+1)", "(1+2*0.33*cos(x-1.57)+0.33^2)^0.5", "1/(x*x)+x", "exp(x)/x+1", "x^2-1", "x^0.5+1",
+          "-x+1", "1e200*x*x", "1e300*x+1", "x*x*1e300-x", "exp(x*x)*0", "atn(x*x*x)", "(x+1)*(x+2)-(x+3)*x",
+          "x*x*x*x*x+x*x*x*x", "log(x*x+1)+atn(x)", "1/(x*1e-320)", "sin(x)*exp(-x/10)", "x*2-3", "3-x*2", "2*x*3", "(x-0.1)*10",
+          "-x*2+1", "(x+1)*(x-1)-0", "x/3+x/5", "(x*x-1)/(x+1)", "1e300*x*10", "x*x*1e-320-1e-320"}) {
+        const std::vector<chart::Step> program = programOf(formula);
+        // Twice: the second run takes the kept preparation.
+        for (int round = 0; round < 2; ++round) {
+            const RunOutcome fast = outcomeOf([&](std::vector<double>& y) { chart::RunProgram(program, x, y, workspace); });
+            const RunOutcome slow = outcomeOf([&](std::vector<double>& y) { chart::RunChecked(program, x, y, checked); });
+            EXPECT_EQ(fast.fault, slow.fault) << formula;
+            if (!slow.fault) {
+                EXPECT_TRUE(sameBits(fast.y, slow.y)) << formula;
+            }
+        }
+    }
+}
+
+// A workspace keeps the preparation of the program it ran last: a program
+// changed in place, or another one, is prepared afresh.
+TEST(FormulaRunner, KeptPreparationFollowsTheProgram)
+{
+    const std::vector<double> x = {1.0, 2.0};
+    chart::FormulaWorkspace workspace;
+    std::vector<double> y;
+    std::vector<chart::Step> program = programOf("x+1");
+    chart::RunProgram(program, x, y, workspace);
+    EXPECT_EQ(y, (std::vector<double>{2.0, 3.0}));
+    program = programOf("x+2");
+    chart::RunProgram(program, x, y, workspace);
+    EXPECT_EQ(y, (std::vector<double>{3.0, 4.0}));
+    program = programOf("x+log(x-1)");
+    EXPECT_THROW(chart::RunProgram(program, x, y, workspace), runtime::RuntimeError);
+    EXPECT_THROW(chart::RunProgram(program, x, y, workspace), runtime::RuntimeError);
+    chart::RunProgram(programOf("x+2"), x, y, workspace);
+    EXPECT_EQ(y, (std::vector<double>{3.0, 4.0}));
+}
+
 // ---------------------------------------------------------------------------
 // Postfix texts
 
@@ -445,5 +521,52 @@ INSTANTIATE_TEST_SUITE_P(Texts, FormulaPostfix,
                                          PostfixCase{"( x ", "x "}, PostfixCase{"2 x", "2 "},
                                          PostfixCase{"--x", "-- "}, PostfixCase{"2+", "2  + "},
                                          PostfixCase{"", " "}));
+
+} // namespace
+
+namespace {
+
+// A curve keeps its program between samplings: the same text runs the kept
+// program, another text is compiled afresh, and a text that does not
+// compile fails at every sampling with the compile fault, never with a
+// program of an earlier text.
+TEST(FormulaCompiledOnce, KeepsTheProgramUntilTheTextChangesAndFaultsAsAFreshCompile)
+{
+    chart::CompiledFormula compiled;
+    g_XValues = {1.0, 2.0};
+    EvaluateFormula("x*2", compiled);
+    EXPECT_EQ(g_YValues, (std::vector<double>{2.0, 4.0}));
+    ASSERT_TRUE(compiled.valid);
+    const std::vector<chart::Step> kept = compiled.program;
+    EvaluateFormula("x*2", compiled);
+    EXPECT_EQ(g_YValues, (std::vector<double>{2.0, 4.0}));
+    EXPECT_EQ(compiled.program.size(), kept.size());
+
+    EvaluateFormula("x+1", compiled);
+    EXPECT_EQ(g_YValues, (std::vector<double>{2.0, 3.0}));
+
+    const std::string tooDeep = repeated("(", 20000) + "x";
+    for (int sampling = 0; sampling < 2; ++sampling) {
+        try {
+            EvaluateFormula(tooDeep, compiled);
+            ADD_FAILURE() << "a formula nested 20000 deep compiled";
+        } catch (const runtime::RuntimeError& error) {
+            std::string expected;
+            try {
+                EvaluateFormula(tooDeep);
+            } catch (const runtime::RuntimeError& fresh) {
+                expected = fresh.what();
+            }
+            EXPECT_EQ(error.what(), expected);
+        }
+        EXPECT_FALSE(compiled.valid);
+        EXPECT_EQ(g_YValues, std::vector<double>(2, 0.0));
+    }
+    // An evaluation fault of a kept program is raised at every sampling too.
+    g_XValues = {1.0, -1.0};
+    EXPECT_THROW(EvaluateFormula("log(x)", compiled), runtime::RuntimeError);
+    EXPECT_TRUE(compiled.valid);
+    EXPECT_THROW(EvaluateFormula("log(x)", compiled), runtime::RuntimeError);
+}
 
 } // namespace
