@@ -18,6 +18,7 @@
 #include "chart/plot/chart_widget.h"
 #include "chart/plot/layout.h"
 #include "chart/plot/qimage_surface.h"
+#include "chart/plot/shown_surface.h"
 #include "chart/plot/rendering.h"
 
 #ifdef VELMORA_HAVE_QCUSTOMPLOT
@@ -245,6 +246,24 @@ void QCustomPlotPresentedFrame(benchmark::State& state)
 }
 BENCHMARK(QCustomPlotPresentedFrame)->Arg(kWidth)->Arg(kWideWidth)->Apply(Figures);
 #endif
+
+// The finer picture a window shows on a screen of device pixel ratio 2: the
+// same view again, all through QPainter at twice the pixels each way. At
+// ratio 1 nothing of this is drawn.
+void DrawGraphicsShownAtRatio2(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    chart::QImageSurface surface;
+    surface.resize(width, kHeight);
+    const Chart content(surface, width);
+    chart::ShownSurface shown;
+    shown.resize(width, kHeight, 2);
+    for (auto _ : state) {
+        chart::DrawGraphics(shown, content.view());
+        benchmark::DoNotOptimize(shown.image().constBits());
+    }
+}
+BENCHMARK(DrawGraphicsShownAtRatio2)->Arg(kWidth)->Arg(kWideWidth)->Apply(Figures);
 
 // The window's backing store of the offscreen and the X11 platforms is a
 // plain image of the window's size, which the widget repaints into.
