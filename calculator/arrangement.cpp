@@ -55,6 +55,12 @@ std::vector<WindowPosition> preferredPlaces(DockedWindow which, int width, int h
         places.push_back(below(voltage, voltage.left));
         break;
     case DockedWindow::Matching:
+        // Wide and low: beneath the voltage window, else beneath the chart
+        // or the band window.
+        places.push_back(below(voltage, voltage.left));
+        for (const DockedWindow under : {DockedWindow::Chart, DockedWindow::Band})
+            if (const auto window = anchors.of(under))
+                places.push_back(below(*window, voltage.left));
         break;
     }
     // Then around every window already there, in their order.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "rf/matched_band.h"
 #include "runtime/error.h"
 
 namespace calculator {
@@ -59,7 +60,39 @@ BandPoint bandPoint(double frequencyHz, std::complex<double> gamma, double z0)
     return p;
 }
 
-BandView viewOf(const Measurement& measurement, double z0, BandPlace place, const BandLine& line)
+namespace {
+
+// Each frequency's load through the network: the reflections renormalised
+// to the network's Z0 where it differs, through it, and back.
+std::vector<std::complex<double>> throughNetwork(const rf::Network& network, const std::vector<double>& frequencyHz,
+                                                 const std::vector<std::complex<double>>& atLoad, double z0)
+{
+    std::vector<std::complex<double>> gamma(atLoad.size());
+    if (network.z0 == z0) {
+        rf::matchedReflection(network, frequencyHz, atLoad, gamma);
+        return gamma;
+    }
+    std::vector<std::complex<double>> onNetwork(atLoad.size());
+    for (std::size_t i = 0; i < atLoad.size(); ++i)
+        onNetwork[i] = renormalised(atLoad[i], z0, network.z0);
+    rf::matchedReflection(network, frequencyHz, onNetwork, gamma);
+    for (std::complex<double>& g : gamma)
+        g = renormalised(g, network.z0, z0);
+    return gamma;
+}
+
+void matchView(BandView& view, const Measurement& measurement, const BandMatching& matching)
+{
+    const std::vector<std::complex<double>> atLoad = std::move(view.gamma);
+    view.gamma = throughNetwork(matching.ideal, measurement.frequencyHz, atLoad, view.z0);
+    for (const auto& [key, network] : matching.standard)
+        view.variants.push_back({key, throughNetwork(network, measurement.frequencyHz, atLoad, view.z0)});
+}
+
+} // namespace
+
+BandView viewOf(const Measurement& measurement, double z0, BandPlace place, const BandLine& line,
+                const std::optional<BandMatching>& matching)
 {
     if (!(z0 > 0))
         runtime::raise(runtime::ErrorKind::InvalidArgument, "the wave impedance must be positive");
@@ -81,6 +114,8 @@ BandView viewOf(const Measurement& measurement, double z0, BandPlace place, cons
         }
         view.gamma[i] = g;
     }
+    if (place == BandPlace::AfterMatching && matching)
+        matchView(view, measurement, *matching);
     return view;
 }
 
@@ -156,6 +191,13 @@ std::vector<BandCurve> curvesOf(const BandView& view, BandQuantity quantity)
         case BandQuantity::Phase:
             add(curves[0], x, std::arg(g) * kDegreesPerRadian);
             break;
+        }
+    }
+    if (!twoCurves) {
+        for (const BandVariant& variant : view.variants) {
+            BandCurve curve = curvesOf({view.z0, view.place, view.frequencyMHz, variant.gamma}, quantity).front();
+            curve.key = variant.key;
+            curves.push_back(std::move(curve));
         }
     }
     return curves;

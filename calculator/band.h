@@ -16,6 +16,7 @@
 #include "calculator/line_physics.h"
 #include "calculator/smith_marks.h"
 #include "rf/cable.h"
+#include "rf/matching_network.h"
 
 namespace calculator {
 
@@ -46,8 +47,16 @@ inline constexpr BandQuantity kBandQuantities[] = {
 // Where the load is looked at. The list is open for more places (the load
 // after a matching network): each is one function from the load's
 // reflection at a frequency to the reflection seen there.
-enum class BandPlace { AtLoad, AtLineInput };
-inline constexpr BandPlace kBandPlaces[] = {BandPlace::AtLoad, BandPlace::AtLineInput};
+enum class BandPlace { AtLoad, AtLineInput, AfterMatching };
+inline constexpr BandPlace kBandPlaces[] = {BandPlace::AtLoad, BandPlace::AtLineInput, BandPlace::AfterMatching};
+
+// The matching window's selected network, for "после согласования": the
+// network at the load, with ideal parts and with each series of standard
+// parts ("E12", "E24"), designed at one frequency and used at all of them.
+struct BandMatching {
+    rf::Network ideal;
+    std::vector<std::pair<std::string, rf::Network>> standard;
+};
 
 // The line window's line as the band sees it: length, velocity factor and
 // the matched loss at each frequency (dB per 100 m), which a cable model
@@ -76,18 +85,28 @@ struct BandPoint {
 };
 BandPoint bandPoint(double frequencyHz, std::complex<double> gamma, double z0);
 
-// Every point of the measurement against z0 at the place.
+// Every point of the measurement against z0 at the place. After matching,
+// gamma is at the input of the ideal network, and each variant at the input
+// of a network of standard parts.
+struct BandVariant {
+    std::string key;
+    std::vector<std::complex<double>> gamma;
+};
 struct BandView {
     double z0;
     BandPlace place;
     std::vector<double> frequencyMHz;
     std::vector<std::complex<double>> gamma;
+    std::vector<BandVariant> variants = {};
 };
-BandView viewOf(const Measurement& measurement, double z0, BandPlace place, const BandLine& line);
+// After matching without a network the view is the load's.
+BandView viewOf(const Measurement& measurement, double z0, BandPlace place, const BandLine& line,
+                const std::optional<BandMatching>& matching = std::nullopt);
 BandPoint pointOf(const BandView& view, std::size_t index);
 
 // The curves of a quantity: one, or two for R and X, each with a sample at
-// every frequency. A value without bound (the VSWR of a total reflection,
+// every frequency; after matching one more for each variant (keyed by it),
+// except for R and X. A value without bound (the VSWR of a total reflection,
 // the return loss of a matched load) is +infinity, which the chart runs to
 // its edge; what an open circuit has no value for (its X) is NaN, a gap.
 struct BandCurve {

@@ -51,14 +51,22 @@ const BandView& BandState::view(double z0, const LineState& line)
     if (!m_measurement)
         runtime::raise(runtime::ErrorKind::InvalidArgument, "no measurement is open");
     const LineInputs& in = line.inputs;
+    // Only the view after matching hangs on the network.
+    const std::uint64_t matching = settings.place == BandPlace::AfterMatching ? m_matchingGeneration : 0;
     const ViewKey key{z0, settings.place, in.lengthM, in.velocityFactor, in.attenuationDbPer100m,
-                      line.cable ? line.cable->name : std::string()};
+                      line.cable ? line.cable->name : std::string(), matching};
     if (!m_view || m_key != key) {
-        m_view = viewOf(*m_measurement, z0, settings.place, bandLineOf(in, line.cable));
+        m_view = viewOf(*m_measurement, z0, settings.place, bandLineOf(in, line.cable), m_matching);
         m_key = key;
         ++m_generation;
     }
     return *m_view;
+}
+
+void BandState::setMatching(std::optional<BandMatching> matching)
+{
+    m_matching = std::move(matching);
+    ++m_matchingGeneration;
 }
 
 BandPoint BandState::markerAtLoad(double z0) const

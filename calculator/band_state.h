@@ -30,6 +30,10 @@ public:
 
     BandSettings settings;
 
+    // The matching window's selected network (none: no row selected), which
+    // the view after matching goes through.
+    void setMatching(std::optional<BandMatching> matching);
+
     // The view for z0 and the line; the same object (and generation) until
     // the measurement, z0, the place or the line's length, velocity factor,
     // loss or cable change. The invalid-argument error without a
@@ -54,12 +58,15 @@ private:
         BandPlace place;
         double lengthM, velocityFactor, attenuation;
         std::string cable;
+        std::uint64_t matching;
         friend bool operator==(const ViewKey&, const ViewKey&) = default;
     };
     std::optional<Measurement> m_measurement;
     std::optional<BandView> m_view;
     std::optional<ViewKey> m_key;
     std::uint64_t m_generation = 0;
+    std::optional<BandMatching> m_matching;
+    std::uint64_t m_matchingGeneration = 0;
     std::vector<double> m_loadR;
     std::vector<double> m_loadX;
     std::uint64_t m_measurementGeneration = 0;

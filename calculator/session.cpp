@@ -25,9 +25,10 @@ const std::array<std::pair<BandQuantity, const char*>, 6> kQuantityNames{{
     {BandQuantity::ImpedanceMagnitude, "impedance"},
     {BandQuantity::Phase, "phase"},
 }};
-const std::array<std::pair<BandPlace, const char*>, 2> kPlaceNames{{
+const std::array<std::pair<BandPlace, const char*>, 3> kPlaceNames{{
     {BandPlace::AtLoad, "load"},
     {BandPlace::AtLineInput, "line-input"},
+    {BandPlace::AfterMatching, "matched"},
 }};
 const std::array<std::pair<SessionWindow, const char*>, 3> kWindowNames{{
     {SessionWindow::Line, "line"},

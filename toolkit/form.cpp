@@ -1,5 +1,7 @@
 #include "toolkit/form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,6 +18,7 @@
 #include "runtime/error.h"
 #include "toolkit/click_tracker.h"
 #include "toolkit/combo_box.h"
+#include "toolkit/list_box.h"
 #include "toolkit/form_registry.h"
 #include "toolkit/handler.h"
 #include "toolkit/hosted_control.h"
@@ -90,9 +93,28 @@ protected:
     }
 };
 
+namespace {
+
+// A form's window is a window to assistive technology (a frame, a dialog),
+// not the filler a plain top-level widget would be; its name is its title.
+QAccessibleInterface* formWindowFactory(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QWidget"))
+        return nullptr;
+    auto* window = dynamic_cast<FormWindow*>(object);
+    if (!window)
+        return nullptr;
+    const bool dialog = window->form && window->form->BorderStyle() == BorderStyle::FixedDialog;
+    return new QAccessibleWidget(window, dialog ? QAccessible::Dialog : QAccessible::Window);
+}
+
+} // namespace
+
 Form::Form()
     : m_window(new FormWindow)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(formWindowFactory), true);
+    (void)factoryInstalled;
     m_window->form = this;
     m_client = m_window->client;
     m_client->form = this;
@@ -288,6 +310,14 @@ TextBox& Form::addTextBox(const std::string& name, int left, int top, int width,
 ComboBox& Form::addComboBox(const std::string& name, int left, int top, int width, int height)
 {
     auto list = std::make_unique<ComboBox>(name, m_client);
+    list->Move(left, top, width, height);
+    list->inheritFont(m_font);
+    return adopt(m_controls, std::move(list));
+}
+
+ListBox& Form::addListBox(const std::string& name, int left, int top, int width, int height)
+{
+    auto list = std::make_unique<ListBox>(name, m_client);
     list->Move(left, top, width, height);
     list->inheritFont(m_font);
     return adopt(m_controls, std::move(list));

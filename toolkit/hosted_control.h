@@ -58,6 +58,11 @@ public:
 
     QWidget* widget() const noexcept { return static_cast<QWidget*>(m_session.window()); }
 
+    // What a screen reader says for the control: what it is, and what it
+    // shows now (the host knows; the control only draws).
+    void setAccessibleName(const std::string& name);
+    void setAccessibleDescription(const std::string& description);
+
 private:
     void embed(QWidget* clientArea);
 

@@ -86,7 +86,8 @@ const char* axisLabel(BandQuantity quantity)
     return "";
 }
 
-constexpr runtime::Colour kCurveColours[] = {runtime::rgb(0, 0, 255), runtime::rgb(200, 0, 0)};
+// The second also the E12 parts after matching, the third the E24 parts.
+constexpr runtime::Colour kCurveColours[] = {runtime::rgb(0, 0, 255), runtime::rgb(200, 0, 0), runtime::rgb(0, 140, 0)};
 constexpr runtime::Colour kMarkerColour = runtime::rgb(230, 120, 0);
 constexpr char kMarkerKey[] = "M";
 
@@ -168,6 +169,7 @@ const char* placeCaption(BandPlace place)
     switch (place) {
     case BandPlace::AtLoad: return "на нагрузке";
     case BandPlace::AtLineInput: return "на входе линии";
+    case BandPlace::AfterMatching: return "после согласования";
     }
     return "";
 }

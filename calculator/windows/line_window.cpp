@@ -137,6 +137,7 @@ void Form3::placeCableList()
     caption.setBackColor(kBackColour);
     m_cableList = &addComboBox("Combo1", kCableListLeft, kCableTop, kCableListWidth, kCableHeight);
     m_cableList->AddItem(kOwnLineEntry, -1);
+    caption.setBuddy(*m_cableList);
     m_cableList->setToolTipText(kLineModelNote);
     // After every field in the Tab order: the fields keep their places, and
     // going round the window the list stands between the last result and
@@ -169,6 +170,7 @@ void Form3::placeInputs()
                                          top + (kInputHeight - kCaptionHeight) / 2, kLabelWidth, kLabelHeight);
         label.setCaption(design.caption);
         label.setBackColor(kBackColour);
+        label.setBuddy(box);
         top += kInputPitch;
     }
 }
@@ -199,6 +201,7 @@ void Form3::placeOutputs()
                                              top + (kOutputHeight - kCaptionHeight) / 2, kLabelWidth, kLabelHeight);
             label.setCaption(design.caption);
             label.setBackColor(kBackColour);
+            label.setBuddy(box);
             top += kOutputPitch;
         }
         top -= kOutputPitch - kOutputHeight;

@@ -1,6 +1,8 @@
 #include "calculator/windows/main_window.h"
 
 #include <QIcon>
+#include <map>
+#include <string>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -12,6 +14,7 @@
 #include "calculator/docking.h"
 #include "calculator/display_rules.h"
 #include "calculator/windows/line_window.h"
+#include "calculator/windows/matching_window.h"
 #include "calculator/windows/program_icon.h"
 #include "calculator/windows/smith_window.h"
 #include "calculator/windows/voltage_window.h"
@@ -81,6 +84,26 @@ const LabelDesign kLabelDesigns[] = {
 
 constexpr std::int32_t kWaveImpedances[] = {50, 75, 100, 150, 300};
 
+// What a screen reader says for each field: its caption, which may span
+// two or three labels, read from the label that stands first (its buddy).
+struct FieldCaption {
+    const char* field;
+    const char* label;
+    const char* name;
+    const char* description;
+};
+
+const FieldCaption kFieldCaptions[] = {
+    {"Combo1", "Label8", "волновое сопротивление линии", ""},
+    {"Text1", "Label4", "активная составляющая, Ω", "комплексное сопротивление нагрузки"},
+    {"Text2", "Label7", "реактивная составляющая, Ω", "комплексное сопротивление нагрузки"},
+    {"Text3", "Label10", "коэффициент стоячей волны", ""},
+    {"Text4", "Label12", "коэффициент бегущей волны", ""},
+    {"Text5", "Label11", "коэффициент отражения по напряжению", ""},
+    {"Text6", "Label14", "коэффициент отражения по мощности", ""},
+    {"Text7", "Label16", "фаза коэффициента отражения, °", ""},
+};
+
 } // namespace
 
 Forma::Forma()
@@ -129,12 +152,22 @@ void Forma::placeFields()
 
 void Forma::placeLabels()
 {
+    std::map<std::string, toolkit::Label*> labels;
     for (const LabelDesign& design : kLabelDesigns) {
         toolkit::Label& label = addLabel(design.name, design.left, design.top, design.width, design.height);
         if (design.font)
             label.setFont(*design.font);
         label.setCaption(design.caption);
         label.setBackColor(kBackColour);
+        labels[design.name] = &label;
+    }
+    for (const FieldCaption& caption : kFieldCaptions) {
+        toolkit::Control& field =
+            caption.field == std::string("Combo1") ? static_cast<toolkit::Control&>(*m_combo1)
+                                                    : *m_fields.at(static_cast<std::size_t>(caption.field[4] - '1'));
+        labels.at(caption.label)->setBuddy(field);
+        field.setAccessibleName(caption.name);
+        field.setAccessibleDescription(caption.description);
     }
 }
 
@@ -147,6 +180,7 @@ void Forma::placeMenu()
         Form3Window.Unload();
         Form4Window.Unload();
         Form5Window.Unload();
+        Form6Window.Unload();
     });
     // Each entry shows its window, or brings it forward when it is open.
     toolkit::MenuItem& view = addMenuItem("v", "Вид");
@@ -156,6 +190,9 @@ void Forma::placeMenu()
     toolkit::MenuItem& chartEntry = view.addItem("d", "Круговая диаграмма");
     chartEntry.setShortcut("Ctrl+D");
     chartEntry.onClick([] { Form4Window().Show(); });
+    toolkit::MenuItem& matchingEntry = view.addItem("m", "Согласование");
+    matchingEntry.setShortcut("Ctrl+M");
+    matchingEntry.onClick([] { Form6Window().Show(); });
     toolkit::MenuItem& bandEntry = view.addItem("b", "Диапазон");
     bandEntry.setShortcut("Ctrl+B");
     bandEntry.onClick([this] { bandWindow(); });
@@ -185,6 +222,7 @@ void Forma::Form_Unload()
     Form3Window.Unload();
     Form4Window.Unload();
     Form5Window.Unload();
+    Form6Window.Unload();
 }
 
 void Forma::dock()
@@ -231,6 +269,7 @@ std::vector<std::pair<DockedWindow, toolkit::Form*>> openDockedWindows()
     add(DockedWindow::Line, Form3Window.ifLoaded());
     add(DockedWindow::Chart, Form4Window.ifLoaded());
     add(DockedWindow::Band, Form5Window.ifLoaded());
+    add(DockedWindow::Matching, Form6Window.ifLoaded());
     return open;
 }
 
@@ -296,6 +335,32 @@ void Forma::lineChanged()
     handBandDown();
     if (Form4* chart = Form4Window.ifLoaded())
         chart->showChart(line, selectedImpedance());
+    // After the chart, which it draws its path on; at the band marker's
+    // frequency while a measurement is open, where the load comes from.
+    if (Form6* matching = Form6Window.ifLoaded())
+        matching->showMatching(line, band.measurement() && band.measurement()->size() > 0
+                                         ? band.markerFrequencyHz()
+                                         : line.inputs.frequencyMHz * 1e6);
+}
+
+void Forma::matchSelected(const std::optional<rf::MatchSolution>& solution)
+{
+    // The band after matching goes through the network; handed down first,
+    // since the band's trace on the chart goes before the path over it.
+    std::optional<BandMatching> network;
+    if (solution) {
+        network = BandMatching{solution->network, {}};
+        for (const rf::StandardParts& parts : solution->standard)
+            network->standard.emplace_back(parts.series == rf::StandardSeries::E12 ? "E12" : "E24", parts.network);
+    }
+    band.setMatching(std::move(network));
+    handBandDown();
+    const Form6* matching = Form6Window.ifLoaded();
+    std::optional<MatchingPath> path;
+    if (solution && matching)
+        path = matchingPath(*solution, matching->view().load);
+    if (Form4* chart = Form4Window.ifLoaded())
+        chart->showMatchPath(path);
 }
 
 void Forma::enterLine(const LineFieldAccess& fields)

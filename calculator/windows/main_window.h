@@ -14,6 +14,7 @@
 #include "calculator/conversions.h"
 #include "calculator/line_entry.h"
 #include "calculator/line_state.h"
+#include "rf/matching.h"
 #include "calculator/parameter_set.h"
 #include "calculator/session.h"
 #include "toolkit/form.h"
@@ -52,6 +53,8 @@ public:
     // when all passed, recomputes the line.
     void enterLine(const LineFieldAccess& fields);
 
+    // The matching window's selected row (none: no row), drawn on the chart.
+    void matchSelected(const std::optional<rf::MatchSolution>& solution);
     // The line window's list "кабель": a catalogue cable, or none for the
     // user's own line. Recomputes the line.
     void chooseCable(std::optional<rf::Cable> cable);

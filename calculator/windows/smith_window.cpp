@@ -1,6 +1,7 @@
 #include "calculator/windows/smith_window.h"
 
 #include "automation/dispatch.h"
+#include "calculator/chart_descriptions.h"
 #include "calculator/docking.h"
 #include "calculator/windows/line_window.h"
 #include "calculator/windows/main_window.h"
@@ -9,6 +10,7 @@
 #include "chart/tarvic_graphics.h"
 #include "runtime/automation_types.h"
 #include "runtime/error.h"
+#include "runtime/number_text.h"
 #include "toolkit/hosted_control.h"
 
 namespace calculator {
@@ -29,6 +31,7 @@ constexpr runtime::Colour kLineColour = runtime::rgb(0, 128, 0);
 constexpr runtime::Colour kInputColour = runtime::rgb(160, 0, 160);
 constexpr runtime::Colour kTraceColour = runtime::rgb(0, 110, 200);
 constexpr runtime::Colour kTraceMarkerColour = runtime::rgb(230, 120, 0);
+constexpr runtime::Colour kMatchColour = runtime::rgb(255, 128, 0);
 
 void addPoint(automation::IDispatch* chart, const char* key, Impedance z, runtime::Colour colour)
 {
@@ -48,6 +51,7 @@ Form4::Form4()
     // A chart that cannot be created is reported where the window was asked
     // for; the calculator goes on without it.
     m_smithChart1 = &addControl("SmithChart1", tarvic::kSmithChartProgId, 0, 0, kChartSide, kChartSide);
+    m_smithChart1->setAccessibleName(kSmithChartName);
     m_smithChart1->onEvent([this](automation::DISPID event, std::vector<Variant>& args) { chartEvent(event, args); });
 }
 
@@ -89,6 +93,9 @@ void Form4::setTrace(const std::vector<double>& r, const std::vector<double>& x,
     if (generation != m_traceGeneration || !m_hasTrace) {
         automation::throwIfFailed(data->ClearTraces());
         m_hasTrace = false;
+        // The matching path's section went with it; the next drawing adds
+        // it again.
+        m_transformerTraceShown = false;
         m_traceMarker.reset();
         m_traceGeneration = generation;
         if (!r.empty()) {
@@ -121,7 +128,67 @@ void Form4::showChart(const LineState& line, double z0)
         addPoint(chart, kInputPointKey, marks.line->input, kInputColour);
     }
     addPoint(chart, kLoadPointKey, marks.load, kLoadColour);
+    // Clear took the matching path too.
+    m_pathKeys.clear();
+    m_transformerShown = false;
+    addMatchPath();
     automation::invokeMethod(chart, dispid::DrawChart);
+    m_smithChart1->setAccessibleDescription(smithChartDescription(marks));
+}
+
+void Form4::showMatchPath(const std::optional<MatchingPath>& path)
+{
+    automation::IDispatch* chart = SmithChart1();
+    for (const std::string& key : m_pathKeys)
+        automation::invokeMethod(chart, tarvic::smith_data_dispid::DeletePath, {Variant(key)});
+    m_pathKeys.clear();
+    if (m_transformerShown)
+        automation::invokeMethod(chart, dispid::DeletePoint, {Variant(kTransformerPointKey)});
+    m_transformerShown = false;
+    if (m_transformerTraceShown)
+        automation::invokeMethod(chart, tarvic::smith_data_dispid::DeleteTrace, {Variant(kTransformerTraceKey)});
+    m_transformerTraceShown = false;
+    m_matchPath = path;
+    addMatchPath();
+    automation::invokeMethod(chart, dispid::DrawChart);
+}
+
+void Form4::addMatchPath()
+{
+    if (!m_matchPath)
+        return;
+    automation::IDispatch* chart = SmithChart1();
+    for (const PathStep& step : m_matchPath->steps) {
+        const std::string key = kMatchPathKey + std::to_string(m_pathKeys.size() + 1);
+        automation::invokeMethod(chart, tarvic::smith_data_dispid::AddPath,
+                                 {Variant(key), Variant(step.start.real()), Variant(step.start.imag()),
+                                  Variant(static_cast<std::int16_t>(step.kind)), Variant(step.amount),
+                                  Variant(kMatchColour)});
+        m_pathKeys.push_back(key);
+    }
+    if (const auto& transformer = m_matchPath->transformer) {
+        // Its locus is no path the chart knows: drawn as a trace of its
+        // points, which Clear leaves, so it is added only when not there.
+        if (!m_transformerTraceShown) {
+            std::vector<double> r, x;
+            for (const rf::Complex z : transformer->locus) {
+                r.push_back(z.real());
+                x.push_back(z.imag());
+            }
+            const auto data = automation::ComPtr<automation::IDispatch>(chart).as<tarvic::SmithChartData>(
+                tarvic::IID_SmithChartData);
+            if (!data)
+                runtime::raise(runtime::ErrorKind::ObjectDoesNotSupport, "the Smith chart takes no traces");
+            automation::throwIfFailed(data->AddTrace(kTransformerTraceKey, r, x, kMatchColour));
+            m_transformerTraceShown = true;
+        }
+        const std::string caption =
+            std::string(kTransformerPointKey) + " " + runtime::formatNumber(transformer->impedance, "0.00") + " Ω";
+        automation::invokeMethod(chart, dispid::AddPoint,
+                                 {Variant(kTransformerPointKey), Variant(transformer->at.real()),
+                                  Variant(transformer->at.imag()), Variant(kMatchColour), Variant(caption)});
+        m_transformerShown = true;
+    }
 }
 
 void Form4::chartEvent(automation::DISPID event, std::vector<Variant>& args)

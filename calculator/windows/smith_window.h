@@ -12,6 +12,7 @@
 
 #include "automation/unknown.h"
 #include "automation/variant.h"
+#include "calculator/matching_path.h"
 #include "calculator/smith_marks.h"
 #include "toolkit/form.h"
 
@@ -30,6 +31,11 @@ inline constexpr char kVswrCircleKey[] = "КСВ";
 inline constexpr char kLineArcKey[] = "Линия";
 inline constexpr char kTraceKey[] = "Измерение";
 inline constexpr char kTraceMarkerKey[] = "M";
+// The matching path: its elements "Согл1", "Согл2", and a quarter-wave
+// section's place and locus.
+inline constexpr char kMatchPathKey[] = "Согл";
+inline constexpr char kTransformerPointKey[] = "λ/4";
+inline constexpr char kTransformerTraceKey[] = "Согл λ/4";
 
 class Form4 final : public toolkit::Form {
 public:
@@ -47,6 +53,12 @@ public:
     // Redraws the load and line it is handed, on a chart of wave impedance
     // z0 (the list's choice, which a chain has not read yet after a change).
     void showChart(const LineState& line, double z0);
+    // Redraws the load and line it is handed.
+    void showChart(const LineState& line);
+    // Draws the path of the matching window's selected network over what
+    // showChart draws, in place of the one drawn before, and keeps it there
+    // through every later showChart; none takes it away.
+    void showMatchPath(const std::optional<MatchingPath>& path);
 
     // The chart control, as the host's code reaches it, and its window.
     automation::IDispatch* SmithChart1() const;
@@ -59,6 +71,13 @@ private:
     std::uint64_t m_traceGeneration = 0;
     bool m_hasTrace = false;
     std::optional<std::size_t> m_traceMarker;
+    void addMatchPath();
+
+    std::optional<MatchingPath> m_matchPath;
+    // The keys of the matching path on the chart, until Clear takes them.
+    std::vector<std::string> m_pathKeys;
+    bool m_transformerShown = false;
+    bool m_transformerTraceShown = false;
 };
 
 extern toolkit::FormInstance<Form4> Form4Window;

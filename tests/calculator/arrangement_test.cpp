@@ -16,6 +16,7 @@ const Frame kWide{0, 0, 28800, 18000};  // 1920 x 1200
 constexpr int kLineW = 5160, kLineH = 7680;
 constexpr int kChartW = 5490, kChartH = 5700;
 constexpr int kBandW = 9000, kBandH = 5400;
+constexpr int kMatchingW = 11700, kMatchingH = 3200;
 
 DockedFrame fresh(DockedWindow which, int w, int h)
 {
@@ -56,6 +57,26 @@ TEST(Arrangement, EachWindowInItsPlaceCoveringNoOther)
     for (std::size_t i = 0; i < frames.size(); ++i)
         for (std::size_t j = i + 1; j < frames.size(); ++j)
             EXPECT_EQ(overlapArea(frames[i], frames[j]), 0) << i << " and " << j;
+}
+
+// The matching window is wide and low: beneath the voltage window, or
+// beneath the chart beside it when the band window is open there already.
+TEST(Arrangement, TheMatchingWindowBeneathTheOthers)
+{
+    const auto alone = placesOf(kWide, {fresh(DockedWindow::Matching, kMatchingW, kMatchingH)});
+    EXPECT_EQ(alone[0], (WindowPosition{kVoltage.left, kVoltage.bottom()}));
+    const auto withChart = placesOf(kWide, {fresh(DockedWindow::Chart, kChartW, kChartH),
+                                            fresh(DockedWindow::Matching, kMatchingW, kMatchingH)});
+    EXPECT_EQ(withChart[1], (WindowPosition{kVoltage.left, kVoltage.top + kChartH}))
+        << "beneath the chart, which stands level with the voltage window and reaches lower";
+    const auto withBand = placesOf(kWide, {fresh(DockedWindow::Chart, kChartW, kChartH),
+                                           fresh(DockedWindow::Band, kBandW, kBandH),
+                                           fresh(DockedWindow::Matching, kMatchingW, kMatchingH)});
+    const Frame matching{withBand[2].left, withBand[2].top, kMatchingW, kMatchingH};
+    const Frame band{withBand[1].left, withBand[1].top, kBandW, kBandH};
+    const Frame chart{withBand[0].left, withBand[0].top, kChartW, kChartH};
+    for (const Frame& other : {kMain, kVoltage, chart, band})
+        EXPECT_EQ(overlapArea(matching, other), 0);
 }
 
 TEST(Arrangement, NoWindowLeavesTheMainWindowsScreen)
