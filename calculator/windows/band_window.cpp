@@ -295,8 +295,13 @@ void Form5::Form_Load()
     automation::putProperty(Graphics1(), dispid::FrameVisible, Variant::boolean(true));
     Show();
     FormaWindow().arrangeWindows();
-    if (QWidget* chart = chartWidget())
+    if (QWidget* chart = chartWidget()) {
+        // The plot takes the marker keys, so it takes the focus too, in its
+        // place of the reading order: after the lists, before the values.
+        QWidget::setTabOrder(m_places->widget(), chart);
+        QWidget::setTabOrder(chart, outputField(BandOutput::MarkerFrequency).widget());
         chart->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Form5::showNothing()
