@@ -69,6 +69,8 @@ automation::HRESULT GraphicsControl::AddDataCurve(const std::string& Key, automa
         curve.key = Key;
         curve.x.assign(X.begin(), X.end());
         curve.y.assign(Y.begin(), Y.end());
+        curve.sweep = IsSweep(curve.x);
+        curve.blocks = SummariseSamples(curve.y);
         curve.colour = Color;
         m_DataCurves.append(std::move(curve));
         DrawIfAutoDraw();
@@ -84,8 +86,11 @@ automation::HRESULT GraphicsControl::SetCurveData(const automation::Variant& Key
         // The new samples first: without room for them the old ones stay.
         std::vector<double> x(X.begin(), X.end());
         std::vector<double> y(Y.begin(), Y.end());
+        std::vector<SampleBlock> blocks = SummariseSamples(y);
+        curve.sweep = IsSweep(x);
         curve.x.swap(x);
         curve.y.swap(y);
+        curve.blocks.swap(blocks);
         DrawIfAutoDraw();
     });
 }
@@ -181,7 +186,8 @@ GraphicsControl::DataToDraw GraphicsControl::DataViews() const
         const bool onAxis = curve.axisY > 0 && static_cast<std::size_t>(curve.axisY) <= m_AxesY.size();
         const AxisSettings scale = onAxis ? m_AxesY[static_cast<std::size_t>(curve.axisY) - 1]->Settings()
                                           : AxisSettings{m_Grid.m_GridScaleBottom, m_Grid.m_GridScaleTop, 0, {}, {}};
-        data.curves.push_back({curve.x, curve.y, curve.colour, curve.width, curve.style, scale.low, scale.high});
+        data.curves.push_back({curve.x, curve.y, curve.colour, curve.width, curve.style, scale.low, scale.high,
+                               curve.sweep, curve.blocks});
     }
     data.markers.reserve(m_Markers.size());
     for (const Marker& marker : m_Markers.values())

@@ -305,6 +305,13 @@ bool QImageSurface::fillStraightLine(PointF from, PointF to, runtime::Colour col
     QRgb* image = pixelsForWriting();
     const qsizetype stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     const QRgb value = ToQRgb(colour);
+    if (pixels.width() == 1) {
+        // A column: one store per row, which a fill per row costs many times.
+        QRgb* pixel = image + pixels.top() * stride + pixels.left();
+        for (int row = pixels.top(); row <= pixels.bottom(); ++row, pixel += stride)
+            *pixel = value;
+        return true;
+    }
     for (int row = pixels.top(); row <= pixels.bottom(); ++row)
         std::fill_n(image + row * stride + pixels.left(), pixels.width(), value);
     return true;
