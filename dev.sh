@@ -32,7 +32,7 @@ configure_and_build() {
     if [ "${VELMORA_SANITIZE:-0}" = 1 ]; then sanitize=ON; default_dir=build-asan; fi
     BUILD="${BUILD_DIR:-$default_dir}"
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
-          -DVELMORA_SANITIZE=$sanitize ${CXX:+-DCMAKE_CXX_COMPILER=$CXX} >/dev/null
+          -DVELMORA_SANITIZE=$sanitize -DVELMORA_WERROR=ON ${CXX:+-DCMAKE_CXX_COMPILER=$CXX} >/dev/null
     cmake --build "$BUILD"
 }
 

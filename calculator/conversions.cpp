@@ -1,9 +1,11 @@
 #include "calculator/conversions.h"
 
 #include "calculator/display_rules.h"
+#include "rf/impedance.h"
 #include "runtime/checked_math.h"
 
 #include <cmath>
+#include <complex>
 
 namespace calculator {
 
@@ -22,11 +24,14 @@ struct Load {
 };
 
 // Z = Z0 (1 + G) / (1 - G) with G = ku e^(j phi), split into its real and
-// imaginary parts over the common |1 - G|^2 = d. Used only where the route
-// through |Z| and tan(phi) breaks down.
-Load exactLoad(double ku, double phi, double ro, double d)
+// imaginary parts over the common |1 - G|^2, which the caller has found
+// above 0 (so the split has a value). Used only where the route through |Z|
+// and tan(phi) breaks down; that route stays the chain's own, because
+// composing the conversion there would move the last digits it shows.
+Load exactLoad(double ku, double phi, double ro)
 {
-    return {m::div(m::mul(ro, 1 - squared(ku)), d), m::div(m::mul(ro, 2 * ku * m::sin(phi)), d)};
+    const std::complex<double> z = rf::impedanceOf(ro, rf::PolarReflection{ku, phi}).value();
+    return {z.real(), z.imag()};
 }
 
 // Whole multiples of the program's 90 degrees come back from the phase in
@@ -59,15 +64,15 @@ Load loadFromReflection(double ku, double phi, double ro, double pi1)
         return {m::sqrt(m::sub(zz, squared(xn))), xn};
     }
     if (ku == 1 || isOddMultipleOfNinetyDegrees(phi, pi1))
-        return exactLoad(ku, phi, ro, d);
+        return exactLoad(ku, phi, ro);
     const double zRatio = m::div(kk + (2 * ku * c + 1), d);
     if (zRatio < 0)
-        return exactLoad(ku, phi, ro, d);
+        return exactLoad(ku, phi, ro);
     const double zz = squared(m::mul(m::sqrt(zRatio), ro));
     const double xn = m::div(m::mul(m::tan(phi), zz - squared(ro)), 2 * ro);
     const double rr = m::sub(zz, squared(xn));
     if (rr < 0)
-        return exactLoad(ku, phi, ro, d);
+        return exactLoad(ku, phi, ro);
     return {m::sqrt(rr), xn};
 }
 
@@ -132,6 +137,10 @@ void Conversions::fromrx()
     if (m_p.rn == m_p.ro)
         m_p.rn = m_p.ro + 1e-6;
 
+    // Gamma through |Gamma|^2 as a ratio of squares and its phase as two
+    // arctangents: the chain's own route, whose digits the fields show, so
+    // it does not go through rf::reflectionOf (whose complex quotient
+    // differs in the last bits).
     const double xx = squared(m_p.xn);
     m_p.ku = m::sqrt(m::div(m::add(xx, squared(m::sub(m_p.rn, m_p.ro))),
                             m::add(xx, squared(m::add(m_p.rn, m_p.ro)))));
@@ -139,7 +148,7 @@ void Conversions::fromrx()
     const double a2 = m::atan(m::div(m_p.xn, m::sub(m_p.ro, m_p.rn)));
     m_p.phi = off - (a1 + a2);
 
-    m_fields.gr();
+    m_fields.gr(m_p.ku, m_p.phi);
     m_fields.setText(Field::Text7, showphi(m_p.phi, m_p.pi1));
     m_fields.setText(Field::Text5, threeDecimals(m_p.ku));
     m_fields.setText(Field::Text6, threeDecimals(squared(m_p.ku)));
@@ -200,7 +209,7 @@ void Conversions::calcku()
 void Conversions::calcrx()
 {
     m_p.ro = readro();
-    m_fields.gr();
+    m_fields.gr(m_p.ku, m_p.phi);
 
     const Load load = loadFromReflection(m_p.ku, m_p.phi, m_p.ro, m_p.pi1);
     m_p.xn = load.xn;

@@ -23,8 +23,8 @@ public:
     virtual std::int32_t selectedImpedance() const = 0;
     // Modal box with the stop icon, an OK button and an empty title.
     virtual void showMessage(const std::string& prompt) = 0;
-    // Refreshes the voltage plot from ku and phi.
-    virtual void gr() = 0;
+    // Refreshes the voltage plot for the reflection the chain has reached.
+    virtual void gr(double ku, double phi) = 0;
 
 protected:
     FormaFields() = default;

@@ -64,4 +64,22 @@ std::string lineOutputText(const LineResult& r, LineOutput output)
     runtime::raise(runtime::ErrorKind::InvalidArgument, "no such result of the line window");
 }
 
+std::string fittedText(const std::string& text, const std::function<bool(const std::string&)>& fits)
+{
+    if (fits(text))
+        return text;
+    const std::optional<double> value = runtime::parseNumber(text);
+    if (!value)
+        return text;
+    std::string normalised;
+    // Fourteen digits after the first are all a double's shown text holds.
+    for (int digits = 14; digits >= 0; --digits) {
+        normalised = runtime::formatNumber(*value, std::string(digits > 0 ? "0." : "0") +
+                                                       std::string(static_cast<std::size_t>(digits), '#') + "E+0");
+        if (fits(normalised))
+            return normalised;
+    }
+    return normalised;
+}
+
 } // namespace calculator

@@ -5,6 +5,7 @@
 // decimal separator. Unbounded quantities read "∞"; the distances to the
 // voltage maximum and minimum read "нет" when the line has no standing wave.
 
+#include <functional>
 #include <string>
 
 #include "calculator/line_physics.h"
@@ -34,5 +35,11 @@ inline constexpr char kUnboundedText[] = "∞";
 inline constexpr char kNoStandingWaveText[] = "нет";
 
 std::string lineOutputText(const LineResult& result, LineOutput output);
+
+// A result as wide as its field allows: the text itself when it fits, else
+// the number in the normalised form "1,8194405E+7" with as many digits as fit
+// (at least one), so that no leading digit is ever cut off. Texts that are
+// not numbers ("∞", "нет") come back as they are.
+std::string fittedText(const std::string& text, const std::function<bool(const std::string&)>& fits);
 
 } // namespace calculator

@@ -44,12 +44,19 @@ Judgement judgeLineEntry(const LineReaderRule& rule, std::string_view text)
     return {Verdict::Accepted, *value};
 }
 
-bool readLineInputs(LineInputs& inputs, const LineFieldAccess& fields)
+bool isTypedWithCable(LineField field)
+{
+    return field == LineField::Text1 || field == LineField::Text2;
+}
+
+bool readLineInputs(LineInputs& inputs, const LineFieldAccess& fields, bool cableChosen)
 {
     // Every field is read even after a bad one, so the user sees every
     // message at once, as in the main window.
     bool all = true;
     for (const LineField field : kLineFields) {
+        if (cableChosen && !isTypedWithCable(field))
+            continue;
         const LineReaderRule& rule = lineReaderRule(field);
         const Judgement judgement = judgeLineEntry(rule, fields.text(field));
         if (judgement.verdict == Verdict::Accepted) {

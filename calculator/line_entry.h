@@ -40,7 +40,10 @@ struct LineFieldAccess {
     std::function<std::string(LineField)> text;
     std::function<void(const std::string& prompt)> showMessage;
 };
-bool readLineInputs(LineInputs& inputs, const LineFieldAccess& fields);
+// With a catalogue cable chosen, the velocity factor and the loss come from
+// the cable: only the frequency and the length are read.
+bool readLineInputs(LineInputs& inputs, const LineFieldAccess& fields, bool cableChosen = false);
+bool isTypedWithCable(LineField field);
 
 // The text a field shows for a stored value.
 std::string lineInputText(const LineInputs& inputs, LineField field);

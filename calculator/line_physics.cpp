@@ -71,17 +71,19 @@ double principalAngle(double radians)
     return angle >= kTwoPi ? 0 : angle;
 }
 
-// Z = Z0 (1 + G) / (1 - G) over the common |1 - G|^2, which keeps R exactly
-// 0 for a lossless reactive load instead of a rounding residue.
-std::optional<std::complex<double>> impedanceOf(double z0, Reflection gamma)
+// A load typed as a short or an open (180° or 0°/360°) reaches the line a
+// few 1e-15 rad off that angle through the chains' arithmetic; taken as it
+// is, a phase just below 180° puts the minimum half a wavelength out instead
+// of at the load. Within this tolerance the phase is the multiple of 180°;
+// 1e-9 rad moves a maximum by less than 1e-10 wavelengths, far below the
+// three decimals the window shows.
+constexpr double kHalfTurnSnap = 1e-9;
+
+double snappedToHalfTurns(double radians)
 {
-    const double g = gamma.magnitude;
-    const double gg = g * g;
-    const double denominator = 1 - 2 * g * std::cos(gamma.phase) + gg;
-    if (denominator <= 0)
-        return std::nullopt;
-    return std::complex<double>(m::div(m::mul(z0, 1 - gg), denominator),
-                                m::div(m::mul(z0, 2 * g * std::sin(gamma.phase)), denominator));
+    const double halfTurns = std::round(radians / std::numbers::pi);
+    const double nearest = halfTurns * std::numbers::pi;
+    return std::abs(radians - nearest) <= kHalfTurnSnap ? nearest : radians;
 }
 
 } // namespace
@@ -114,7 +116,7 @@ LineResult computeLine(double z0, Reflection load, const LineInputs& line)
     // voltage ratio, 10^(-A/10)) and turns by twice the electrical length.
     const double roundTrip = std::pow(10.0, -r.matchedLossDb / 10);
     r.inputReflection = {g * roundTrip, load.phase - m::mul(2 * kTwoPi, r.lengthWavelengths)};
-    r.inputImpedance = impedanceOf(z0, r.inputReflection);
+    r.inputImpedance = rf::impedanceOf(z0, r.inputReflection);
     r.inputVswr = vswr(r.inputReflection.magnitude);
     // RL + 2A rather than from |G in|, which underflows on a long lossy line.
     r.inputReturnLossDb = g <= 0 ? kUnbounded : m::add(r.returnLossDb, 2 * r.matchedLossDb);
@@ -128,7 +130,7 @@ LineResult computeLine(double z0, Reflection load, const LineInputs& line)
                                lossOfReflectedPower(r.inputReflection.magnitude));
 
     if (g > 0) {
-        const double maximum = principalAngle(load.phase) / (2 * kTwoPi) * r.wavelengthM;
+        const double maximum = principalAngle(snappedToHalfTurns(load.phase)) / (2 * kTwoPi) * r.wavelengthM;
         const double quarter = r.wavelengthM / 4;
         r.firstMaximumM = maximum;
         r.firstMinimumM = maximum - quarter >= 0 ? maximum - quarter : maximum + quarter;

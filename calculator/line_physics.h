@@ -12,6 +12,8 @@
 #include <limits>
 #include <optional>
 
+#include "rf/impedance.h"
+
 namespace calculator {
 
 inline constexpr double kSpeedOfLight = 299792458;  // m/s
@@ -29,10 +31,7 @@ struct LineInputs {
 // The reflection coefficient at the load in polar form: the magnitude comes
 // from the calculator as it is, so a total reflection stays exactly 1 and
 // never an ulp above or below through cos^2 + sin^2.
-struct Reflection {
-    double magnitude;  // 0 ... 1
-    double phase;      // radians, any value
-};
+using Reflection = rf::PolarReflection;
 
 // Gamma given as a complex number; a magnitude a few ulps above 1 (as
 // (Z - Z0) / (Z + Z0) of a pure reactance can come out) counts as 1.

@@ -1,5 +1,7 @@
 #include "calculator/line_state.h"
 
+#include <cmath>
+
 namespace calculator {
 
 Reflection loadReflection(const ParameterSet& parameters)
@@ -14,12 +16,26 @@ double lineImpedance(const ParameterSet& parameters, std::int32_t listedImpedanc
     return parameters.ro > 0 ? parameters.ro : listedImpedance;
 }
 
+LineInputs withCable(LineInputs inputs, const rf::Cable& cable)
+{
+    inputs.velocityFactor = cable.velocityFactor;
+    inputs.attenuationDbPer100m = cable.lossDbPer100m(inputs.frequencyMHz);
+    return inputs;
+}
+
+bool impedanceDiffers(const rf::Cable& cable, double z0)
+{
+    return std::abs(cable.impedanceOhm - z0) > kImpedanceMismatchShown * z0;
+}
+
 void recomputeLine(LineState& line, const ParameterSet& parameters, std::int32_t listedImpedance)
 {
     const double z0 = lineImpedance(parameters, listedImpedance);
     const Reflection load = loadReflection(parameters);
+    const LineInputs inputs = line.cable ? withCable(line.inputs, *line.cable) : line.inputs;
     // Computed first, so that a failure leaves the last result standing.
-    const LineResult result = computeLine(z0, load, line.inputs);
+    const LineResult result = computeLine(z0, load, inputs);
+    line.inputs = inputs;
     line.z0 = z0;
     line.load = load;
     line.result = result;

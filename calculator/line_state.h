@@ -9,11 +9,19 @@
 
 #include "calculator/line_physics.h"
 #include "calculator/parameter_set.h"
+#include "rf/cable.h"
 
 namespace calculator {
 
 struct LineState {
     LineInputs inputs;
+    // The catalogue cable the line is made of, or none for the user's own
+    // line ("своя линия"). With a cable, the inputs' velocity factor and
+    // loss are the cable's, the loss at the inputs' frequency, and every
+    // recalculation takes them from it; the wave impedance stays the main
+    // window's. The band helper reads the cable's loss at each of its
+    // frequencies from here.
+    std::optional<rf::Cable> cable;
     // What the last result stands on.
     double z0 = 0;
     Reflection load{0, 0};
@@ -30,6 +38,14 @@ Reflection loadReflection(const ParameterSet& parameters);
 // ro stays 0 until the first chain reads the list; until then the line
 // stands on the list's choice, as the main window's designed texts do.
 double lineImpedance(const ParameterSet& parameters, std::int32_t listedImpedance);
+
+// The cable's velocity factor and its loss at the inputs' frequency.
+LineInputs withCable(LineInputs inputs, const rf::Cable& cable);
+
+// A cable whose wave impedance lies more than 1 % from the line's Z0: the
+// results still stand on Z0, which the window says.
+inline constexpr double kImpedanceMismatchShown = 0.01;
+bool impedanceDiffers(const rf::Cable& cable, double z0);
 
 void recomputeLine(LineState& line, const ParameterSet& parameters, std::int32_t listedImpedance);
 

@@ -1,19 +1,17 @@
 #include "calculator/smith_marks.h"
 
-#include <cmath>
+#include <complex>
 
+#include "rf/impedance.h"
 #include "runtime/error.h"
 
 namespace calculator {
 
 Impedance smithImpedance(double z0, Reflection gamma)
 {
-    const double m = gamma.magnitude;
-    // |1 - Gamma|^2, which is 0 only at the open circuit.
-    const double denominator = 1 - 2 * m * std::cos(gamma.phase) + m * m;
-    if (!(denominator > 0))
-        return {kUnbounded, 0};
-    return {z0 * (1 - m * m) / denominator, z0 * 2 * m * std::sin(gamma.phase) / denominator};
+    if (const std::optional<std::complex<double>> z = rf::impedanceOf(z0, gamma))
+        return {z->real(), z->imag()};
+    return {kUnbounded, 0};
 }
 
 SmithMarks smithMarks(const LineState& line)

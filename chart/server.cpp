@@ -2,39 +2,11 @@
 // their own: the component run-time works from the type library and the
 // class table.
 
-#include "automation/server.h"
-#include "chart/graphics/control.h"
-#include "chart/server_objects.h"
-#include "chart/smith/smith_control.h"
-#include "chart/smith/smith_description.h"
-#include "chart/graphics/type_library.h"
+#include "chart/server_module.h"
 
 namespace chart {
 
 namespace {
-
-automation::IUnknown* CreateGraphics()
-{
-    auto* control = new GraphicsControl();
-    control->AddRef();
-    return static_cast<tarvic::GraphicsDual*>(control);
-}
-
-automation::IUnknown* CreateSmithChart()
-{
-    auto* control = new SmithChartControl();
-    control->AddRef();
-    return static_cast<tarvic::SmithChartDual*>(control);
-}
-
-automation::ServerModule& Module()
-{
-    static automation::ServerModule module(
-        TarvicTypeLibrary(),
-        {{&GraphicsClassDescription(), &CreateGraphics}, {&SmithChartClassDescription(), &CreateSmithChart}},
-        ServerObjects());
-    return module;
-}
 
 // Any address inside this library tells the registration where it lives.
 const char kLibraryAnchor = 0;

@@ -387,7 +387,8 @@ public:
     virtual HRESULT AddArc(const std::string& Key, double R, double X, double Length, double Attenuation,
                            std::int32_t Color) = 0;
     virtual HRESULT DeleteArc(const automation::Variant& Key) = 0;
-    // Removes every point, circle and arc.
+    // Removes every point, circle and arc, and every path of
+    // "_SmithChartData".
     virtual HRESULT Clear() = 0;
     virtual HRESULT get_Image(automation::IPictureDisp** value) = 0;
     virtual HRESULT DrawChart() = 0;
@@ -400,6 +401,96 @@ protected:
 class SmithChartEvents : public automation::IDispatch {
 protected:
     ~SmithChartEvents() = default;
+};
+
+// --- Measured data and matching paths on the Smith chart -------------------------
+//
+// A second dual interface of "Tarvic.SmithChart", beside "_SmithChart"
+// (which stays as it is): QueryInterface for IID_SmithChartData gives it,
+// and the control's IDispatch also answers its names and DISPIDs, which
+// lie apart from those of "_SmithChart" (0x6004xxxx for methods, whose low
+// word is their function-table entry less 7, and 0x6804xxxx for
+// properties, numbered from 0x68040000 in their order).
+
+// "_SmithChartData": {6400AAF4-8446-4E2F-8F84-B798780A0F0D}
+inline constexpr automation::Guid IID_SmithChartData{
+    0x6400AAF4, 0x8446, 0x4E2F, {0x8F, 0x84, 0xB7, 0x98, 0x78, 0x0A, 0x0F, 0x0D}};
+
+// What AddPath's Kind names, and the unit of its Amount.
+namespace smith_path_kind {
+inline constexpr std::int16_t SeriesReactance = 0;   // Amount: ohms of reactance in series (+ inductive)
+inline constexpr std::int16_t ShuntSusceptance = 1;  // Amount: siemens of susceptance in parallel (+ capacitive)
+inline constexpr std::int16_t Line = 2;              // Amount: wavelengths of lossless line of impedance Z0
+} // namespace smith_path_kind
+
+namespace smith_data_dispid {
+inline constexpr automation::DISPID AddPath = 0x60040000;
+inline constexpr automation::DISPID DeletePath = 0x60040001;
+inline constexpr automation::DISPID PathsCount = 0x68040000;
+inline constexpr automation::DISPID AddTrace = 0x60040003;
+inline constexpr automation::DISPID SetTraceData = 0x60040004;
+inline constexpr automation::DISPID DeleteTrace = 0x60040005;
+inline constexpr automation::DISPID ClearTraces = 0x60040006;
+inline constexpr automation::DISPID TracesCount = 0x68040001;
+inline constexpr automation::DISPID AddMarker = 0x60040008;
+inline constexpr automation::DISPID DeleteMarker = 0x60040009;
+inline constexpr automation::DISPID MarkersCount = 0x68040002;
+} // namespace smith_data_dispid
+
+// Beside Click (smith_events_dispid::Click, which stays as it was), the
+// event interface "__SmithChart" raises, after each Click while the chart
+// holds a trace with a point:
+//   TraceClick(R, X, Trace, Index): the impedance under the pointer (as
+//   Click), the key of the trace whose point is nearest to the pointer
+//   ("" for a trace added without one) and that point's 0-based index.
+namespace smith_events_dispid {
+inline constexpr automation::DISPID TraceClick = 2;
+} // namespace smith_events_dispid
+
+// Published as "_SmithChartData".
+class SmithChartData : public automation::IDispatch {
+public:
+    // The locus of one lossless element added to the impedance R + jX
+    // (ohms), from it to what the element makes of it: Kind is one of
+    // smith_path_kind, Amount in that kind's unit. A series reactance runs
+    // along the circle of constant resistance, a shunt susceptance along
+    // the circle of constant conductance, a line about the centre (at most
+    // one turn). A chain of elements is drawn by starting each path where
+    // the one before ends.
+    virtual HRESULT AddPath(const std::string& Key, double R, double X, std::int16_t Kind, double Amount,
+                            std::int32_t Color) = 0;
+    virtual HRESULT DeletePath(const automation::Variant& Key) = 0;
+    virtual HRESULT get_PathsCount(std::int16_t* value) = 0;
+
+    // A measured trace: the impedances R(i) + jX(i) in ohms, drawn in
+    // order as one polyline in Color (Gamma = (Z - Z0) / (Z + Z0) at the
+    // chart's Z0; a host holding Gamma passes Z = Z0 (1 + Gamma) /
+    // (1 - Gamma)). R and X have equal lengths (0 allowed); an element that
+    // is no number leaves a gap, an infinite one is the open circuit, a
+    // negative R is drawn where it lies, outside the rim. The arrays are
+    // copied; through the function table they are read in place.
+    virtual HRESULT AddTrace(const std::string& Key, automation::DoubleArrayView R, automation::DoubleArrayView X,
+                             std::int32_t Color) = 0;
+    // New data for a trace (key or 1-based position): its colour and
+    // markers stay.
+    virtual HRESULT SetTraceData(const automation::Variant& Trace, automation::DoubleArrayView R,
+                                 automation::DoubleArrayView X) = 0;
+    // Removes a trace with its markers.
+    virtual HRESULT DeleteTrace(const automation::Variant& Trace) = 0;
+    // Removes every trace ("_SmithChart"'s Clear leaves them).
+    virtual HRESULT ClearTraces() = 0;
+    virtual HRESULT get_TracesCount(std::int16_t* value) = 0;
+    // A dot on the point of a trace with the 0-based Index (counted from
+    // the arrays' first element), with an optional caption; an index past
+    // the end of the trace's data draws nothing until the data reach it.
+    // Keys are a trace's own.
+    virtual HRESULT AddMarker(const automation::Variant& Trace, const std::string& Key, std::int32_t Index,
+                              std::int32_t Color, const std::string& Caption) = 0;
+    virtual HRESULT DeleteMarker(const automation::Variant& Trace, const automation::Variant& Key) = 0;
+    virtual HRESULT get_MarkersCount(const automation::Variant& Trace, std::int16_t* value) = 0;
+
+protected:
+    ~SmithChartData() = default;
 };
 
 } // namespace tarvic

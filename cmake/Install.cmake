@@ -29,6 +29,7 @@ add_library(velmora_graphics_headers INTERFACE)
 set_target_properties(velmora_graphics_headers PROPERTIES EXPORT_NAME graphics)
 target_include_directories(velmora_graphics_headers INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_link_libraries(velmora_graphics_headers INTERFACE velmora_automation)
+target_compile_features(velmora_graphics_headers INTERFACE cxx_std_20)
 install(TARGETS velmora_graphics_headers EXPORT VelmoraTargets)
 
 # --- find_package(Velmora CONFIG) and pkg-config ----------------------------
@@ -46,9 +47,10 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/VelmoraConfig.cmake
 # staged or moved prefix.
 file(RELATIVE_PATH VELMORA_PC_TO_PREFIX "${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig" "${CMAKE_INSTALL_PREFIX}")
 string(REGEX REPLACE "/$" "" VELMORA_PC_TO_PREFIX "${VELMORA_PC_TO_PREFIX}")
-configure_file(${PROJECT_SOURCE_DIR}/packaging/velmora-graphics.pc.in ${CMAKE_BINARY_DIR}/packaging/velmora-graphics.pc
-               @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/velmora-graphics.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+foreach(pc velmora-graphics velmora-qt-host)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/${pc}.pc.in ${CMAKE_BINARY_DIR}/packaging/${pc}.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()
 
 # --- desktop integration and manual pages -----------------------------------
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -63,6 +65,7 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.1 ${PROJECT_SOURCE_DIR}/packaging/velmora-regsvr.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora-touchstone.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/hosting.md ${PROJECT_SOURCE_DIR}/docs/formulas.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/host DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

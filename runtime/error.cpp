@@ -35,6 +35,8 @@ constexpr std::array<ErrorEntry, kErrorKindCount> kErrors{{
      "Этот ключ уже связан с элементом коллекции"},
     {ErrorKind::PositionOutOfRange, 35600, "Index out of bounds", "Позиция вне допустимого диапазона"},
     {ErrorKind::NoSuchElement, 35601, "Element not found", "Элемент не найден"},
+    {ErrorKind::FileAccess, 75, "Path/File access error", "Ошибка доступа к файлу"},
+    {ErrorKind::FileFormat, 321, "Invalid file format", "Недопустимый формат файла"},
 }};
 
 // Lookups index the table by the kind's ordinal, so the rows must stand in
@@ -210,9 +212,17 @@ RuntimeError::RuntimeError(ErrorKind kind, LocalizedDetail detail)
     m_localized = std::move(detail);
 }
 
+RuntimeError::RuntimeError(ErrorKind kind, std::string detail, std::string russianDetail)
+    : RuntimeError(kind, std::move(detail))
+{
+    m_russianDetail = std::move(russianDetail);
+}
+
 std::string RuntimeError::detail(MessageLanguage language) const
 {
-    return m_localized ? m_localized->render(language) : m_detail;
+    if (m_localized)
+        return m_localized->render(language);
+    return language == MessageLanguage::Russian && !m_russianDetail.empty() ? m_russianDetail : m_detail;
 }
 
 void raise(ErrorKind kind, std::string detail)

@@ -33,8 +33,12 @@ enum class ErrorKind : int {
     DuplicateKey,
     PositionOutOfRange,
     NoSuchElement,
+    FileAccess,
+    // A file that breaks its format; the detail names the file, the line
+    // and what was expected there.
+    FileFormat,
 };
-inline constexpr std::size_t kErrorKindCount = static_cast<std::size_t>(ErrorKind::NoSuchElement) + 1;
+inline constexpr std::size_t kErrorKindCount = static_cast<std::size_t>(ErrorKind::FileFormat) + 1;
 
 // RuntimeError::what() is English, the language of the developer log and of
 // other hosts; the program's own error boxes pick the user's language.
@@ -97,6 +101,9 @@ class RuntimeError : public std::runtime_error {
 public:
     explicit RuntimeError(ErrorKind kind, std::string detail = {});
     RuntimeError(ErrorKind kind, LocalizedDetail detail);
+    // A detail the user reads in the program's language, beside the English
+    // one of what() and the log (a file's line and what it should hold).
+    RuntimeError(ErrorKind kind, std::string detail, std::string russianDetail);
     ErrorKind kind() const noexcept { return m_kind; }
     int code() const noexcept { return errorCode(m_kind); }
     // Extra context (the key, the argument, the file); may be empty.
@@ -109,6 +116,7 @@ private:
     ErrorKind m_kind;
     std::string m_detail;
     std::optional<LocalizedDetail> m_localized;
+    std::string m_russianDetail;
 };
 
 [[noreturn]] void raise(ErrorKind kind, std::string detail = {});

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "runtime/error.h"
+#include "toolkit/handler.h"
 #include "toolkit/key_mapping.h"
 #include "toolkit/qt_support.h"
 
@@ -139,6 +140,14 @@ void ComboBox::onKeyPress(KeyPressHandler handler)
 void ComboBox::SetFocus()
 {
     liveWidget().setFocus(Qt::OtherFocusReason);
+}
+
+void ComboBox::onClick(std::function<void()> handler)
+{
+    QComboBox& list = box(liveWidget());
+    QObject::disconnect(m_click);
+    m_click = QObject::connect(&list, &QComboBox::activated, &list,
+                               [handler = std::move(handler)](int) { callHandler(handler); });
 }
 
 } // namespace toolkit

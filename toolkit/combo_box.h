@@ -4,6 +4,7 @@
 // nothing (no search, no change of the selection).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "toolkit/control.h"
@@ -31,6 +32,13 @@ public:
 
     void onKeyPress(KeyPressHandler handler);
     void SetFocus();
+
+    // The user chose an entry (with the mouse or the keys); a choice made
+    // by setListIndex runs no handler.
+    void onClick(std::function<void()> handler);
+
+private:
+    QMetaObject::Connection m_click;
 };
 
 } // namespace toolkit

@@ -44,6 +44,9 @@ void Control::setVisible(bool visible) { liveWidget().setVisible(visible); }
 bool Control::Enabled() const { return liveWidget().isEnabled(); }
 void Control::setEnabled(bool enabled) { liveWidget().setEnabled(enabled); }
 
+std::string Control::ToolTipText() const { return qt::text(liveWidget().toolTip()); }
+void Control::setToolTipText(const std::string& text) { liveWidget().setToolTip(qt::text(text)); }
+
 void Control::inheritFont(const toolkit::Font& font)
 {
     if (m_ownFont)

@@ -44,6 +44,10 @@ public:
     int TabIndex() const noexcept { return m_tabIndex; }
     void setTabIndex(int index) noexcept { m_tabIndex = index; }
 
+    // The hint shown while the pointer rests on the control; empty for none.
+    std::string ToolTipText() const;
+    void setToolTipText(const std::string& text);
+
     // Null once the form that held the control is gone.
     QWidget* widget() const noexcept { return m_widget; }
 

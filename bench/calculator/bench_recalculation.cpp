@@ -47,13 +47,12 @@ using calculator::LineField;
 // recalculation changes what the fields and the plot show.
 constexpr std::array<const char*, 2> kResistances{"100", "75"};
 
-// The machine is shared while building: the fastest repetition is the
-// figure that load disturbs least.
+// Each figure is the median of its repetitions, the value a user meets
+// most; the fastest one stands beside it, the floor load cannot lower.
 void Figures(benchmark::internal::Benchmark* bench)
 {
-    bench->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", [](const std::vector<double>& times) {
-        return *std::min_element(times.begin(), times.end());
-    });
+    bench->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true)->ComputeStatistics(
+        "min", [](const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); });
 }
 
 // A message box during a run means the figures measure the wrong road.
@@ -104,7 +103,7 @@ public:
         return list.ItemData(list.ListIndex());
     }
     void showMessage(const std::string& prompt) override { failOnMessage(prompt, 0, {}); }
-    void gr() override {}
+    void gr(double, double) override {}
 };
 
 void ChainWithoutPlot(benchmark::State& state)
@@ -149,7 +148,7 @@ void Refresh(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) {
         parameters.ku = reflections[i++ % 2];
-        Form1Window().gr();
+        Form1Window().gr(parameters.ku, parameters.phi);
     }
 }
 BENCHMARK(Refresh)->Apply(Figures);

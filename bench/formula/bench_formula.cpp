@@ -1,7 +1,9 @@
 // The formula evaluator over whole sample vectors, against the same formula
-// written as a plain C++ loop (the limit) and, where available, muparser's
+// written as a plain C++ loop the compiler inlines (the limit), the same
+// loop calling the formula through a pointer, and, where available, muparser's
 // bulk mode. Run muparser on one thread: OMP_NUM_THREADS=1.
 #include "chart/formula/formula.h"
+#include "chart/formula/formula_runner.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,24 @@ namespace {
 
 constexpr double kFourPi = 4 * 3.14159265358979;
 
+// The formulas written as C++, which the compiler inlines into the loop of
+// inlinedLoop (the limit), and calls through a pointer in pointerLoop.
+double handF1(double x) { return std::sqrt(1 + 2 * 0.33 * std::cos(x - 1.57) + 0.33 * 0.33); }
+double handF2(double x) { return std::sin(x) * std::exp(-x / 10); }
+double handF3(double x) { return 1 / x; }
+double handF4(double x) { return x * x * x - 2 * x + 1; }
+double handF5(double x) { return std::tan(x); }
+double handF6(double x) { return std::log(x * x + 1) + std::atan(x); }
+
+using Loop = void (*)(const double* x, double* y, std::size_t count);
+
+template <double (*F)(double)>
+void inlinedLoop(const double* x, double* y, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        y[i] = F(x[i]);
+}
+
 struct BenchFormula {
     const char* name;
     const char* text;
@@ -25,18 +45,17 @@ struct BenchFormula {
     double left;
     double right;
     double (*hand)(double);
+    Loop inlined;
 };
 
 const BenchFormula kFormulas[] = {
-    {"F1", "(1+2*0.33*cos(x-1.57)+0.33^2)^0.5", "(1+2*0.33*cos(x-1.57)+0.33^2)^0.5", -kFourPi, kFourPi,
-     [](double x) { return std::sqrt(1 + 2 * 0.33 * std::cos(x - 1.57) + 0.33 * 0.33); }},
-    {"F2", "sin(x)*exp(-x/10)", "sin(x)*exp(-x/10)", -10.0, 10.0,
-     [](double x) { return std::sin(x) * std::exp(-x / 10); }},
-    {"F3", "1/x", "1/x", -kFourPi, kFourPi, [](double x) { return 1 / x; }},
-    {"F4", "x*x*x-2*x+1", "x*x*x-2*x+1", -kFourPi, kFourPi, [](double x) { return x * x * x - 2 * x + 1; }},
-    {"F5", "tan(x)", "tan(x)", -kFourPi, kFourPi, [](double x) { return std::tan(x); }},
-    {"F6", "log(x*x+1)+atn(x)", "ln(x*x+1)+atan(x)", -kFourPi, kFourPi,
-     [](double x) { return std::log(x * x + 1) + std::atan(x); }},
+    {"F1", "(1+2*0.33*cos(x-1.57)+0.33^2)^0.5", "(1+2*0.33*cos(x-1.57)+0.33^2)^0.5", -kFourPi, kFourPi, handF1,
+     inlinedLoop<handF1>},
+    {"F2", "sin(x)*exp(-x/10)", "sin(x)*exp(-x/10)", -10.0, 10.0, handF2, inlinedLoop<handF2>},
+    {"F3", "1/x", "1/x", -kFourPi, kFourPi, handF3, inlinedLoop<handF3>},
+    {"F4", "x*x*x-2*x+1", "x*x*x-2*x+1", -kFourPi, kFourPi, handF4, inlinedLoop<handF4>},
+    {"F5", "tan(x)", "tan(x)", -kFourPi, kFourPi, handF5, inlinedLoop<handF5>},
+    {"F6", "log(x*x+1)+atn(x)", "ln(x*x+1)+atan(x)", -kFourPi, kFourPi, handF6, inlinedLoop<handF6>},
 };
 
 // One sample shows the fixed cost of a call (compiling and preparing the
@@ -69,13 +88,47 @@ void evaluator(benchmark::State& state, const BenchFormula& f, int count)
     reportPerSample(state, count);
 }
 
-void handLoop(benchmark::State& state, const BenchFormula& f, int count)
+// A formula compiled once and run over the samples, as a curve that keeps
+// its program samples it at every drawing.
+void compiledRun(benchmark::State& state, const BenchFormula& f, int count)
+{
+    const std::vector<double> x = evenlySpread(f.left, f.right, count);
+    std::vector<double> y;
+    std::vector<chart::Step> program;
+    chart::CompileProgram(f.text, program);
+    chart::FormulaWorkspace workspace;
+    for (auto _ : state) {
+        chart::RunProgram(program, x, y, workspace);
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample(state, count);
+}
+
+// The peer: the formula's loop as the compiler writes it with the formula
+// inlined, under the same flags.
+void inlined(benchmark::State& state, const BenchFormula& f, int count)
 {
     const std::vector<double> x = evenlySpread(f.left, f.right, count);
     std::vector<double> y(x.size());
     for (auto _ : state) {
+        f.inlined(x.data(), y.data(), x.size());
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample(state, count);
+}
+
+// A second column: the formula called through a pointer for every sample,
+// as a host with a table of functions would.
+void pointerLoop(benchmark::State& state, const BenchFormula& f, int count)
+{
+    const std::vector<double> x = evenlySpread(f.left, f.right, count);
+    std::vector<double> y(x.size());
+    double (*const volatile hand)(double) = f.hand;
+    for (auto _ : state) {
         for (std::size_t i = 0; i < x.size(); ++i)
-            y[i] = f.hand(x[i]);
+            y[i] = hand(x[i]);
         benchmark::DoNotOptimize(y.data());
         benchmark::ClobberMemory();
     }
@@ -113,7 +166,9 @@ void registerAll()
         for (const int n : kSampleCounts) {
             const std::string suffix = name + "/" + std::to_string(n);
             benchmark::RegisterBenchmark(("evaluator/" + suffix).c_str(), evaluator, f, n);
-            benchmark::RegisterBenchmark(("hand/" + suffix).c_str(), handLoop, f, n);
+            benchmark::RegisterBenchmark(("run/" + suffix).c_str(), compiledRun, f, n);
+            benchmark::RegisterBenchmark(("inlined/" + suffix).c_str(), inlined, f, n);
+            benchmark::RegisterBenchmark(("pointer/" + suffix).c_str(), pointerLoop, f, n);
 #ifdef VELMORA_BENCH_MUPARSER
             benchmark::RegisterBenchmark(("muparser/" + suffix).c_str(), muparserBulk, f, n);
 #endif

@@ -81,13 +81,12 @@ void PerSample(benchmark::State& state, std::size_t count)
                                                                  | benchmark::Counter::kInvert);
 }
 
-// The machine is shared while building: the fastest repetition is the
-// figure that load disturbs least.
+// Each figure is the median of its repetitions, the value a user meets
+// most; the fastest one stands beside it, the floor load cannot lower.
 void Figures(benchmark::internal::Benchmark* bench)
 {
-    bench->Unit(benchmark::kMillisecond)->ComputeStatistics("min", [](const std::vector<double>& times) {
-        return *std::min_element(times.begin(), times.end());
-    });
+    bench->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true)->ComputeStatistics(
+        "min", [](const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); });
 }
 
 class Curves final : public chart::CurveSource {

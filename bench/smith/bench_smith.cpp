@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 
 #include "automation/dispatch.h"
@@ -113,7 +114,12 @@ struct Text {
     QString text;
     QColor colour;
 };
-using Primitive = std::variant<Circle, Arc, Line, Polyline, Dot, Text>;
+struct Ring {
+    QPointF centre;
+    qreal inner, outer;
+    QColor colour;
+};
+using Primitive = std::variant<Circle, Arc, Line, Polyline, Dot, Text, Ring>;
 
 using chart::ToQColor;
 using chart::ToQPointF;
@@ -149,6 +155,10 @@ public:
     void dot(chart::PointF centre, float radius, runtime::Colour colour) override
     {
         primitives.push_back(Dot{ToQPointF(centre), radius, ToQColor(colour)});
+    }
+    void ring(chart::PointF centre, float inner, float outer, runtime::Colour colour) override
+    {
+        primitives.push_back(Ring{ToQPointF(centre), inner, outer, ToQColor(colour)});
     }
     void text(chart::PointF position, std::string_view text, runtime::Colour colour) override
     {
@@ -194,6 +204,12 @@ void PaintPlainly(QPainter& painter, const std::vector<Primitive>& primitives)
         } else if (const auto* t = std::get_if<Text>(&primitive)) {
             painter.setPen(t->colour);
             painter.drawText(t->topLeft + QPointF(0, painter.fontMetrics().ascent()), t->text);
+        } else if (const auto* r = std::get_if<Ring>(&primitive)) {
+            QPainterPath path;
+            path.setFillRule(Qt::OddEvenFill);
+            path.addEllipse(r->centre, r->outer, r->outer);
+            path.addEllipse(r->centre, r->inner, r->inner);
+            painter.fillPath(path, r->colour);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "calculator/windows/smith_window.h"
 #include "calculator/windows/voltage_window.h"
 #include "calculator/windows/window_look.h"
+#include "runtime/rounding.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/handler.h"
 #include "toolkit/label.h"
@@ -158,7 +159,7 @@ void Forma::Form_Load()
     m_combo1->setListIndex(0);
     // The voltage window's load handler shows this window, which the focus
     // needs.
-    Form1Window.Load();
+    voltageWindow();
     textField(Field::Text1).SetFocus();
 }
 
@@ -174,7 +175,7 @@ void Forma::dock()
 {
     // Reading the voltage window's Left brings it back if the user closed it.
     const int formaTop = Top();
-    Form1& voltage = Form1Window();
+    Form1& voltage = voltageWindow();
     const int form1Left = voltage.Left();
     const int formaLeft = Left();
     const int form1Top = voltage.Top();
@@ -184,6 +185,15 @@ void Forma::dock()
         voltage.setLeft(docked->left);
     }
     dockLineWindow();
+}
+
+Form1& Forma::voltageWindow()
+{
+    if (Form1* open = Form1Window.ifLoaded())
+        return *open;
+    Form1& window = Form1Window();
+    window.gr(parameters.ku, parameters.phi);
+    return window;
 }
 
 void Forma::dockLineWindow()
@@ -197,15 +207,33 @@ void Forma::dockLineWindow()
         window->setTop(docked->top);
         window->setLeft(docked->left);
     }
+    // Its bottom meets the stacked windows' bottom, frames and all.
+    if (const Form1* voltage = Form1Window.ifLoaded())
+        window->meetBottom(Top() + kDockOffsetTop + voltage->Height());
 }
 
 void Forma::lineChanged()
 {
     recomputeLine(line, parameters, selectedImpedance());
     if (Form3* window = Form3Window.ifLoaded())
-        window->showLine();
+        window->showLine(line);
     if (Form4* chart = Form4Window.ifLoaded())
-        chart->showChart();
+        chart->showChart(line);
+}
+
+void Forma::enterLine(const LineFieldAccess& fields)
+{
+    if (readLineInputs(line.inputs, fields, line.cable.has_value()))
+        lineChanged();
+}
+
+void Forma::chooseCable(std::optional<rf::Cable> cable)
+{
+    // Back to the user's own line, it starts from the loss the field showed.
+    if (line.cable && !cable)
+        line.inputs.attenuationDbPer100m = runtime::round(line.inputs.attenuationDbPer100m, 2);
+    line.cable = std::move(cable);
+    lineChanged();
 }
 
 void Forma::keyPressed(Field field, std::int16_t& keyAscii)
@@ -249,9 +277,10 @@ void Forma::showMessage(const std::string& prompt)
     toolkit::MsgBox(prompt, toolkit::vbCritical | toolkit::vbOKOnly, "");
 }
 
-void Forma::gr()
+void Forma::gr(double ku, double phi)
 {
-    Form1Window().gr();
+    // A closed voltage window comes back for the drawing.
+    Form1Window().gr(ku, phi);
 }
 
 } // namespace calculator

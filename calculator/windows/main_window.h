@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "calculator/conversions.h"
+#include "calculator/line_entry.h"
 #include "calculator/line_state.h"
 #include "calculator/parameter_set.h"
 #include "toolkit/form.h"
@@ -20,6 +22,8 @@ class Timer;
 
 namespace calculator {
 
+class Form1;
+
 class Forma final : public toolkit::Form, private FormaFields {
 public:
     Forma();
@@ -27,17 +31,25 @@ public:
     void Form_Load() override;
     void Form_Unload() override;
 
-    // Read by the voltage window and by tests.
+    // The chains' variables and the line, owned here and handed down to the
+    // windows that show them; public for tests.
     ParameterSet parameters;
-    // The line window's inputs and the last result, for every window that
-    // shows the line.
     LineState line;
 
-    // Recomputes the line from the parameter set and refreshes the windows
+    // Recomputes the line from the parameter set and hands it to the windows
     // that show it. Runs after each chain of this window (whether or not the
-    // chain got past its readers: the parameter set is what it is) and on
-    // Enter in the line window.
+    // chain got past its readers: the parameter set is what it is), on Enter
+    // in the line window, and when a window that shows the line opens.
     void lineChanged();
+
+    // Enter in the line window: reads its four fields into the line's
+    // inputs (each one that passes, as the main window's readers do) and,
+    // when all passed, recomputes the line.
+    void enterLine(const LineFieldAccess& fields);
+
+    // The line window's list "кабель": a catalogue cable, or none for the
+    // user's own line. Recomputes the line.
+    void chooseCable(std::optional<rf::Cable> cable);
 
     // Puts the impedance into Text1 and Text2 as the results are shown
     // there and runs the chain of Enter in Text1, as if the user had typed
@@ -55,8 +67,11 @@ private:
     void setText(Field field, const std::string& text) override;
     std::int32_t selectedImpedance() const override;
     void showMessage(const std::string& prompt) override;
-    void gr() override;
+    void gr(double ku, double phi) override;
 
+    // The voltage window, loaded again if the user closed it; a window loaded
+    // here draws the reflection the chains last reached.
+    Form1& voltageWindow();
     void dockLineWindow();
     void keyPressed(Field field, std::int16_t& keyAscii);
     void placeFields();

@@ -62,7 +62,7 @@ QWidget* Form4::chartWidget() const
 void Form4::Form_Load()
 {
     automation::putProperty(SmithChart1(), dispid::AutoDraw, Variant::boolean(false));
-    Forma& main = FormaWindow();
+    const Forma& main = FormaWindow();
     Show();
     // Beside the main window, level with the voltage window beneath it; when
     // the line window stands there (it is taller than both), beside that.
@@ -71,9 +71,9 @@ void Form4::Form_Load()
                                       : rightEdgePlace({main.Left(), main.Top() + kDockOffsetTop}, main.Width());
     setLeft(place.left);
     setTop(place.top);
-    // Before the first chain there is no line to show yet: this computes it
-    // and shows it here.
-    main.lineChanged();
+    // Before the first chain there is no line to show yet: the main window
+    // computes it and hands it here.
+    FormaWindow().lineChanged();
 }
 
 void Form4::Form_Resize()
@@ -81,9 +81,9 @@ void Form4::Form_Resize()
     m_smithChart1->Move(0, 0, ScaleWidth(), ScaleHeight());
 }
 
-void Form4::showChart()
+void Form4::showChart(const LineState& line)
 {
-    const SmithMarks marks = smithMarks(FormaWindow().line);
+    const SmithMarks marks = smithMarks(line);
     automation::IDispatch* chart = SmithChart1();
     automation::putProperty(chart, dispid::Z0, Variant(marks.z0));
     automation::invokeMethod(chart, dispid::Clear);

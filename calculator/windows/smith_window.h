@@ -34,8 +34,8 @@ public:
     void Form_Load() override;
     void Form_Resize() override;
 
-    // Redraws the main window's load and line.
-    void showChart();
+    // Redraws the load and line it is handed.
+    void showChart(const LineState& line);
 
     // The chart control, as the host's code reaches it, and its window.
     automation::IDispatch* SmithChart1() const;

@@ -106,7 +106,6 @@ void Form1::Form_Load()
     invokeMethod(Graphics1(), dispid::AddGraphic, {Variant("G1")});
     throwIfFailed(graphic("G1")->GraphicScale(-kFourPeriods, 0, kFourPeriods, 2));
     throwIfFailed(graphic("G1")->put_Color(255));
-    gr();
     // The main window becomes visible only here, during its own start-up.
     FormaWindow().Show();
 }
@@ -116,11 +115,8 @@ void Form1::Form_Resize()
     m_graphics1->Move(0, 0, ScaleWidth(), ScaleHeight());
 }
 
-void Form1::gr()
+void Form1::gr(double ku, double phi)
 {
-    const ParameterSet& parameters = FormaWindow().parameters;
-    const double phi = parameters.phi;
-    const double ku = parameters.ku;
     m_formula = voltageFormula(ku, phi);
     automation::throwIfFailed(graphic("G1")->put_Formula(m_formula));
     automation::invokeMethod(Graphics1(), dispid::DrawGraphics);

@@ -26,8 +26,10 @@ public:
     void Form_Load() override;
     void Form_Resize() override;
 
-    // Refreshes the plot from the main window's ku and phi.
-    void gr();
+    // Draws the voltage for a reflection of magnitude ku and phase phi
+    // (radians). The window draws only what it is handed: its loader draws
+    // it first.
+    void gr(double ku, double phi);
     // The formula text of the last refresh.
     const std::string& formulaText() const noexcept { return m_formula; }
 

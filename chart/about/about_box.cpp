@@ -8,7 +8,7 @@
 
 #include "automation/hresult.h"
 #include "automation/property_bag.h"
-#include "chart/graphics/control.h"
+#include "chart/common/own_classes.h"
 #include "chart/about/web_label.h"
 #include "toolkit/handler.h"
 #include "toolkit/hosted_control.h"
@@ -95,7 +95,8 @@ void Form1::PlaceGraphics1()
 {
     // The library's own control class, hosted like any other control; the
     // box's window description keeps only its automatic redraw switched off.
-    const automation::ComPtr<tarvic::GraphicsDual> chart(new GraphicsControl());
+    const automation::ComPtr<tarvic::GraphicsDual> chart =
+        CreateOwnObject(tarvic::CLSID_Graphics).as<tarvic::GraphicsDual>(tarvic::IID_GraphicsDual);
     toolkit::HostedControl& hosted = addControl("Graphics1", chart.as<automation::IUnknown>(automation::IID_IUnknown),
                                                 0, 0, 4695, 3135, "autodraw = bool:false\n");
     hosted.onEvent([this](automation::DISPID event, std::vector<automation::Variant>&) {

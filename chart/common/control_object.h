@@ -7,12 +7,15 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QRect>
 #include <QResizeEvent>
 #include <QSize>
 #include <QtGlobal>
@@ -109,7 +112,10 @@ public:
 
 protected:
     // Parentless and hidden until the host embeds it (GetWindow).
-    ControlObject() : m_Widget(NewWindow()) {}
+    ControlObject() : m_Widget(NewWindow())
+    {
+        m_Widget->onPictureFault = [this](const runtime::RuntimeError& error) { OnPictureFault(error); };
+    }
     // Derived has cut the window's callbacks to itself by now.
     ~ControlObject() { delete m_Widget.data(); }
 
@@ -147,12 +153,43 @@ protected:
         return RequireWidget();
     }
 
-    // Qt keeps the resize of a hidden widget pending until it is shown; the
-    // host expects the layout and drawing now.
-    static void SendResize(Window& widget, QSize before)
+    // SetBounds of both controls: the window takes its new place, and a
+    // resize that Qt keeps pending for a hidden window is sent now, since
+    // the host expects the picture, layout and drawing at once. When the
+    // picture of the new size finds no room, the call fails with that error
+    // and the window goes back to the bounds its kept picture belongs to.
+    void PlaceWindow(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
     {
-        QResizeEvent event(widget.size(), before);
-        QCoreApplication::sendEvent(&widget, &event);
+        Window& widget = RequireBoundsWidget(width, height);
+        const QRect previous = widget.geometry();
+        const QSize before = previous.size();
+        m_ResizeSeen = false;
+        m_BoundsFault.reset();
+        {
+            const FlagScope setting(m_SettingBounds);
+            widget.setGeometry(left, top, width, height);
+            const bool pictureStale = widget.pictureSize() != widget.size();
+            if (!m_ResizeSeen && !m_BoundsFault && (widget.size() != before || pictureStale || !m_SizedOnce))
+                SendResize(widget, before);
+        }
+        if (m_BoundsFault) {
+            const runtime::RuntimeError fault = *std::exchange(m_BoundsFault, std::nullopt);
+            const FlagScope restoring(m_RestoringBounds);
+            widget.setGeometry(previous);
+            throw fault;
+        }
+    }
+
+    // Derived's resize handler starts here, after the picture has taken the
+    // new size. False while the window goes back to the bounds of its kept
+    // picture, which it then shows as it was: nothing to lay out or draw.
+    bool ResizeBegins() noexcept
+    {
+        if (m_RestoringBounds)
+            return false;
+        m_ResizeSeen = true;
+        m_SizedOnce = true;
+        return true;
     }
 
     void NotifyChanged(const char* propertyName)
@@ -188,6 +225,43 @@ protected:
     virtual void ReleaseContents() {}
 
 private:
+    // Sets a flag for the length of a scope, also when the scope ends in an
+    // error.
+    class FlagScope {
+    public:
+        explicit FlagScope(bool& flag) noexcept : m_flag(flag) { m_flag = true; }
+        ~FlagScope() { m_flag = false; }
+        FlagScope(const FlagScope&) = delete;
+        FlagScope& operator=(const FlagScope&) = delete;
+
+    private:
+        bool& m_flag;
+    };
+
+    // Qt keeps the resize of a hidden widget pending until it is shown.
+    static void SendResize(Window& widget, QSize before)
+    {
+        QResizeEvent event(widget.size(), before);
+        QCoreApplication::sendEvent(&widget, &event);
+    }
+
+    // A picture of the new size found no room: SetBounds fails with it, a
+    // host's own resize of the window logs it; either way the previous
+    // picture and layout stay.
+    void OnPictureFault(const runtime::RuntimeError& error) noexcept
+    {
+        if (m_SettingBounds) {
+            try {
+                m_BoundsFault = error;
+                return;
+            } catch (const std::exception&) {
+                // No room even for the error: the log below still tells.
+            }
+        }
+        qWarning("%s: the previous picture and layout stay after a resize: %s", Derived::kTexts.source,
+                 error.what());
+    }
+
     // Qt ends the process when a widget is made without a widget
     // application, so a host without one gets an error instead.
     static Window* NewWindow()
@@ -203,6 +277,13 @@ private:
     automation::EventSinks m_Sinks;
     QPointer<Window> m_Widget;
     bool m_Closed = false;
+    // The bounds sequence's state: whether a resize reached the control
+    // during SetBounds, whether one ever did, and the picture's fault.
+    bool m_ResizeSeen = false;
+    bool m_SizedOnce = false;
+    bool m_SettingBounds = false;
+    bool m_RestoringBounds = false;
+    std::optional<runtime::RuntimeError> m_BoundsFault;
 };
 
 } // namespace chart

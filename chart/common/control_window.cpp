@@ -1,6 +1,7 @@
 #include "chart/common/control_window.h"
 
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 namespace chart {
 
@@ -8,6 +9,21 @@ ControlWindow::ControlWindow(QWidget* parent) : QWidget(parent)
 {
     // The picture covers the whole widget, so Qt need not erase it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ControlWindow::resizeEvent(QResizeEvent* event)
+{
+    if (event->size() != pictureSize()) {
+        try {
+            resizePicture(event->size().width(), event->size().height());
+        } catch (const runtime::RuntimeError& error) {
+            if (onPictureFault)
+                onPictureFault(error);
+            return;
+        }
+    }
+    if (onResize)
+        onResize();
 }
 
 void ControlWindow::mousePressEvent(QMouseEvent* event)

@@ -8,7 +8,7 @@
 
 #include "automation/dispatch.h"
 #include "automation/unknown.h"
-#include "chart/server_objects.h"
+#include "chart/common/server_objects.h"
 
 namespace chart {
 
@@ -90,7 +90,6 @@ protected:
     std::uint32_t RefCount() const noexcept { return m_refs.refCount(); }
     ~DualObject() { ServerObjects().unlock(); }
 
-private:
     static bool Describes(const automation::InterfaceDescription& description, automation::DISPID member) noexcept
     {
         for (const automation::MemberDescription& m : description.members)
@@ -99,6 +98,7 @@ private:
         return false;
     }
 
+private:
     automation::RefCounted m_refs;
 };
 

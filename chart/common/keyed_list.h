@@ -36,16 +36,19 @@ public:
         m_keys.Push(std::move(folded));
     }
 
-    // A text names a key, anything else a 1-based position; a value that
-    // is neither is the caller's type mismatch.
+    // The element named by a member's Key-or-Index argument
+    // (ListKeys::IndexOf).
     void remove(const automation::Variant& keyOrPosition)
     {
-        const automation::Variant& which = keyOrPosition.deref();
-        const std::size_t index = which.type() == automation::VarType::BStr ? m_keys.IndexOfName(which.bstr())
-                                                                              : m_keys.IndexOfPosition(which.toI4());
+        const std::size_t index = m_keys.IndexOf(keyOrPosition);
         m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(index));
         m_keys.Erase(index);
     }
+
+    // The element a key or 1-based position names, by the rules of remove.
+    T& find(const automation::Variant& keyOrPosition) { return m_values[m_keys.IndexOf(keyOrPosition)]; }
+    const T& find(const automation::Variant& keyOrPosition) const { return m_values[m_keys.IndexOf(keyOrPosition)]; }
+    std::span<T> mutableValues() noexcept { return m_values; }
 
     void clear() noexcept
     {

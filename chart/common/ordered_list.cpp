@@ -80,4 +80,12 @@ std::size_t ListKeys::IndexOfName(std::string_view key) const
     runtime::raise(runtime::ErrorKind::NoSuchElement, std::string(key));
 }
 
+std::size_t ListKeys::IndexOf(const automation::Variant& keyOrPosition) const
+{
+    const automation::Variant& which = keyOrPosition.deref();
+    if (which.type() == automation::VarType::BStr)
+        return IndexOfName(which.bstr());
+    return IndexOfPosition(which.toI4());
+}
+
 } // namespace chart

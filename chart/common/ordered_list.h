@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "automation/unknown.h"
+#include "automation/variant.h"
 #include "runtime/error.h"
 
 namespace chart {
@@ -40,6 +41,11 @@ public:
     // a key (the no-such-element error).
     std::size_t IndexOfPosition(std::int32_t position) const;
     std::size_t IndexOfName(std::string_view key) const;
+    // The one reading of a member's Key-or-Index argument: a text names a
+    // key (on a list without keys, one that no element holds), anything
+    // else a 1-based position; a value that is neither (an object, a
+    // missing argument) is the caller's type mismatch.
+    std::size_t IndexOf(const automation::Variant& keyOrPosition) const;
 
 private:
     std::optional<std::size_t> IndexOfKey(const std::string& folded) const;
@@ -64,12 +70,15 @@ public:
         m_keys.Push(std::move(folded));
     }
 
-    // The element at a 1-based position.
+    // The element at a 1-based position, under a key, or named by a
+    // member's Key-or-Index argument (ListKeys::IndexOf).
     T* at(std::int32_t position) const { return m_items[m_keys.IndexOfPosition(position)].get(); }
     T* find(std::string_view key) const { return m_items[m_keys.IndexOfName(key)].get(); }
+    T* at(const automation::Variant& keyOrPosition) const { return m_items[m_keys.IndexOf(keyOrPosition)].get(); }
 
     void removeAt(std::int32_t position) { erase(m_keys.IndexOfPosition(position)); }
     void remove(std::string_view key) { erase(m_keys.IndexOfName(key)); }
+    void remove(const automation::Variant& keyOrPosition) { erase(m_keys.IndexOf(keyOrPosition)); }
     void clear() noexcept
     {
         m_items.clear();

@@ -14,7 +14,9 @@ public:
     static constexpr const automation::Guid& kIid = automation::IID_IPictureDisp;
     static const automation::InterfaceDescription& Description() { return automation::kPictureDispDescription; }
 
-    explicit Picture(QImage image) : m_image(std::move(image)) {}
+    // errorSource is the owner's: a picture reports its faults as the control
+    // that handed it out.
+    Picture(QImage image, const char* errorSource) : m_image(std::move(image)), m_errorSource(errorSource) {}
 
     automation::HRESULT get_Width(std::int32_t* pixels) override;
     automation::HRESULT get_Height(std::int32_t* pixels) override;
@@ -26,6 +28,7 @@ private:
     ~Picture() = default;
 
     QImage m_image;
+    const char* m_errorSource;
 };
 
 } // namespace chart

@@ -15,7 +15,7 @@
 #include <QString>
 #include <QTransform>
 
-#include "chart/plot/surface.h"
+#include "chart/common/drawing_units.h"
 #include "runtime/automation_types.h"
 
 namespace chart {

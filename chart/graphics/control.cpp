@@ -46,18 +46,6 @@ void GiveDefaultExtent(ChartWidget& widget)
     widget.surface().resize(width, height);
 }
 
-// Sets a flag for the length of a scope, also when the scope ends in an error.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) noexcept : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 } // namespace
 
 const automation::InterfaceDescription& GraphicsControl::Description()
@@ -71,7 +59,6 @@ GraphicsControl::GraphicsControl()
 {
     ChartWidget& widget = *Widget();
     widget.onResize = [this] { OnWidgetResized(); };
-    widget.onPictureFault = [this](const runtime::RuntimeError& error) { OnPictureFault(error); };
     widget.onClickAt = [this](QPointF position) { OnWidgetClicked(position); };
     GiveDefaultExtent(widget);
 }
@@ -81,7 +68,6 @@ GraphicsControl::~GraphicsControl()
     OrphanChildren();
     if (ChartWidget* widget = Widget()) {
         widget->onResize = nullptr;
-        widget->onPictureFault = nullptr;
         widget->onClickAt = nullptr;
     }
 }
@@ -89,27 +75,6 @@ GraphicsControl::~GraphicsControl()
 // --- lists and lookups ---------------------------------------------------------
 
 namespace {
-
-// A number names a position; coercion failures (an object, a missing
-// argument) are the caller's type mismatch.
-std::int32_t PositionOf(const automation::Variant& index)
-{
-    return index.deref().toI4();
-}
-
-bool IsText(const automation::Variant& value)
-{
-    return value.deref().type() == automation::VarType::BStr;
-}
-
-template <class T>
-T* AxisAt(const OrderedList<T>& axes, const automation::Variant& index)
-{
-    // Axes carry no keys: any text is a name that no element holds.
-    if (IsText(index))
-        runtime::raise(runtime::ErrorKind::NoSuchElement, index.deref().bstr());
-    return axes.at(PositionOf(index));
-}
 
 template <class T>
 T* NewReference(T* object)
@@ -122,9 +87,7 @@ T* NewReference(T* object)
 
 Curve& GraphicsControl::FindGraphic(const automation::Variant& GraphicName) const
 {
-    if (IsText(GraphicName))
-        return *m_Graphics.find(GraphicName.deref().bstr());
-    return *m_Graphics.at(PositionOf(GraphicName));
+    return *m_Graphics.at(GraphicName);
 }
 
 template <class A>
@@ -220,12 +183,8 @@ void GraphicsControl::DrawIfAutoDraw()
 
 void GraphicsControl::OnWidgetResized() noexcept
 {
-    // Put back to the bounds of its picture, the control shows that
-    // picture as it was.
-    if (m_RestoringBounds)
+    if (!ResizeBegins())
         return;
-    m_ResizeSeen = true;
-    m_LaidOutOnce = true;
     try {
         ChartWidget& widget = RequireWidget();
         const std::vector<AxisSettings> xAxes = XAxisSettings();
@@ -268,19 +227,6 @@ void GraphicsControl::OnWidgetResized() noexcept
     }
 }
 
-void GraphicsControl::OnPictureFault(const runtime::RuntimeError& error) noexcept
-{
-    if (m_SettingBounds) {
-        try {
-            m_BoundsFault = error;
-            return;
-        } catch (const std::exception&) {
-            // No room even for the error: the log below still tells.
-        }
-    }
-    qWarning("Tarvic.Graphics: the previous picture and layout stay after a resize: %s", error.what());
-}
-
 void GraphicsControl::OnWidgetClicked(QPointF position) noexcept
 {
     FireClick(tarvic::events_dispid::Click);
@@ -291,11 +237,14 @@ void GraphicsControl::OnWidgetClicked(QPointF position) noexcept
 
 // --- settings ------------------------------------------------------------------
 
-void GraphicsControl::PutNotifyingSetting(double& field, double value, const char* propertyName)
+template <class T>
+void GraphicsControl::PutSetting(const char* key, T value)
 {
-    field = value;
-    DrawIfAutoDraw();
-    NotifyChanged(propertyName);
+    const PersistedSetting<GraphicsControl>& setting = StoreSetting(*this, PersistedSettings(), key, value);
+    if (setting.redraws)
+        DrawIfAutoDraw();
+    if (setting.notifies)
+        NotifyChanged(setting.key);
 }
 
 automation::HRESULT GraphicsControl::get_FrameVisible(runtime::VBool* value)
@@ -305,10 +254,7 @@ automation::HRESULT GraphicsControl::get_FrameVisible(runtime::VBool* value)
 
 automation::HRESULT GraphicsControl::put_FrameVisible(runtime::VBool value)
 {
-    return Member([&] {
-        m_Grid.m_FrameVisible = value;
-        DrawIfAutoDraw();
-    });
+    return Member([&] { PutSetting("FrameVisible", value); });
 }
 
 automation::HRESULT GraphicsControl::get_GridVisible(runtime::VBool* value)
@@ -318,10 +264,7 @@ automation::HRESULT GraphicsControl::get_GridVisible(runtime::VBool* value)
 
 automation::HRESULT GraphicsControl::put_GridVisible(runtime::VBool value)
 {
-    return Member([&] {
-        m_Grid.m_GridVisible = value;
-        DrawIfAutoDraw();
-    });
+    return Member([&] { PutSetting("GridVisible", value); });
 }
 
 automation::HRESULT GraphicsControl::get_GridScaleLeft(double* value)
@@ -331,7 +274,7 @@ automation::HRESULT GraphicsControl::get_GridScaleLeft(double* value)
 
 automation::HRESULT GraphicsControl::put_GridScaleLeft(double value)
 {
-    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleLeft, value, "GridScaleLeft"); });
+    return Member([&] { PutSetting("GridScaleLeft", value); });
 }
 
 automation::HRESULT GraphicsControl::get_GridScaleTop(double* value)
@@ -341,7 +284,7 @@ automation::HRESULT GraphicsControl::get_GridScaleTop(double* value)
 
 automation::HRESULT GraphicsControl::put_GridScaleTop(double value)
 {
-    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleTop, value, "GridScaleTop"); });
+    return Member([&] { PutSetting("GridScaleTop", value); });
 }
 
 automation::HRESULT GraphicsControl::get_GridScaleRight(double* value)
@@ -351,7 +294,7 @@ automation::HRESULT GraphicsControl::get_GridScaleRight(double* value)
 
 automation::HRESULT GraphicsControl::put_GridScaleRight(double value)
 {
-    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleRight, value, "GridScaleRight"); });
+    return Member([&] { PutSetting("GridScaleRight", value); });
 }
 
 automation::HRESULT GraphicsControl::get_GridScaleBottom(double* value)
@@ -361,7 +304,7 @@ automation::HRESULT GraphicsControl::get_GridScaleBottom(double* value)
 
 automation::HRESULT GraphicsControl::put_GridScaleBottom(double value)
 {
-    return Member([&] { PutNotifyingSetting(m_Grid.m_GridScaleBottom, value, "GridScaleBottom"); });
+    return Member([&] { PutSetting("GridScaleBottom", value); });
 }
 
 automation::HRESULT GraphicsControl::get_Griddx(double* value)
@@ -371,7 +314,7 @@ automation::HRESULT GraphicsControl::get_Griddx(double* value)
 
 automation::HRESULT GraphicsControl::put_Griddx(double value)
 {
-    return Member([&] { PutNotifyingSetting(m_Grid.m_Griddx, value, "Griddx"); });
+    return Member([&] { PutSetting("Griddx", value); });
 }
 
 automation::HRESULT GraphicsControl::get_Griddy(double* value)
@@ -381,7 +324,7 @@ automation::HRESULT GraphicsControl::get_Griddy(double* value)
 
 automation::HRESULT GraphicsControl::put_Griddy(double value)
 {
-    return Member([&] { PutNotifyingSetting(m_Grid.m_Griddy, value, "Griddy"); });
+    return Member([&] { PutSetting("Griddy", value); });
 }
 
 automation::HRESULT GraphicsControl::GridScale(double xLeft, double yBottom, double xRight, double yTop, double dx,
@@ -421,7 +364,7 @@ automation::HRESULT GraphicsControl::get_AutoDraw(runtime::VBool* value)
 automation::HRESULT GraphicsControl::put_AutoDraw(runtime::VBool value)
 {
     // Only stored: the host asks for the picture when it wants it.
-    return Member([&] { m_AutoDraw = value; });
+    return Member([&] { PutSetting("AutoDraw", value); });
 }
 
 // --- lists ---------------------------------------------------------------------
@@ -462,10 +405,7 @@ automation::HRESULT GraphicsControl::DeleteGraphic(const automation::Variant& Gr
 {
     return Member([&] {
         // Curves take no room in the margins, so there is no relayout.
-        if (IsText(GraphicName))
-            m_Graphics.remove(GraphicName.deref().bstr());
-        else
-            m_Graphics.removeAt(PositionOf(GraphicName));
+        m_Graphics.remove(GraphicName);
         DrawIfAutoDraw();
     });
 }
@@ -477,12 +417,12 @@ automation::HRESULT GraphicsControl::get_Graphic(const automation::Variant& Grap
 
 automation::HRESULT GraphicsControl::get_AxisX(const automation::Variant& Index, tarvic::AxisX** value)
 {
-    return Member([&] { *value = NewReference(AxisAt(m_AxesX, Index)); });
+    return Member([&] { *value = NewReference(m_AxesX.at(Index)); });
 }
 
 automation::HRESULT GraphicsControl::get_AxisY(const automation::Variant& Index, tarvic::AxisY** value)
 {
-    return Member([&] { *value = NewReference(AxisAt(m_AxesY, Index)); });
+    return Member([&] { *value = NewReference(m_AxesY.at(Index)); });
 }
 
 automation::HRESULT GraphicsControl::AddGraphic(const std::string& GraphicName)
@@ -536,7 +476,7 @@ automation::HRESULT GraphicsControl::About()
 
 automation::HRESULT GraphicsControl::get_Image(automation::IPictureDisp** value)
 {
-    return Member([&] { *value = NewReference(new Picture(RequireWidget().surface().image())); });
+    return Member([&] { *value = NewReference(new Picture(RequireWidget().surface().image(), kTexts.source)); });
 }
 
 automation::HRESULT GraphicsControl::DrawGraphics()
@@ -546,29 +486,39 @@ automation::HRESULT GraphicsControl::DrawGraphics()
 
 // --- hosting -------------------------------------------------------------------
 
+void GraphicsControl::RequireLayoutRoom(ChartWidget& widget, std::int32_t width, std::int32_t height) const
+{
+    const std::vector<AxisSettings> xAxes = XAxisSettings();
+    const std::vector<AxisSettings> yAxes = YAxisSettings();
+    const auto layOut = [&](float w, float h) {
+        PlotLayout candidate = m_Layout;
+        chart::ComputeLayout(candidate, xAxes, yAxes, widget.surface(), w, h);
+    };
+    try {
+        layOut(static_cast<float>(width), static_cast<float>(height));
+    } catch (const runtime::RuntimeError&) {
+        // Settings that cannot be laid out at any size stay the resize's
+        // tolerant business, as before; only the size itself is refused.
+        try {
+            layOut(static_cast<float>(widget.surface().width()), static_cast<float>(widget.surface().height()));
+        } catch (const runtime::RuntimeError&) {
+            return;
+        }
+        throw;
+    }
+}
+
 automation::HRESULT GraphicsControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                                                std::int32_t height)
 {
     return Member([&] {
+        // A size the layout cannot hold (its pixel measures are 16-bit) fails
+        // here, before the picture or the layout change; a resize would only
+        // log it and leave the old picture in a larger window.
         ChartWidget& widget = RequireBoundsWidget(width, height);
-        const QRect previous = widget.geometry();
-        const QSize before = previous.size();
-        m_ResizeSeen = false;
-        m_BoundsFault.reset();
-        {
-            const FlagScope setting(m_SettingBounds);
-            widget.setGeometry(left, top, width, height);
-            const bool surfaceStale = widget.surface().image().size() != widget.size();
-            if (!m_ResizeSeen && !m_BoundsFault && (widget.size() != before || surfaceStale || !m_LaidOutOnce))
-                SendResize(widget, before);
-        }
-        if (m_BoundsFault) {
-            const runtime::RuntimeError fault = *std::exchange(m_BoundsFault, std::nullopt);
-            // Back to the bounds that the kept picture and layout belong to.
-            const FlagScope restoring(m_RestoringBounds);
-            widget.setGeometry(previous);
-            throw fault;
-        }
+        if (QSize(width, height) != widget.size())
+            RequireLayoutRoom(widget, width, height);
+        PlaceWindow(left, top, width, height);
     });
 }
 

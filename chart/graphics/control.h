@@ -16,6 +16,7 @@
 #include "chart/graphics/data_interface.h"
 #include "chart/plot/layout.h"
 #include "chart/common/ordered_list.h"
+#include "chart/common/settings_table.h"
 #include "chart/graphics/owner_link.h"
 #include "chart/plot/plot_model.h"
 #include "chart/tarvic_graphics.h"
@@ -136,6 +137,10 @@ private:
     class CurveList;
 
     void DrawIfAutoDraw();
+    // The persisted settings, the puts' store and what each put does.
+    static SettingsTable<GraphicsControl> PersistedSettings();
+    template <class T>
+    void PutSetting(const char* key, T value);
     // The data curves and markers as the drawing reads them.
     struct DataToDraw {
         std::vector<DataCurveView> curves;
@@ -146,11 +151,13 @@ private:
     void OnPlotClicked(QPointF position) noexcept;
     void LoadDataCurves(const automation::PropertyBag& bag);
     void SaveDataCurves(automation::PropertyBag& bag) const;
-    void PutNotifyingSetting(double& field, double value, const char* propertyName);
     template <class A>
     static std::vector<AxisSettings> SettingsOf(const OrderedList<A>& axes);
     std::vector<AxisSettings> XAxisSettings() const;
     std::vector<AxisSettings> YAxisSettings() const;
+    // Fails with the layout's error when the axes fit the current picture
+    // but not one of width × height.
+    void RequireLayoutRoom(ChartWidget& widget, std::int32_t width, std::int32_t height) const;
     template <class A>
     void AddAxis(OrderedList<A>& axes, double low, double high, double step, const automation::Variant& GraphicName);
     template <class A>
@@ -166,10 +173,6 @@ private:
     // developer log.
     void OnWidgetResized() noexcept;
     void OnWidgetClicked(QPointF position) noexcept;
-    // A picture of the new size found no room: SetBounds fails with it,
-    // the resize rule logs it; either way the previous picture and layout
-    // stay.
-    void OnPictureFault(const runtime::RuntimeError& error) noexcept;
 
     OrderedList<Curve> m_Graphics;
     KeyedValues<DataCurve> m_DataCurves;
@@ -185,11 +188,6 @@ private:
     runtime::VBool m_AutoDraw = runtime::VFalse;
 
     ControlAnchor m_Anchor;
-    bool m_ResizeSeen = false;
-    bool m_LaidOutOnce = false;
-    bool m_SettingBounds = false;
-    bool m_RestoringBounds = false;
-    std::optional<runtime::RuntimeError> m_BoundsFault;
     std::uint64_t m_LayoutCount = 0;
     std::uint64_t m_DrawCount = 0;
 };

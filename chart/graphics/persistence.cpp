@@ -1,6 +1,6 @@
 // The control's part in its host's persistence: first-time initialisation,
-// load and save of the nine persisted settings, and of the data curves'
-// settings (not their samples).
+// load and save of the nine persisted settings, from its one table of them,
+// and of the data curves' settings (not their samples).
 
 #include <string>
 
@@ -8,6 +8,7 @@
 #include "automation/property_bag.h"
 #include "chart/graphics/control.h"
 #include "chart/common/persisted_switch.h"
+#include "chart/common/settings_table.h"
 #include "chart/graphics/type_library.h"
 
 namespace chart {
@@ -16,8 +17,7 @@ namespace {
 using automation::Variant;
 using automation::VarType;
 
-// The defaults of the grid values, as the bag compares them: 16-bit
-// integers, which a default-valued double equals.
+// The defaults of the grid values, as the bag compares them.
 Variant IntegerDefault(std::int16_t value)
 {
     return Variant(value);
@@ -25,56 +25,48 @@ Variant IntegerDefault(std::int16_t value)
 
 } // namespace
 
+SettingsTable<GraphicsControl> GraphicsControl::PersistedSettings()
+{
+    using Row = PersistedSetting<GraphicsControl>;
+    // Load and Save go in this order.
+    static const Row table[] = {
+        {"AutoDraw", +[](GraphicsControl& c) -> runtime::VBool& { return c.m_AutoDraw; }, kDefaultTrue, false, false},
+        {"FrameVisible", +[](GraphicsControl& c) -> runtime::VBool& { return c.m_Grid.m_FrameVisible; },
+         kDefaultFalse, true, false},
+        {"GridVisible", +[](GraphicsControl& c) -> runtime::VBool& { return c.m_Grid.m_GridVisible; }, kDefaultFalse,
+         true, false},
+        {"GridScaleLeft", +[](GraphicsControl& c) -> double& { return c.m_Grid.m_GridScaleLeft; },
+         IntegerDefault(-10), true, true},
+        {"GridScaleTop", +[](GraphicsControl& c) -> double& { return c.m_Grid.m_GridScaleTop; }, IntegerDefault(10),
+         true, true},
+        {"GridScaleRight", +[](GraphicsControl& c) -> double& { return c.m_Grid.m_GridScaleRight; },
+         IntegerDefault(10), true, true},
+        {"GridScaleBottom", +[](GraphicsControl& c) -> double& { return c.m_Grid.m_GridScaleBottom; },
+         IntegerDefault(-10), true, true},
+        {"Griddx", +[](GraphicsControl& c) -> double& { return c.m_Grid.m_Griddx; }, IntegerDefault(1), true, true},
+        {"Griddy", +[](GraphicsControl& c) -> double& { return c.m_Grid.m_Griddy; }, IntegerDefault(1), true, true},
+    };
+    return table;
+}
+
 automation::HRESULT GraphicsControl::InitNew()
 {
-    return Member([&] {
-        // FrameVisible and GridVisible keep the False of a new instance.
-        m_Grid.m_GridScaleRight = 10;
-        m_Grid.m_GridScaleTop = 10;
-        m_Grid.m_GridScaleLeft = -10;
-        m_Grid.m_GridScaleBottom = -10;
-        m_Grid.m_Griddx = 1;
-        m_Grid.m_Griddy = 1;
-        m_AutoDraw = runtime::VTrue;
-    });
+    return Member([&] { InitSettings(*this, PersistedSettings()); });
 }
 
 automation::HRESULT GraphicsControl::Load(const automation::PropertyBag& bag)
 {
-    // In table order, one key at a time: a value that cannot be converted
-    // ends the load at its key, the settings read before it keep their new
-    // values and the later ones keep those of a new instance. Loading
-    // neither lays out nor draws; the host's first sizing does.
+    // Loading neither lays out nor draws; the host's first sizing does.
     return Member([&] {
-        const auto readDouble = [&](const char* key, std::int16_t def) {
-            return bag.read(key, VarType::R8, IntegerDefault(def)).r8();
-        };
-        m_AutoDraw = ReadSwitch(bag, "AutoDraw", kDefaultTrue);
-        m_Grid.m_FrameVisible = ReadSwitch(bag, "FrameVisible", kDefaultFalse);
-        m_Grid.m_GridVisible = ReadSwitch(bag, "GridVisible", kDefaultFalse);
-        m_Grid.m_GridScaleLeft = readDouble("GridScaleLeft", -10);
-        m_Grid.m_GridScaleTop = readDouble("GridScaleTop", 10);
-        m_Grid.m_GridScaleRight = readDouble("GridScaleRight", 10);
-        m_Grid.m_GridScaleBottom = readDouble("GridScaleBottom", -10);
-        m_Grid.m_Griddx = readDouble("Griddx", 1);
-        m_Grid.m_Griddy = readDouble("Griddy", 1);
+        LoadSettings(*this, PersistedSettings(), bag);
         LoadDataCurves(bag);
     });
 }
 
 automation::HRESULT GraphicsControl::Save(automation::PropertyBag& bag)
 {
-    // A value equal to its default is not stored.
     return Member([&] {
-        bag.write("AutoDraw", Variant::fromVBool(m_AutoDraw), kDefaultTrue);
-        bag.write("FrameVisible", Variant::fromVBool(m_Grid.m_FrameVisible), kDefaultFalse);
-        bag.write("GridVisible", Variant::fromVBool(m_Grid.m_GridVisible), kDefaultFalse);
-        bag.write("GridScaleLeft", Variant(m_Grid.m_GridScaleLeft), IntegerDefault(-10));
-        bag.write("GridScaleTop", Variant(m_Grid.m_GridScaleTop), IntegerDefault(10));
-        bag.write("GridScaleRight", Variant(m_Grid.m_GridScaleRight), IntegerDefault(10));
-        bag.write("GridScaleBottom", Variant(m_Grid.m_GridScaleBottom), IntegerDefault(-10));
-        bag.write("Griddx", Variant(m_Grid.m_Griddx), IntegerDefault(1));
-        bag.write("Griddy", Variant(m_Grid.m_Griddy), IntegerDefault(1));
+        SaveSettings(*this, PersistedSettings(), bag);
         SaveDataCurves(bag);
     });
 }

@@ -201,7 +201,7 @@ const automation::TypeLibraryDescription& TarvicTypeLibrary()
         0x409,
         {&GraphicsDualDescription(), &GraphicsEventsDescription(), &GraphicDescription(), &AxisXDescription(),
          &AxisYDescription(), &SmithChartDualDescription(), &SmithChartEventsDescription(),
-         &GraphicsDataDescription()},
+         &SmithChartDataDescription(), &GraphicsDataDescription()},
         {&GraphicsClassDescription(), &SmithChartClassDescription()},
     };
     return library;

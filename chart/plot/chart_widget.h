@@ -16,18 +16,15 @@ public:
     explicit ChartWidget(QWidget* parent = nullptr);
 
     QImageSurface& surface() noexcept { return m_surface; }
-    // Called after the surface has taken the new size.
-    std::function<void()> onResize;
-    // Called instead when the picture of the new size finds no room; the
-    // surface keeps its previous picture.
-    std::function<void(const runtime::RuntimeError&)> onPictureFault;
     std::function<void()> onClick;
     // The same click with the pointer's position in the window, after onClick.
     std::function<void(QPointF position)> onClickAt;
 
+    QSize pictureSize() const override { return m_surface.image().size(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void resizePicture(int width, int height) override { m_surface.resize(width, height); }
     void clicked(QPointF position) override;
 
 private:

@@ -6,24 +6,10 @@
 #include <span>
 #include <string_view>
 
+#include "chart/common/drawing_units.h"
 #include "runtime/automation_types.h"
 
 namespace chart {
-
-struct PointF {
-    float x;
-    float y;
-};
-
-// Text measurement in the control's one font, in pixels.
-class TextMetrics {
-public:
-    virtual float textWidth(std::string_view text) const = 0;
-    virtual float textHeight(std::string_view text) const = 0;
-
-protected:
-    ~TextMetrics() = default;
-};
 
 class Surface : public TextMetrics {
 public:

@@ -1,13 +1,13 @@
 #pragma once
 // What drawing a Smith chart needs of a picture: antialiased one-pixel
-// circles, circle arcs and polylines, filled dots and texts, in continuous
+// circles, circle arcs and polylines, filled dots and rings, and texts, in continuous
 // pixel coordinates (origin at the top-left corner, y downwards). Tests use
 // a recording canvas; the control draws on a QImage.
 
 #include <span>
 #include <string_view>
 
-#include "chart/plot/surface.h"
+#include "chart/common/drawing_units.h"
 #include "runtime/automation_types.h"
 
 namespace chart {
@@ -22,6 +22,8 @@ public:
     virtual void line(PointF from, PointF to, runtime::Colour colour) = 0;
     virtual void polyline(std::span<const PointF> points, runtime::Colour colour) = 0;
     virtual void dot(PointF centre, float radius, runtime::Colour colour) = 0;
+    // The filled ring between two circles about one centre.
+    virtual void ring(PointF centre, float inner, float outer, runtime::Colour colour) = 0;
     // Text with its top-left corner at position.
     virtual void text(PointF position, std::string_view text, runtime::Colour colour) = 0;
 

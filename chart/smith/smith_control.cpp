@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QtGlobal>
 
@@ -58,10 +59,22 @@ const automation::InterfaceDescription& SmithChartControl::Description()
     return SmithChartDualDescription();
 }
 
+// --- the two dual interfaces -------------------------------------------------------
+
+automation::HRESULT SmithChartControl::QueryInterface(const automation::Guid& iid, void** object)
+{
+    if (object && iid == tarvic::IID_SmithChartData) {
+        *object = static_cast<tarvic::SmithChartData*>(this);
+        AddRef();
+        return automation::S_OK;
+    }
+    return Base::QueryInterface(iid, object);
+}
+
 SmithChartControl::SmithChartControl()
 {
     SmithWidget& widget = *Widget();
-    widget.onResize = [this](int width, int height) { OnWidgetResized(width, height); };
+    widget.onResize = [this] { OnWidgetResized(); };
     widget.onClick = [this](PixelPoint pointer) { OnWidgetClicked(pointer); };
 }
 
@@ -77,7 +90,14 @@ SmithChartControl::~SmithChartControl()
 
 SmithView SmithChartControl::View() const
 {
-    return {m_Settings, m_Points.values(), m_Circles.values(), m_Arcs.values()};
+    return {m_Settings, m_Points.values(), m_Circles.values(), m_Arcs.values(), m_Paths.values(), m_Traces.values()};
+}
+
+void SmithChartControl::PrepareTraces()
+{
+    if (m_Z0 > 0)
+        for (SmithTrace& trace : m_Traces.mutableValues())
+            trace.useReferenceImpedance(m_Z0);
 }
 
 void SmithChartControl::Draw()
@@ -90,11 +110,14 @@ void SmithChartControl::Draw()
         SmithWidget& widget;
         ~Repaint() { widget.update(); }
     } repaint{widget};
-    const bool hasMarks = m_Points.count() > 0 || m_Circles.count() > 0 || m_Arcs.count() > 0;
+    const bool hasMarks = m_Points.count() > 0 || m_Circles.count() > 0 || m_Arcs.count() > 0 ||
+                          m_Paths.count() > 0 || m_Traces.count() > 0;
+    PrepareTraces();
     const bool referenced = m_Z0 > 0;
+    picture.setTextPixels(SmithTextPixels(picture.width(), picture.height()));
     m_Layout = LayOutSmithChart(picture.width(), picture.height(), m_Z0, picture);
     const SmithView view = View();
-    DrawSmithChart(picture, m_Layout, referenced ? view : SmithView{m_Settings, {}, {}, {}});
+    DrawSmithChart(picture, m_Layout, referenced ? view : SmithView{m_Settings, {}, {}, {}, {}, {}});
     if (hasMarks && !referenced)
         RequireReferenceImpedance(m_Z0);
 }
@@ -125,34 +148,70 @@ std::optional<Impedance> SmithChartControl::ImpedanceUnder(PixelPoint pointer) c
     return z;
 }
 
-void SmithChartControl::OnWidgetResized(int width, int height) noexcept
+void SmithChartControl::OnWidgetResized() noexcept
 {
-    m_ResizeSeen = true;
-    m_SizedOnce = true;
+    if (!ResizeBegins())
+        return;
     try {
-        RequireWidget().picture().resize(width, height, m_Settings.m_BackColor);
         Draw();
     } catch (const std::exception& error) {
         qWarning("Tarvic.SmithChart: drawing after a resize failed: %s", error.what());
     }
 }
 
+std::optional<SmithChartControl::TracePoint> SmithChartControl::TracePointNear(PixelPoint pointer)
+{
+    const SmithMap& map = m_Layout.map;
+    if (map.isEmpty() || !(m_Z0 > 0))
+        return std::nullopt;
+    PrepareTraces();
+    std::optional<TracePoint> nearest;
+    double best = std::numeric_limits<double>::infinity();
+    const std::span<const SmithTrace> traces = m_Traces.values();
+    for (std::size_t t = 0; t < traces.size(); ++t) {
+        double distance = 0;
+        const std::optional<std::size_t> index = NearestTracePoint(map, traces[t].reflections(), pointer, &distance);
+        if (index && distance < best) {
+            best = distance;
+            nearest = TracePoint{t, *index};
+        }
+    }
+    return nearest;
+}
+
 void SmithChartControl::OnWidgetClicked(PixelPoint pointer) noexcept
 {
     const std::optional<Impedance> z = ImpedanceUnder(pointer);
-    if (z)
-        FireClick(tarvic::smith_events_dispid::Click, z->R, z->X);
+    if (!z)
+        return;
+    // Read before the first event: its handler may change the traces.
+    std::optional<TracePoint> near;
+    std::string traceKey;
+    try {
+        near = TracePointNear(pointer);
+        if (near)
+            traceKey = m_Traces.values()[near->trace].key();
+    } catch (const std::exception& error) {
+        qWarning("Tarvic.SmithChart: finding the trace point under the pointer failed: %s", error.what());
+        near.reset();
+    }
+    FireClick(tarvic::smith_events_dispid::Click, z->R, z->X);
+    if (near)
+        FireClick(tarvic::smith_events_dispid::TraceClick, z->R, z->X, traceKey,
+                  static_cast<std::int32_t>(near->index));
 }
 
 // --- settings ------------------------------------------------------------------
 
 // Every setting persists, so every put tells a design host to save.
 template <class T>
-void SmithChartControl::PutSetting(T& field, T value, const char* propertyName)
+void SmithChartControl::PutSetting(const char* key, T value)
 {
-    field = value;
-    DrawIfAutoDraw();
-    NotifyChanged(propertyName);
+    const PersistedSetting<SmithChartControl>& setting = StoreSetting(*this, PersistedSettings(), key, value);
+    if (setting.redraws)
+        DrawIfAutoDraw();
+    if (setting.notifies)
+        NotifyChanged(setting.key);
 }
 
 automation::HRESULT SmithChartControl::get_Z0(double* value)
@@ -164,7 +223,7 @@ automation::HRESULT SmithChartControl::put_Z0(double value)
 {
     return Member([&] {
         RequireReferenceImpedance(value);
-        PutSetting(m_Z0, value, "Z0");
+        PutSetting("Z0", value);
     });
 }
 
@@ -175,7 +234,7 @@ automation::HRESULT SmithChartControl::get_GridVisible(runtime::VBool* value)
 
 automation::HRESULT SmithChartControl::put_GridVisible(runtime::VBool value)
 {
-    return Member([&] { PutSetting(m_Settings.m_GridVisible, value, "GridVisible"); });
+    return Member([&] { PutSetting("GridVisible", value); });
 }
 
 automation::HRESULT SmithChartControl::get_AdmittanceGrid(runtime::VBool* value)
@@ -185,7 +244,7 @@ automation::HRESULT SmithChartControl::get_AdmittanceGrid(runtime::VBool* value)
 
 automation::HRESULT SmithChartControl::put_AdmittanceGrid(runtime::VBool value)
 {
-    return Member([&] { PutSetting(m_Settings.m_AdmittanceGrid, value, "AdmittanceGrid"); });
+    return Member([&] { PutSetting("AdmittanceGrid", value); });
 }
 
 automation::HRESULT SmithChartControl::get_AutoDraw(runtime::VBool* value)
@@ -197,10 +256,7 @@ automation::HRESULT SmithChartControl::put_AutoDraw(runtime::VBool value)
 {
     // Stored only, as Graphics does: the host asks for the picture when it
     // wants it.
-    return Member([&] {
-        m_AutoDraw = value;
-        NotifyChanged("AutoDraw");
-    });
+    return Member([&] { PutSetting("AutoDraw", value); });
 }
 
 automation::HRESULT SmithChartControl::get_BackColor(std::int32_t* value)
@@ -210,7 +266,7 @@ automation::HRESULT SmithChartControl::get_BackColor(std::int32_t* value)
 
 automation::HRESULT SmithChartControl::put_BackColor(std::int32_t value)
 {
-    return Member([&] { PutSetting(m_Settings.m_BackColor, value, "BackColor"); });
+    return Member([&] { PutSetting("BackColor", value); });
 }
 
 // --- the lists -----------------------------------------------------------------
@@ -290,13 +346,14 @@ automation::HRESULT SmithChartControl::Clear()
         m_Points.clear();
         m_Circles.clear();
         m_Arcs.clear();
+        m_Paths.clear();
         DrawIfAutoDraw();
     });
 }
 
 automation::HRESULT SmithChartControl::get_Image(automation::IPictureDisp** value)
 {
-    return Member([&] { *value = NewReference(new Picture(RequireWidget().picture().image())); });
+    return Member([&] { *value = NewReference(new Picture(RequireWidget().picture().image(), kTexts.source)); });
 }
 
 automation::HRESULT SmithChartControl::DrawChart()
@@ -304,20 +361,140 @@ automation::HRESULT SmithChartControl::DrawChart()
     return Member([&] { Draw(); });
 }
 
+// --- matching paths -------------------------------------------------------------
+
+namespace {
+
+ElementKind RequireElementKind(std::int16_t kind)
+{
+    switch (kind) {
+    case tarvic::smith_path_kind::SeriesReactance:
+        return ElementKind::SeriesReactance;
+    case tarvic::smith_path_kind::ShuntSusceptance:
+        return ElementKind::ShuntSusceptance;
+    case tarvic::smith_path_kind::Line:
+        return ElementKind::Line;
+    default:
+        runtime::raise(ErrorKind::InvalidArgument,
+                       "the kind of an element is 0 (series reactance), 1 (shunt susceptance) or 2 (line)");
+    }
+}
+
+} // namespace
+
+automation::HRESULT SmithChartControl::AddPath(const std::string& Key, double R, double X, std::int16_t Kind,
+                                               double Amount, std::int32_t Color)
+{
+    return Member([&] {
+        const Impedance start = RequireOnChart(R, X);
+        const ElementKind kind = RequireElementKind(Kind);
+        if (kind == ElementKind::Line)
+            RequireFiniteAtLeastZero(Amount, "the length of a line");
+        else if (!std::isfinite(Amount))
+            runtime::raise(ErrorKind::InvalidArgument, "the amount of an element must be a finite number");
+        m_Paths.append({start, kind, Amount, Color}, Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::DeletePath(const automation::Variant& Key)
+{
+    return Member([&] {
+        m_Paths.remove(Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::get_PathsCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_Paths.count(); });
+}
+
+// --- traces and markers -----------------------------------------------------------
+
+namespace {
+
+void RequireSameLength(automation::DoubleArrayView R, automation::DoubleArrayView X)
+{
+    if (R.size() != X.size())
+        runtime::raise(ErrorKind::InvalidArgument, "R and X of a trace must have the same number of elements");
+}
+
+} // namespace
+
+automation::HRESULT SmithChartControl::AddTrace(const std::string& Key, automation::DoubleArrayView R,
+                                                automation::DoubleArrayView X, std::int32_t Color)
+{
+    return Member([&] {
+        RequireSameLength(R, X);
+        m_Traces.append(SmithTrace(Key, R.span(), X.span(), Color), Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::SetTraceData(const automation::Variant& Trace, automation::DoubleArrayView R,
+                                                    automation::DoubleArrayView X)
+{
+    return Member([&] {
+        SmithTrace& trace = m_Traces.find(Trace);
+        RequireSameLength(R, X);
+        trace.setData(R.span(), X.span());
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::DeleteTrace(const automation::Variant& Trace)
+{
+    return Member([&] {
+        m_Traces.remove(Trace);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::ClearTraces()
+{
+    return Member([&] {
+        m_Traces.clear();
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::get_TracesCount(std::int16_t* value)
+{
+    return Member([&] { *value = m_Traces.count(); });
+}
+
+automation::HRESULT SmithChartControl::AddMarker(const automation::Variant& Trace, const std::string& Key,
+                                                 std::int32_t Index, std::int32_t Color, const std::string& Caption)
+{
+    return Member([&] {
+        SmithTrace& trace = m_Traces.find(Trace);
+        if (Index < 0 || static_cast<std::size_t>(Index) >= trace.size())
+            runtime::raise(ErrorKind::OutOfRange, "a marker's index lies outside its trace's points");
+        trace.markers().append({Index, Color, Caption}, Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::DeleteMarker(const automation::Variant& Trace, const automation::Variant& Key)
+{
+    return Member([&] {
+        m_Traces.find(Trace).markers().remove(Key);
+        DrawIfAutoDraw();
+    });
+}
+
+automation::HRESULT SmithChartControl::get_MarkersCount(const automation::Variant& Trace, std::int16_t* value)
+{
+    return Member([&] { *value = m_Traces.find(Trace).markers().count(); });
+}
+
 // --- hosting -------------------------------------------------------------------
 
 automation::HRESULT SmithChartControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                                                  std::int32_t height)
 {
-    return Member([&] {
-        SmithWidget& widget = RequireBoundsWidget(width, height);
-        const QSize before = widget.size();
-        m_ResizeSeen = false;
-        widget.setGeometry(left, top, width, height);
-        const QSize pictureSize(widget.picture().width(), widget.picture().height());
-        if (!m_ResizeSeen && (widget.size() != before || pictureSize != widget.size() || !m_SizedOnce))
-            SendResize(widget, before);
-    });
+    return Member([&] { PlaceWindow(left, top, width, height); });
 }
 
 } // namespace chart

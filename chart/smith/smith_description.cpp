@@ -46,6 +46,27 @@ const automation::InterfaceDescription& SmithChartDualDescription()
     return description;
 }
 
+const automation::InterfaceDescription& SmithChartDataDescription()
+{
+    using I = tarvic::SmithChartData;
+    namespace id = tarvic::smith_data_dispid;
+    static const automation::InterfaceDescription description{
+        "_SmithChartData", tarvic::IID_SmithChartData, kDualFlags,
+        members(method<&I::AddPath>("AddPath", id::AddPath, {"Key", "R", "X", "Kind", "Amount", "Color"}),
+                method<&I::DeletePath>("DeletePath", id::DeletePath, {"Key"}),
+                propertyGet<&I::get_PathsCount>("PathsCount", id::PathsCount),
+                method<&I::AddTrace>("AddTrace", id::AddTrace, {"Key", "R", "X", "Color"}),
+                method<&I::SetTraceData>("SetTraceData", id::SetTraceData, {"Trace", "R", "X"}),
+                method<&I::DeleteTrace>("DeleteTrace", id::DeleteTrace, {"Trace"}),
+                method<&I::ClearTraces>("ClearTraces", id::ClearTraces),
+                propertyGet<&I::get_TracesCount>("TracesCount", id::TracesCount),
+                method<&I::AddMarker>("AddMarker", id::AddMarker,
+                                      {"Trace", "Key", "Index", "Color", optional("Caption")}),
+                method<&I::DeleteMarker>("DeleteMarker", id::DeleteMarker, {"Trace", "Key"}),
+                propertyGet<&I::get_MarkersCount>("MarkersCount", id::MarkersCount, {"Trace"}))};
+    return description;
+}
+
 const automation::InterfaceDescription& SmithChartEventsDescription()
 {
     static const automation::InterfaceDescription description =
@@ -54,7 +75,14 @@ const automation::InterfaceDescription& SmithChartEventsDescription()
                        {{"Click",
                          tarvic::smith_events_dispid::Click,
                          automation::MemberKind::Method,
-                         {{"R", automation::VarType::R8}, {"X", automation::VarType::R8}}}});
+                         {{"R", automation::VarType::R8}, {"X", automation::VarType::R8}}},
+                        {"TraceClick",
+                         tarvic::smith_events_dispid::TraceClick,
+                         automation::MemberKind::Method,
+                         {{"R", automation::VarType::R8},
+                          {"X", automation::VarType::R8},
+                          {"Trace", automation::VarType::BStr},
+                          {"Index", automation::VarType::I4}}}});
     return description;
 }
 

@@ -21,13 +21,14 @@ constexpr float kDotRadius = 3;
 // Below this radius the rim's texts would crowd the chart.
 constexpr double kSmallestRadiusWithTexts = 40;
 constexpr double kMarginWithoutTexts = 2;
-// An arc is drawn in steps of at most this angle, which keeps the chord
-// within a fraction of a pixel of the circle at any practical size, and
-// with no more than kMostArcSteps steps.
-constexpr double kArcStepRadians = 2 / kDegreesPerRadian;
-constexpr double kMostArcSteps = 20000;
-// A spiral is followed until it is this close to the centre.
-constexpr double kSpiralEndPixels = 0.25;
+// The admittance grid's values, in a deeper shade of its lines' colour
+// that reads on white.
+constexpr runtime::Colour kAdmittanceTextColour = runtime::rgb(184, 64, 64);
+// Axis values closer than this are left out rather than run together.
+constexpr double kValueGap = 2;
+// The picture size at which the texts have their default 11 pixels.
+constexpr double kTextSizeReference = 400;
+constexpr double kDefaultTextPixels = 11;
 
 PointF At(PixelPoint p)
 {
@@ -89,30 +90,58 @@ void DrawGrid(SmithCanvas& canvas, const SmithMap& map, double side, runtime::Co
     }
 }
 
-std::string ReactanceText(double x)
+std::string ValueText(double value)
 {
-    return runtime::plainNumberText(x);
+    return runtime::plainNumberText(value);
 }
 
+struct TextBox {
+    double left, top, right, bottom;
+
+    bool overlaps(const TextBox& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    TextBox grown(double by) const { return {left - by, top - by, right + by, bottom + by}; }
+};
+
+// The value texts drawn so far: one that would overlap any of them (on a
+// small chart) is left out instead of run into it.
+class ValuePlaces {
+public:
+    bool take(const TextBox& box)
+    {
+        const TextBox wanted = box.grown(kValueGap / 2);
+        if (std::any_of(m_taken.begin(), m_taken.end(), [&](const TextBox& t) { return t.overlaps(wanted); }))
+            return false;
+        m_taken.push_back(wanted);
+        return true;
+    }
+
+private:
+    std::vector<TextBox> m_taken;
+};
+
 // Where a text of the given size stands so that it clears the rim at the
-// unit direction (dx, dy) on the picture: its centre moved out until its
-// nearer edges keep the gap.
-PixelPoint RimTextCentre(PixelPoint rim, double dx, double dy, double width, double height)
+// unit direction (dx, dy) on the picture: its centre moved out (or, with
+// a side of -1, in) until its nearer edges keep the gap.
+PixelPoint RimTextCentre(PixelPoint rim, double dx, double dy, double width, double height, double side = 1)
 {
-    const double reach = std::abs(dx) * width / 2 + std::abs(dy) * height / 2 + kTextGap;
+    const double reach = side * (std::abs(dx) * width / 2 + std::abs(dy) * height / 2 + kTextGap);
     return {rim.x + dx * reach, rim.y + dy * reach};
 }
 
-// Visits the rim texts of the reactance arcs with each text, the unit
-// direction (dx, dy) on the picture from the centre to its rim point, and
-// its size.
+// Visits the rim texts of the reactance arcs (side 1) or of the
+// susceptance arcs of the admittance grid (side -1) with each text, the
+// unit direction (dx, dy) on the picture from the centre to its rim point,
+// and its size.
 template <class Visit>
-void ForEachRimText(const TextMetrics& metrics, Visit visit)
+void ForEachRimText(const TextMetrics& metrics, double side, Visit visit)
 {
     for (const double magnitude : kSmithGridValues) {
         for (const double x : {magnitude, -magnitude}) {
-            const std::string text = ReactanceText(x);
-            const Reflection rim = RimPointOfReactance(x);
+            const std::string text = ValueText(x);
+            const Reflection rim = side * RimPointOfReactance(x);
             visit(text, rim.real(), -rim.imag(), metrics.textWidth(text), metrics.textHeight(text));
         }
     }
@@ -122,28 +151,39 @@ void ForEachRimText(const TextMetrics& metrics, Visit visit)
 double RimTextMargin(const TextMetrics& metrics)
 {
     double margin = 0;
-    ForEachRimText(metrics, [&](const std::string&, double dx, double dy, double width, double height) {
+    ForEachRimText(metrics, 1, [&](const std::string&, double dx, double dy, double width, double height) {
         const PixelPoint centre = RimTextCentre({dx, dy}, dx, dy, width, height);
         margin = std::max({margin, std::abs(centre.x - dx) + width / 2, std::abs(centre.y - dy) + height / 2});
     });
     return std::ceil(margin) + 1;
 }
 
-void DrawValueTexts(SmithCanvas& canvas, const SmithMap& map)
+// The values of one grid: for the impedance grid (side 1) the reactances
+// outside the rim and the resistances above the axis, right of where their
+// circle crosses it; for the admittance grid (side -1) the susceptances
+// inside the rim and the conductances below the axis, left of their
+// crossing. A value that would overlap one drawn before is left out.
+void DrawValueTexts(SmithCanvas& canvas, const SmithMap& map, double side, runtime::Colour colour,
+                    ValuePlaces& places)
 {
-    ForEachRimText(canvas, [&](const std::string& text, double dx, double dy, double width, double height) {
+    auto draw = [&](const TextBox& box, const std::string& text) {
+        if (places.take(box))
+            canvas.text(At({box.left, box.top}), text, colour);
+    };
+    ForEachRimText(canvas, side, [&](const std::string& text, double dx, double dy, double width, double height) {
         const PixelPoint rim{map.centreX() + dx * map.radius(), map.centreY() + dy * map.radius()};
-        const PixelPoint centre = RimTextCentre(rim, dx, dy, width, height);
-        canvas.text(At({centre.x - width / 2, centre.y - height / 2}), text, kBlack);
+        const PixelPoint centre = RimTextCentre(rim, dx, dy, width, height, side);
+        draw({centre.x - width / 2, centre.y - height / 2, centre.x + width / 2, centre.y + height / 2}, text);
     });
-    // Resistance values stand above the axis, right of where their circle
-    // crosses it.
-    std::array<double, std::size(kSmithGridValues) + 1> resistances{0};
-    std::copy(std::begin(kSmithGridValues), std::end(kSmithGridValues), resistances.begin() + 1);
-    for (const double r : resistances) {
-        const std::string text = runtime::plainNumberText(r);
-        const PixelPoint crossing = map.ToPixel({AxisPointOfResistance(r), 0});
-        canvas.text(At({crossing.x + 2, crossing.y - canvas.textHeight(text) - 1}), text, kBlack);
+    std::array<double, std::size(kSmithGridValues) + 1> values{0};
+    std::copy(std::begin(kSmithGridValues), std::end(kSmithGridValues), values.begin() + 1);
+    for (const double value : values) {
+        const std::string text = ValueText(value);
+        const double width = canvas.textWidth(text), height = canvas.textHeight(text);
+        const PixelPoint crossing = map.ToPixel({side * AxisPointOfResistance(value), 0});
+        const double left = side > 0 ? crossing.x + 2 : crossing.x - 2 - width;
+        const double top = side > 0 ? crossing.y - height - 1 : crossing.y + 1;
+        draw({left, top, left + width, top + height}, text);
     }
 }
 
@@ -159,31 +199,65 @@ void DrawCircles(SmithCanvas& canvas, const SmithMap& map, std::span<const Smith
         canvas.circle(At(map.ToPixel({0, 0})), Pixels(map, circle.magnitude), circle.color);
 }
 
+void DrawPath(SmithCanvas& canvas, const SmithMap& map, std::span<const Reflection> path, runtime::Colour colour,
+              std::vector<PointF>& pixels)
+{
+    pixels.clear();
+    for (const Reflection gamma : path)
+        pixels.push_back(At(map.ToPixel(gamma)));
+    canvas.polyline(pixels, colour);
+}
+
+// A band thinner than a pixel is drawn as the circle it is.
+void DrawBand(SmithCanvas& canvas, const SmithMap& map, const SmithBand& band, runtime::Colour colour)
+{
+    const PointF centre = At(map.ToPixel({0, 0}));
+    if ((band.outer - band.inner) * map.radius() < 1)
+        canvas.circle(centre, Pixels(map, (band.outer + band.inner) / 2), colour);
+    else
+        canvas.ring(centre, Pixels(map, band.inner), Pixels(map, band.outer), colour);
+}
+
 void DrawArcs(SmithCanvas& canvas, const SmithMap& map, std::span<const SmithArc> arcs)
 {
     std::vector<PointF> pixels;
     for (const SmithArc& arc : arcs) {
-        const std::vector<Reflection> path = ArcPath(map, arc);
-        pixels.clear();
-        for (const Reflection gamma : path)
-            pixels.push_back(At(map.ToPixel(gamma)));
-        canvas.polyline(pixels, arc.color);
+        const ArcShape shape = ArcShapeOf(map, arc);
+        if (shape.band)
+            DrawBand(canvas, map, *shape.band, arc.color);
+        DrawPath(canvas, map, shape.path, arc.color, pixels);
     }
 }
 
-struct TextBox {
-    double left, top, right, bottom;
+void DrawElementPaths(SmithCanvas& canvas, const SmithMap& map, std::span<const SmithElementPath> paths)
+{
+    std::vector<PointF> pixels;
+    for (const SmithElementPath& element : paths)
+        DrawPath(canvas, map, ElementPathOf(map, element), element.color, pixels);
+}
 
-    bool overlaps(const TextBox& other) const
-    {
-        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
-    }
-};
+// Moves a box the least distance that brings it inside the picture (as
+// far as it fits).
+TextBox InsidePicture(TextBox box, double width, double height)
+{
+    const double dx = std::max(0.0, -box.left) - std::max(0.0, std::min(box.right - width, box.left));
+    const double dy = std::max(0.0, -box.top) - std::max(0.0, std::min(box.bottom - height, box.top));
+    return {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+}
+
+bool Inside(const TextBox& box, double width, double height)
+{
+    return box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height;
+}
 
 // Where a point's caption goes: above and right of its dot, unless a
 // caption drawn before stands there (two points close together, such as a
-// load and the input of a half-wave line); then below, then on the left.
-TextBox CaptionPlace(PixelPoint dot, double width, double height, const std::vector<TextBox>& taken)
+// load and the input of a half-wave line) or the picture ends there (a
+// point near the rim); then below, then on the left. Where no place is
+// free, the first place inside the picture; where none is inside, the
+// first moved into it.
+TextBox CaptionPlace(PixelPoint dot, double width, double height, const std::vector<TextBox>& taken,
+                     const SmithLayout& layout)
 {
     const double gap = kDotRadius + 2;
     const TextBox places[] = {
@@ -192,24 +266,63 @@ TextBox CaptionPlace(PixelPoint dot, double width, double height, const std::vec
         {dot.x - gap - width, dot.y - gap - height, dot.x - gap, dot.y - gap},
         {dot.x - gap - width, dot.y + gap, dot.x - gap, dot.y + gap + height},
     };
+    auto inside = [&](const TextBox& place) { return Inside(place, layout.width, layout.height); };
     for (const TextBox& place : places)
-        if (std::none_of(taken.begin(), taken.end(), [&](const TextBox& t) { return t.overlaps(place); }))
+        if (inside(place) &&
+            std::none_of(taken.begin(), taken.end(), [&](const TextBox& t) { return t.overlaps(place); }))
             return place;
-    return places[0];
+    for (const TextBox& place : places)
+        if (inside(place))
+            return place;
+    return InsidePicture(places[0], layout.width, layout.height);
 }
 
-void DrawPoints(SmithCanvas& canvas, const SmithMap& map, std::span<const SmithPoint> points)
-{
-    std::vector<TextBox> captions;
-    for (const SmithPoint& point : points) {
-        const PixelPoint at = map.PixelOf(point.z);
-        canvas.dot(At(at), kDotRadius, point.color);
-        if (point.caption.empty())
-            continue;
+// Points and markers: a dot, and a caption beside it that keeps clear of
+// the captions drawn before.
+class MarkDrawer {
+public:
+    MarkDrawer(SmithCanvas& canvas, const SmithLayout& layout) : m_canvas(canvas), m_layout(layout) {}
+
+    void draw(PixelPoint at, runtime::Colour colour, const std::string& caption)
+    {
+        m_canvas.dot(At(at), kDotRadius, colour);
+        if (caption.empty())
+            return;
         const TextBox place =
-            CaptionPlace(at, canvas.textWidth(point.caption), canvas.textHeight(point.caption), captions);
-        canvas.text(At({place.left, place.top}), point.caption, point.color);
-        captions.push_back(place);
+            CaptionPlace(at, m_canvas.textWidth(caption), m_canvas.textHeight(caption), m_captions, m_layout);
+        m_canvas.text(At({place.left, place.top}), caption, colour);
+        m_captions.push_back(place);
+    }
+
+private:
+    SmithCanvas& m_canvas;
+    const SmithLayout& m_layout;
+    std::vector<TextBox> m_captions;
+};
+
+void DrawTraces(SmithCanvas& canvas, const SmithMap& map, std::span<const SmithTrace> traces)
+{
+    // Kept between drawings: a large trace's polylines need no new memory
+    // each time.
+    thread_local TracePolylines polylines;
+    for (const SmithTrace& trace : traces) {
+        ReduceTrace(map, trace.reflections(), polylines);
+        for (std::size_t i = 0; i < polylines.count(); ++i)
+            canvas.polyline(polylines.polyline(i), trace.color());
+    }
+}
+
+void DrawMarkers(MarkDrawer& marks, const SmithMap& map, std::span<const SmithTrace> traces)
+{
+    for (const SmithTrace& trace : traces) {
+        const std::span<const TraceReflection> points = trace.reflections();
+        for (const SmithMarker& marker : trace.markers().values()) {
+            if (static_cast<std::size_t>(marker.index) >= points.size())
+                continue;
+            const PixelPoint at = map.ToPixel(Reflection(points[static_cast<std::size_t>(marker.index)]));
+            if (std::isfinite(at.x) && std::isfinite(at.y))
+                marks.draw(at, marker.color, marker.caption);
+        }
     }
 }
 
@@ -217,48 +330,18 @@ void DrawPoints(SmithCanvas& canvas, const SmithMap& map, std::span<const SmithP
 
 SmithLayout LayOutSmithChart(int width, int height, double z0, const TextMetrics& metrics)
 {
+    const double w = std::max(width, 0), h = std::max(height, 0);
     const SmithMap withTexts = SmithMap::ForPicture(width, height, RimTextMargin(metrics), z0);
     if (!withTexts.isEmpty() && withTexts.radius() >= kSmallestRadiusWithTexts)
-        return {withTexts, true};
-    return {SmithMap::ForPicture(width, height, kMarginWithoutTexts, z0), false};
+        return {withTexts, true, w, h};
+    return {SmithMap::ForPicture(width, height, kMarginWithoutTexts, z0), false, w, h};
 }
 
-Reflection ArcEnd(const SmithMap& map, const SmithArc& arc)
+int SmithTextPixels(int width, int height)
 {
-    // Whole turns (half wavelengths) are taken off first, so that long
-    // lines keep the angle's precision.
-    const double turns = std::fmod(2 * arc.length, 1.0);
-    return map.ReflectionOf(arc.z) * std::pow(10.0, -arc.attenuation / 10) * std::polar(1.0, -2 * kPi * turns);
-}
-
-std::vector<Reflection> ArcPath(const SmithMap& map, const SmithArc& arc)
-{
-    const Reflection load = map.ReflectionOf(arc.z);
-    const double totalAngle = 4 * kPi * arc.length;
-    // The fraction of the line the drawing follows: a lossless line repeats
-    // itself after one turn, a lossy one is followed until it reaches the
-    // centre of the picture.
-    double drawn = 1;
-    if (arc.attenuation == 0) {
-        if (totalAngle > 2 * kPi)
-            drawn = 2 * kPi / totalAngle;
-    } else {
-        const double startPixels = std::abs(load) * map.radius();
-        drawn = startPixels > kSpiralEndPixels
-                    ? std::min(1.0, 10 * std::log10(startPixels / kSpiralEndPixels) / arc.attenuation)
-                    : 0;
-    }
-    const double steps = std::clamp(std::ceil(totalAngle * drawn / kArcStepRadians), 1.0, kMostArcSteps);
-    const auto count = static_cast<std::size_t>(steps);
-    std::vector<Reflection> path;
-    path.reserve(count + 2);
-    for (std::size_t i = 0; i <= count; ++i) {
-        const double t = drawn * static_cast<double>(i) / steps;
-        path.push_back(load * std::pow(10.0, -arc.attenuation * t / 10) * std::polar(1.0, -totalAngle * t));
-    }
-    if (drawn < 1 && arc.attenuation != 0)
-        path.push_back(ArcEnd(map, arc));
-    return path;
+    const double side = std::max(0, std::min(width, height));
+    const double pixels = std::round(kDefaultTextPixels * side / kTextSizeReference);
+    return static_cast<int>(std::clamp(pixels, double{kSmallestTextPixels}, double{kLargestTextPixels}));
 }
 
 void DrawSmithChart(SmithCanvas& canvas, const SmithLayout& layout, const SmithView& view)
@@ -269,15 +352,24 @@ void DrawSmithChart(SmithCanvas& canvas, const SmithLayout& layout, const SmithV
         return;
     if (runtime::isTrue(view.settings.m_AdmittanceGrid))
         DrawGrid(canvas, map, -1, kAdmittanceColour);
-    if (runtime::isTrue(view.settings.m_GridVisible)) {
+    if (runtime::isTrue(view.settings.m_GridVisible))
         DrawGrid(canvas, map, 1, kGridColour);
-        if (layout.valueTexts)
-            DrawValueTexts(canvas, map);
+    if (layout.valueTexts) {
+        ValuePlaces places;
+        if (runtime::isTrue(view.settings.m_GridVisible))
+            DrawValueTexts(canvas, map, 1, kBlack, places);
+        if (runtime::isTrue(view.settings.m_AdmittanceGrid))
+            DrawValueTexts(canvas, map, -1, kAdmittanceTextColour, places);
     }
     DrawFrame(canvas, map);
     DrawCircles(canvas, map, view.circles);
     DrawArcs(canvas, map, view.arcs);
-    DrawPoints(canvas, map, view.points);
+    DrawElementPaths(canvas, map, view.paths);
+    DrawTraces(canvas, map, view.traces);
+    MarkDrawer marks(canvas, layout);
+    for (const SmithPoint& point : view.points)
+        marks.draw(map.PixelOf(point.z), point.color, point.caption);
+    DrawMarkers(marks, map, view.traces);
 }
 
 } // namespace chart

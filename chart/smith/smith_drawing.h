@@ -1,7 +1,8 @@
 #pragma once
 // Drawing a Smith chart: the grid of constant resistance and reactance
 // normalised to Z0, its values at the rim and on the axis, then the host's
-// circles, arcs and points, all placed through one SmithMap.
+// circles, arcs, element paths, traces with their markers and points, all
+// placed through one SmithMap.
 
 #include <span>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "chart/smith/smith_canvas.h"
 #include "chart/smith/smith_map.h"
+#include "chart/smith/smith_paths.h"
+#include "chart/smith/smith_traces.h"
 #include "runtime/automation_types.h"
 
 namespace chart {
@@ -32,22 +35,14 @@ struct SmithCircle {
     runtime::Colour color = 0;
 };
 
-// The path of the load impedance z seen through a line of length
-// wavelengths towards the generator, with attenuation dB of matched loss
-// over that length: Gamma turns clockwise by 4 pi per wavelength and its
-// magnitude falls by twice the loss.
-struct SmithArc {
-    Impedance z;
-    double length = 0;
-    double attenuation = 0;
-    runtime::Colour color = 0;
-};
-
 struct SmithView {
     const SmithSettings& settings;
     std::span<const SmithPoint> points;
     std::span<const SmithCircle> circles;
     std::span<const SmithArc> arcs;
+    std::span<const SmithElementPath> paths = {};
+    // Their reflections brought to the map's Z0 (useReferenceImpedance).
+    std::span<const SmithTrace> traces = {};
 };
 
 // The grid values: constant-resistance circles (besides r = 0, the rim)
@@ -56,18 +51,21 @@ inline constexpr double kSmithGridValues[] = {0.2, 0.5, 1, 2, 5};
 
 // The map for a picture: room for the rim's value texts around the unit
 // circle, or, when that leaves a chart too small to read, a chart without
-// them filling the picture.
+// them filling the picture. Captions are kept inside the picture.
 struct SmithLayout {
     SmithMap map;
     bool valueTexts = false;
+    double width = 0;
+    double height = 0;
 };
 SmithLayout LayOutSmithChart(int width, int height, double z0, const TextMetrics& metrics);
 
-// Gamma at the far end of an arc (the input impedance's reflection).
-Reflection ArcEnd(const SmithMap& map, const SmithArc& arc);
-// The arc's path on the reflection plane from the load on, fine enough
-// for a smooth line at the map's radius.
-std::vector<Reflection> ArcPath(const SmithMap& map, const SmithArc& arc);
+// The pixel size of the chart's texts for a picture: they grow with the
+// chart, 11 pixels at 400 x 400, and stay between a size still read at a
+// glance and one that no longer crowds the grid.
+inline constexpr int kSmallestTextPixels = 9;
+inline constexpr int kLargestTextPixels = 18;
+int SmithTextPixels(int width, int height);
 
 // Clears to the back colour and draws everything; an empty map draws only
 // the background.

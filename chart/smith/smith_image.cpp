@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 
+#include "chart/common/picture_memory.h"
 #include "chart/common/qt_drawing.h"
 
 namespace chart {
@@ -38,8 +39,19 @@ void SmithImage::resize(int width, int height, runtime::Colour colour)
         m_image = QImage();
         return;
     }
-    m_image = QImage(width, height, QImage::Format_RGB32);
+    // The new picture first: the old one stays when there is no room.
+    m_image = NewPicture(width, height);
     clear(colour);
+}
+
+void SmithImage::setTextPixels(int pixels)
+{
+    if (pixels <= 0 || m_font.pixelSize() == pixels)
+        return;
+    endPainting();
+    m_font.setPixelSize(pixels);
+    m_metrics = QFontMetricsF(m_font);
+    m_preparedTexts = StaticTextCache(m_font, kCachedTexts);
 }
 
 const QImage& SmithImage::image() const noexcept
@@ -61,8 +73,13 @@ float SmithImage::textHeight(std::string_view) const
 void SmithImage::clear(runtime::Colour colour)
 {
     endPainting();
-    if (!m_image.isNull())
-        m_image.fill(ToQColor(colour));
+    if (m_image.isNull())
+        return;
+    // Pixels of its own, so that a copy handed out keeps what it showed
+    // and a failed detach never leaves a null picture.
+    if (!m_image.isDetached())
+        m_image = OwnPicture(m_image, false);
+    m_image.fill(ToQColor(colour));
 }
 
 void SmithImage::circle(PointF centre, float radius, runtime::Colour colour)
@@ -120,6 +137,18 @@ void SmithImage::dot(PointF centre, float radius, runtime::Colour colour)
     }
 }
 
+void SmithImage::ring(PointF centre, float inner, float outer, runtime::Colour colour)
+{
+    QPainter* p = painter();
+    if (p == nullptr)
+        return;
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addEllipse(Square(centre, outer));
+    path.addEllipse(Square(centre, inner));
+    p->fillPath(path, ToQColor(colour));
+}
+
 void SmithImage::text(PointF position, std::string_view text, runtime::Colour colour)
 {
     QPainter* p = painter();
@@ -134,6 +163,8 @@ QPainter* SmithImage::painter()
     if (m_image.isNull())
         return nullptr;
     if (!m_painter.isActive()) {
+        if (!m_image.isDetached())
+            m_image = OwnPicture(m_image, true);
         if (!m_painter.begin(&m_image))
             return nullptr;
         m_painter.setRenderHint(QPainter::Antialiasing, true);

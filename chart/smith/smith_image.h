@@ -25,12 +25,16 @@ public:
     SmithImage& operator=(const SmithImage&) = delete;
 
     // Keeps nothing of the old picture; the new one is filled with colour.
+    // The out-of-memory error leaves the old picture as it was.
     void resize(int width, int height, runtime::Colour colour);
     // The finished picture: ends the painter that drawing keeps open, so a
     // copy taken from here is never painted on afterwards.
     const QImage& image() const noexcept;
     int width() const noexcept { return m_image.width(); }
     int height() const noexcept { return m_image.height(); }
+
+    // The pixel size of the texts drawn and measured from now on.
+    void setTextPixels(int pixels);
 
     float textWidth(std::string_view text) const override;
     float textHeight(std::string_view text) const override;
@@ -40,6 +44,7 @@ public:
     void line(PointF from, PointF to, runtime::Colour colour) override;
     void polyline(std::span<const PointF> points, runtime::Colour colour) override;
     void dot(PointF centre, float radius, runtime::Colour colour) override;
+    void ring(PointF centre, float inner, float outer, runtime::Colour colour) override;
     void text(PointF position, std::string_view text, runtime::Colour colour) override;
 
 private:

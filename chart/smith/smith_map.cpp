@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rf/impedance.h"
+
 namespace chart {
 
 SmithMap SmithMap::ForPicture(int width, int height, double margin, double z0) noexcept
@@ -17,13 +19,12 @@ Reflection SmithMap::ReflectionOf(Impedance z) const noexcept
 {
     if (std::isinf(z.R) || std::isinf(z.X))
         return {1, 0};
-    const std::complex<double> impedance(z.R, z.X);
-    return (impedance - m_z0) / (impedance + m_z0);
+    return rf::reflectionOf(m_z0, {z.R, z.X});
 }
 
 Impedance SmithMap::ImpedanceOf(Reflection gamma) const noexcept
 {
-    const std::complex<double> impedance = m_z0 * (1.0 + gamma) / (1.0 - gamma);
+    const std::complex<double> impedance = rf::impedanceOf(m_z0, gamma);
     return {impedance.real(), impedance.imag()};
 }
 

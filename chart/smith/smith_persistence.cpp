@@ -7,57 +7,69 @@
 #include "automation/hresult.h"
 #include "automation/property_bag.h"
 #include "chart/common/persisted_switch.h"
+#include "chart/common/settings_table.h"
 #include "chart/smith/smith_control.h"
 
 namespace chart {
 namespace {
 
 using automation::Variant;
-using automation::VarType;
 
 constexpr std::int16_t kDefaultZ0 = 50;
 constexpr std::int32_t kDefaultBackColor = 0xFFFFFF;  // white
 
+bool IsReferenceImpedance(double z0)
+{
+    return z0 > 0 && !std::isinf(z0);
+}
+
 } // namespace
+
+SettingsTable<SmithChartControl> SmithChartControl::PersistedSettings()
+{
+    using Row = PersistedSetting<SmithChartControl>;
+    // Load and Save go in this order, as Graphics's do. A stored Z0 of 0 or
+    // less is refused as its setter refuses it.
+    static const Row table[] = {
+        {"Z0", +[](SmithChartControl& c) -> double& { return c.m_Z0; }, Variant(kDefaultZ0), true, true,
+         &IsReferenceImpedance, "the saved Z0 is not a finite number above 0"},
+        {"GridVisible", +[](SmithChartControl& c) -> runtime::VBool& { return c.m_Settings.m_GridVisible; },
+         kDefaultTrue, true, true},
+        {"AdmittanceGrid", +[](SmithChartControl& c) -> runtime::VBool& { return c.m_Settings.m_AdmittanceGrid; },
+         kDefaultFalse, true, true},
+        // Stored only, as Graphics does: the host asks for the picture when
+        // it wants it.
+        {"AutoDraw", +[](SmithChartControl& c) -> runtime::VBool& { return c.m_AutoDraw; }, kDefaultTrue, false,
+         true},
+        {"BackColor", +[](SmithChartControl& c) -> std::int32_t& { return c.m_Settings.m_BackColor; },
+         Variant(kDefaultBackColor), true, true},
+    };
+    return table;
+}
 
 automation::HRESULT SmithChartControl::InitNew()
 {
-    return Member([&] {
-        m_Z0 = kDefaultZ0;
-        m_Settings.m_GridVisible = runtime::VTrue;
-        m_Settings.m_AdmittanceGrid = runtime::VFalse;
-        m_AutoDraw = runtime::VTrue;
-        m_Settings.m_BackColor = kDefaultBackColor;
-    });
+    return Member([&] { InitSettings(*this, PersistedSettings()); });
 }
 
 automation::HRESULT SmithChartControl::Load(const automation::PropertyBag& bag)
 {
-    // In this order, one key at a time, as Graphics loads: a value that
-    // cannot be taken ends the load at its key, the later settings keep the
-    // zeros of a new instance. A stored Z0 of 0 or less is refused as its
-    // setter refuses it. Loading neither lays out nor draws.
-    return Member([&] {
-        const double z0 = bag.read("Z0", VarType::R8, Variant(kDefaultZ0)).r8();
-        if (!(z0 > 0) || std::isinf(z0))
-            runtime::raise(runtime::ErrorKind::InvalidArgument, "the saved Z0 is not a finite number above 0");
-        m_Z0 = z0;
-        m_Settings.m_GridVisible = ReadSwitch(bag, "GridVisible", kDefaultTrue);
-        m_Settings.m_AdmittanceGrid = ReadSwitch(bag, "AdmittanceGrid", kDefaultFalse);
-        m_AutoDraw = ReadSwitch(bag, "AutoDraw", kDefaultTrue);
-        m_Settings.m_BackColor = bag.read("BackColor", VarType::I4, Variant(kDefaultBackColor)).i4();
-    });
+    // A key that cannot be taken leaves the later settings with the zeros of
+    // a new instance. Loading neither lays out nor draws.
+    return Member([&] { LoadSettings(*this, PersistedSettings(), bag); });
 }
 
 automation::HRESULT SmithChartControl::Save(automation::PropertyBag& bag)
 {
-    // A value equal to its default is not stored.
+    // A value equal to its default is not stored. Before InitNew or after a
+    // failed Load there is no Z0 that Load would take back, so there is
+    // nothing to save: the same refusal as drawing marks without it.
     return Member([&] {
-        bag.write("Z0", Variant(m_Z0), Variant(kDefaultZ0));
-        bag.write("GridVisible", Variant::fromVBool(m_Settings.m_GridVisible), kDefaultTrue);
-        bag.write("AdmittanceGrid", Variant::fromVBool(m_Settings.m_AdmittanceGrid), kDefaultFalse);
-        bag.write("AutoDraw", Variant::fromVBool(m_AutoDraw), kDefaultTrue);
-        bag.write("BackColor", Variant(m_Settings.m_BackColor), Variant(kDefaultBackColor));
+        if (!IsReferenceImpedance(m_Z0))
+            runtime::raise(runtime::ErrorKind::InvalidArgument,
+                           "the reference impedance Z0 must be a finite number above 0: the chart was never "
+                           "initialised or its settings failed to load");
+        SaveSettings(*this, PersistedSettings(), bag);
     });
 }
 

@@ -4,7 +4,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QResizeEvent>
 
 namespace chart {
 
@@ -15,14 +14,6 @@ void SmithWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect exposed = event->rect();
     painter.drawImage(exposed, m_picture.image(), exposed);
-}
-
-// The callbacks run at the boundary of a window event: the control reports
-// its own faults there, nothing may leave them.
-void SmithWidget::resizeEvent(QResizeEvent* event)
-{
-    if (onResize)
-        onResize(event->size().width(), event->size().height());
 }
 
 void SmithWidget::clicked(QPointF position)

@@ -16,15 +16,17 @@ public:
     explicit SmithWidget(QWidget* parent = nullptr);
 
     SmithImage& picture() noexcept { return m_picture; }
-    // Called with the new size; the control resizes the picture and draws.
-    std::function<void(int width, int height)> onResize;
     // A left click released where it was pressed, at the centre of the
     // pixel under the pointer.
     std::function<void(PixelPoint pointer)> onClick;
 
+    QSize pictureSize() const override { return {m_picture.width(), m_picture.height()}; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    // White until the control's drawing, which follows at once, fills it
+    // with its back colour.
+    void resizePicture(int width, int height) override { m_picture.resize(width, height, runtime::rgb(255, 255, 255)); }
     void clicked(QPointF position) override;
 
 private:

@@ -1,5 +1,6 @@
-// Plots two curves with the Tarvic.Graphics chart control and a load on a
-// Tarvic.SmithChart beside it, and saves both pictures as PNG:
+// Plots two curves with the Tarvic.Graphics chart control and a load, a
+// sweep and a matching network on a Tarvic.SmithChart beside it, and saves
+// both pictures as PNG:
 //   two_curves [picture.png] [--show]
 // The Smith chart's picture goes beside the first, as <name>-smith.png.
 // Both controls come from the class registry, where installing velmora
@@ -8,8 +9,11 @@
 #include <QApplication>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <cmath>
+#include <complex>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <velmora/automation/dispatch.h>
 #include <velmora/automation/hresult.h>
@@ -73,6 +77,38 @@ void plotLoad(automation::IDispatch* smithDispatch)
     throwIfFailed(smith->DrawChart());
 }
 
+// A measured-looking sweep on the same chart through its data interface:
+// a series-resonant load (30 ohms, resonant at 1 GHz) from 0.8 to 1.2 GHz
+// as a trace with a marker at resonance, and the two elements that match
+// 75 + j50 to the centre as paths: a shunt inductance onto the r = 1
+// circle, then a series capacitance along it.
+void plotSweepAndMatch(automation::IDispatch* smithDispatch)
+{
+    const auto smith = ComPtr<automation::IDispatch>(smithDispatch).as<tarvic::SmithChartDual>(tarvic::IID_SmithChartDual);
+    const auto data = smith.as<tarvic::SmithChartData>(tarvic::IID_SmithChartData);
+    constexpr int kPoints = 201;
+    constexpr double kPi = 3.14159265358979323846;
+    const double inductance = 40e-9, resonance = 1e9;
+    const double capacitance = 1 / (std::pow(2 * kPi * resonance, 2) * inductance);
+    std::vector<double> R(kPoints), X(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+        const double omega = 2 * kPi * (0.8e9 + 0.4e9 * i / (kPoints - 1));
+        R[i] = 30;
+        X[i] = omega * inductance - 1 / (omega * capacitance);
+    }
+    throwIfFailed(data->AddTrace("sweep", R, X, 0x800080));
+    throwIfFailed(data->AddMarker(Variant("sweep"), "f0", kPoints / 2, 0x800080, "1 GHz"));
+
+    namespace kind = tarvic::smith_path_kind;
+    const std::complex<double> load(75, 50), y = 1.0 / load;
+    // The susceptance that puts the load on the r = 1 circle: |y|^2 = G / Z0.
+    const double onCircle = -std::sqrt(y.real() / 50 - y.real() * y.real());
+    const std::complex<double> middle = 1.0 / std::complex<double>(y.real(), onCircle);
+    throwIfFailed(data->AddPath("shunt L", load.real(), load.imag(), kind::ShuntSusceptance, onCircle - y.imag(), 0x0000C0));
+    throwIfFailed(data->AddPath("series C", middle.real(), middle.imag(), kind::SeriesReactance, -middle.imag(), 0xC00000));
+    throwIfFailed(smith->DrawChart());
+}
+
 std::string besideFile(const std::string& file, const std::string& suffix)
 {
     const std::string::size_type dot = file.rfind('.');
@@ -111,6 +147,7 @@ int main(int argc, char** argv)
         save(chart->dispatch(), file);
         std::printf("saved %s\n", file.c_str());
         plotLoad(smith->dispatch());
+        plotSweepAndMatch(smith->dispatch());
         const std::string smithFile = besideFile(file, "-smith");
         save(smith->dispatch(), smithFile);
         std::printf("saved %s\n", smithFile.c_str());

@@ -93,6 +93,8 @@ TEST_F(ChainTest, EveryChainWritesItsFieldsAsShown)
 
         EXPECT_EQ(fake.messages, std::vector<std::string>{});
         EXPECT_EQ(fake.grCalls, 1);
+        EXPECT_EQ(fake.grKu, params.ku) << "the plot is handed the chain's reflection";
+        EXPECT_EQ(fake.grPhi, params.phi);
         for (const auto& [field, text] : fake.texts) {
             std::string expected = kUntouched;
             if (c.written.contains(field))

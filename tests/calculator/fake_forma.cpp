@@ -37,10 +37,12 @@ void FakeForma::showMessage(const std::string& prompt)
     messages.push_back(prompt);
 }
 
-void FakeForma::gr()
+void FakeForma::gr(double ku, double phi)
 {
     log.push_back("gr");
     ++grCalls;
+    grKu = ku;
+    grPhi = phi;
 }
 
 } // namespace calculator::test

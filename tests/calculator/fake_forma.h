@@ -26,12 +26,15 @@ public:
     void setText(Field field, const std::string& text) override;
     std::int32_t selectedImpedance() const override;
     void showMessage(const std::string& prompt) override;
-    void gr() override;
+    void gr(double ku, double phi) override;
 
     std::map<Field, std::string> texts;
     std::int32_t impedance = 50;
     std::vector<std::string> messages;
     int grCalls = 0;
+    // What the last refresh was handed.
+    double grKu = -1;
+    double grPhi = -1;
     // "read Text1", "readro", "gr", "Text5=0,333", "message".
     mutable std::vector<std::string> log;
 };

@@ -164,6 +164,16 @@ TEST(LinePhysics, FirstMaximumAndMinimumFollowThePhase)
         {std::numbers::pi, 0.25, 0},              // short: minimum at the load
         {-std::numbers::pi / 2, 0.375, 0.125},    // a negative phase wraps round
         {3 * std::numbers::pi / 2, 0.375, 0.125}, // the same angle, once more round
+        // A short or an open as the chains deliver them, a few ulps off the
+        // half turn: the minimum or maximum stays at the load, not λ/2 away.
+        {std::nextafter(std::numbers::pi, 0.0), 0.25, 0},
+        {std::numbers::pi - 4e-15, 0.25, 0},
+        {std::numbers::pi + 4e-15, 0.25, 0},
+        {2 * std::numbers::pi - 4e-15, 0, 0.25},
+        {-4e-15, 0, 0.25},
+        {-std::numbers::pi - 4e-15, 0.25, 0},
+        // Beyond the tolerance the phase counts as it is.
+        {std::numbers::pi - 1e-6, 0.25 - 1e-6 / (4 * std::numbers::pi), 0.5 - 1e-6 / (4 * std::numbers::pi)},
     };
     for (const auto& c : cases) {
         const LineResult r = computeLine(50, Reflection{0.5, c.phase}, {100, 1, 0.66, 0});

@@ -2,9 +2,11 @@
 // its results are written, and how the line follows the parameter set.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "calculator/cable_display.h"
 #include "calculator/line_display.h"
 #include "calculator/line_entry.h"
 #include "calculator/line_state.h"
@@ -114,6 +116,114 @@ TEST(LineState, FollowsTheParameterSetAndKeepsTheLastResultOnAFault)
     EXPECT_THROW(recomputeLine(line, p, 75), runtime::RuntimeError);
     EXPECT_EQ(line.result->returnLossDb, before.returnLossDb);
     EXPECT_EQ(line.load.magnitude, 1e-4 / 600);
+}
+
+rf::Cable testCable()
+{
+    rf::Cable c;
+    c.name = "Тестовый";
+    c.impedanceOhm = 50;
+    c.velocityFactor = 0.8;
+    c.k1 = 0.5;
+    c.k2 = 0.001;
+    c.minMHz = 10;
+    c.maxMHz = 1000;
+    c.source = "рука";
+    return c;
+}
+
+// With a cable the line takes its velocity factor and its loss at the
+// frequency at every recalculation; the inputs keep them for the user's own
+// line that may follow.
+TEST(LineState, ACableSetsVelocityAndLossAtEachFrequency)
+{
+    LineState line;
+    line.cable = testCable();
+    ParameterSet p{};
+    for (const double mhz : {1.0, 100.0, 2500.0}) {
+        line.inputs.frequencyMHz = mhz;
+        recomputeLine(line, p, 50);
+        const double loss = 0.5 * std::sqrt(mhz) + 0.001 * mhz;
+        EXPECT_EQ(line.inputs.velocityFactor, 0.8);
+        EXPECT_DOUBLE_EQ(line.inputs.attenuationDbPer100m, loss);
+        ASSERT_TRUE(line.result);
+        EXPECT_DOUBLE_EQ(line.result->matchedLossDb, loss * line.inputs.lengthM / 100);
+        EXPECT_DOUBLE_EQ(line.result->wavelengthM, 0.8 * kSpeedOfLight / (mhz * 1e6));
+    }
+    line.cable.reset();
+    line.inputs.attenuationDbPer100m = 7;
+    recomputeLine(line, p, 50);
+    EXPECT_EQ(line.inputs.attenuationDbPer100m, 7);
+}
+
+TEST(LineState, ImpedanceDiffersBeyondOnePerCent)
+{
+    const rf::Cable c = testCable();
+    EXPECT_FALSE(impedanceDiffers(c, 50));
+    EXPECT_FALSE(impedanceDiffers(c, 50.5));
+    EXPECT_FALSE(impedanceDiffers(c, 49.6));
+    EXPECT_TRUE(impedanceDiffers(c, 50.6));
+    EXPECT_TRUE(impedanceDiffers(c, 75));
+}
+
+TEST(LineEntry, WithACableOnlyFrequencyAndLengthAreRead)
+{
+    const test::ScopedSeparator comma(',');
+    LineInputs inputs;
+    std::vector<std::string> messages;
+    const LineFieldAccess fields{
+        [](LineField f) { return f == LineField::Text1 ? std::string("145") : f == LineField::Text2 ? "2" : "⚠ 9,5"; },
+        [&](const std::string& m) { messages.push_back(m); },
+    };
+    EXPECT_TRUE(readLineInputs(inputs, fields, true));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(inputs.frequencyMHz, 145);
+    EXPECT_EQ(inputs.lengthM, 2);
+    EXPECT_FALSE(readLineInputs(inputs, fields, false));
+    EXPECT_EQ(messages.size(), 2u);
+}
+
+TEST(CableDisplay, LossIsMarkedOutsideTheBand)
+{
+    const test::ScopedSeparator comma(',');
+    const rf::Cable c = testCable();
+    const struct {
+        double mhz;
+        const char* text;
+    } cases[] = {{100, "5,1"}, {10, "1,59"}, {1000, "16,81"}, {1, "⚠ 0,5"}, {4000, "⚠ 35,62"}};
+    for (const auto& row : cases) {
+        LineInputs inputs;
+        inputs.frequencyMHz = row.mhz;
+        EXPECT_EQ(cableLossText(c, inputs), row.text) << row.mhz;
+        const bool estimate = cableLossNote(c, row.mhz).find("оценка") != std::string::npos;
+        EXPECT_EQ(estimate, !c.covers(row.mhz)) << row.mhz;
+    }
+    EXPECT_EQ(impedanceMark(c), "50 Ω ≠ Z0");
+    EXPECT_NE(impedanceNote(c, 75).find("Z0 = 75 Ом"), std::string::npos);
+    EXPECT_NE(cableNote(c).find("Источник: рука"), std::string::npos);
+}
+
+TEST(LineDisplay, AResultTooWideForItsFieldIsShownNormalised)
+{
+    const test::ScopedSeparator comma(',');
+    const auto atMost = [](std::size_t n) { return [n](const std::string& t) { return t.size() <= n; }; };
+    const struct {
+        const char* text;
+        std::size_t room;
+        const char* shown;
+    } cases[] = {
+        {"181,9", 8, "181,9"},
+        {"18194405,2", 8, "1,819E+7"},
+        {"18194405,2", 12, "18194405,2"},
+        {"18194405,2", 9, "1,8194E+7"},
+        {"-0,00001234", 8, "-1,23E-5"},
+        {"120000000000000", 6, "1E+14"},
+        {"120000000000000", 3, "1E+14"},  // nothing fits: the shortest form
+        {"∞", 0, "∞"},
+        {"нет", 1, "нет"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fittedText(c.text, atMost(c.room)), c.shown) << c.text << " in " << c.room;
 }
 
 } // namespace

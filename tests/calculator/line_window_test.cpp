@@ -10,7 +10,19 @@
 #include <QTest>
 #include <QWidget>
 
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -23,7 +35,9 @@
 #include "program_test.h"
 #include "separator.h"
 #include "toolkit/combo_box.h"
+#include "runtime/number_text.h"
 #include "toolkit/handler.h"
+#include "toolkit/label.h"
 #include "toolkit/menu_item.h"
 #include "toolkit/text_box.h"
 
@@ -61,6 +75,28 @@ protected:
     }
 
     static std::string shown(LineOutput output) { return Form3Window().outputField(output).Text(); }
+
+    // The list "кабель" as the user works it: the entry above the cable,
+    // then one step down with the arrow key, which is a user's choice.
+    static void chooseCable(const std::string& name)
+    {
+        toolkit::ComboBox& list = Form3Window().cableList();
+        for (int i = 1; i < list.ListCount(); ++i)
+            if (list.List(i) == name) {
+                list.setListIndex(i - 1);
+                QTest::keyClick(list.widget(), Qt::Key_Down);
+                ASSERT_EQ(list.ListIndex(), i);
+                return;
+            }
+        FAIL() << "no cable " << name;
+    }
+    static void chooseOwnLine()
+    {
+        toolkit::ComboBox& list = Form3Window().cableList();
+        list.setListIndex(1);
+        QTest::keyClick(list.widget(), Qt::Key_Up);
+    }
+    static std::string field(LineField f) { return Form3Window().inputField(f).Text(); }
 };
 
 TEST_F(LineWindowTest, ViewMenuStandsBetweenExitAndAboutAndOpensTheWindowOnce)
@@ -234,6 +270,206 @@ TEST_F(LineWindowTest, ExitAndClosingTheMainWindowTakeTheLineWindowAlong)
     forma().widget()->close();
     QApplication::processEvents();
     EXPECT_FALSE(Form3Window.isLoaded());
+}
+
+TEST_F(LineWindowTest, CableListOffersTheOwnLineAndEveryCatalogueCable)
+{
+    Form3& window = openLineWindow();
+    toolkit::ComboBox& list = window.cableList();
+    const rf::Catalogue& catalogue = window.catalogue();
+    EXPECT_TRUE(catalogue.warnings.empty());
+    ASSERT_GE(catalogue.cables.size(), 25u);
+    ASSERT_EQ(list.ListCount(), static_cast<int>(catalogue.cables.size()) + 1);
+    EXPECT_EQ(list.List(0), "своя линия");
+    EXPECT_EQ(list.ListIndex(), 0);
+    for (std::size_t i = 0; i < catalogue.cables.size(); ++i)
+        EXPECT_EQ(list.List(static_cast<int>(i) + 1), catalogue.cables[i].name);
+    EXPECT_FALSE(window.inputField(LineField::Text3).Locked());
+    EXPECT_FALSE(forma().line.cable);
+    // The list has its caption, as every field has, and the line model is
+    // named where the results are.
+    bool captioned = false;
+    for (const QObject* child : window.widget()->findChildren<QObject*>())
+        if (const auto* label = qobject_cast<const QWidget*>(child))
+            captioned |= label->property("text").toString() == QString::fromUtf8("кабель");
+    EXPECT_TRUE(captioned);
+    EXPECT_NE(window.outputField(TotalLoss).ToolTipText().find("вещественным волновым сопротивлением"),
+              std::string::npos);
+}
+
+// The loss field follows the cable's model at every frequency the user
+// enters; outside the model's band the value carries its warning mark.
+TEST_F(LineWindowTest, ChosenCableFillsVelocityAndLossAtTheFrequency)
+{
+    Form3& window = openLineWindow();
+    enterLoad(0, "100", "0");
+    chooseCable("LMR-400");
+    ASSERT_TRUE(forma().line.cable);
+    const rf::Cable cable = *forma().line.cable;
+    EXPECT_EQ(cable.name, "LMR-400");
+    EXPECT_TRUE(window.inputField(LineField::Text3).Locked());
+    EXPECT_TRUE(window.inputField(LineField::Text4).Locked());
+    EXPECT_EQ(field(LineField::Text3), "0,85");
+    std::string note = window.cableList().ToolTipText();
+    std::replace(note.begin(), note.end(), '\n', ' ');
+    EXPECT_NE(note.find(cable.source), std::string::npos) << "the source, its long line broken";
+
+    const struct {
+        const char* frequency;
+        double mhz;
+        bool inBand;
+    } rows[] = {{"100", 100, true}, {"50", 50, true}, {"450", 450, true}, {"1000", 1000, false}, {"10", 10, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.frequency);
+        typeAndEnter(window.inputField(LineField::Text1), row.frequency);
+        const double loss = cable.k1 * std::sqrt(row.mhz) + cable.k2 * row.mhz;
+        const std::string value = runtime::plainNumberText(std::round(loss * 100) / 100);
+        EXPECT_EQ(field(LineField::Text4), row.inBand ? value : "⚠ " + value);
+        const bool warned = window.inputField(LineField::Text4).ToolTipText().find("вне этого диапазона") !=
+                            std::string::npos;
+        EXPECT_EQ(warned, !row.inBand);
+        EXPECT_DOUBLE_EQ(forma().line.inputs.attenuationDbPer100m, loss);
+        EXPECT_EQ(forma().line.inputs.velocityFactor, 0.85);
+        ASSERT_TRUE(forma().line.result);
+        EXPECT_DOUBLE_EQ(forma().line.result->matchedLossDb, loss * forma().line.inputs.lengthM / 100);
+    }
+    EXPECT_TRUE(messages.empty());
+
+    // Back to the user's own line: the cable's last values stay as they were
+    // shown, and are typed again.
+    const std::string lastLoss = field(LineField::Text4).substr(std::string("⚠ ").size());
+    chooseOwnLine();
+    EXPECT_EQ(field(LineField::Text4), lastLoss);
+    EXPECT_FALSE(forma().line.cable);
+    EXPECT_FALSE(window.inputField(LineField::Text3).Locked());
+    EXPECT_FALSE(window.inputField(LineField::Text4).Locked());
+    EXPECT_EQ(field(LineField::Text3), "0,85");
+    enterLine({"100", "1", "0,66", "3"});
+    EXPECT_EQ(forma().line.inputs.attenuationDbPer100m, 3);
+    EXPECT_EQ(shown(MatchedLoss), "0,03");
+}
+
+TEST_F(LineWindowTest, CableOffTheChosenImpedanceSaysSoAndZ0StaysTheUsers)
+{
+    Form3& window = openLineWindow();
+    enterLoad(0, "100", "0");
+    chooseCable("LMR-400");
+    EXPECT_EQ(window.impedanceMarkLabel().Caption(), "");
+    enterLoad(1, "100", "0");  // 75 ohm in the main window's list
+    EXPECT_EQ(window.impedanceMarkLabel().Caption(), "50 Ω ≠ Z0");
+    EXPECT_NE(window.impedanceMarkLabel().ToolTipText().find("Z0 = 75 Ом"), std::string::npos);
+    EXPECT_EQ(forma().line.z0, 75);
+    enterLoad(0, "100", "0");
+    EXPECT_EQ(window.impedanceMarkLabel().Caption(), "");
+}
+
+// The user's own cables come from $XDG_DATA_HOME/velmora/cables.txt; a bad
+// entry there is left out with one warning naming its line.
+TEST_F(LineWindowTest, UsersOwnCablesJoinTheListAndABadOneIsReportedByLine)
+{
+    const auto home = std::filesystem::temp_directory_path() / ("velmora-xdg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home / "velmora");
+    std::ofstream(home / "velmora" / "cables.txt") << "[Мой кабель]\nimpedance = 50\nvelocity = 0.8\nk1 = 1\n"
+                                                      "k2 = 0.01\nband = 1 1000\nsource = измерен\n"
+                                                      "\n[Плохой]\nimpedance = пятьдесят\n";
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedValue = saved ? saved : "";
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    Form3& window = openLineWindow();
+    if (saved)
+        ::setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(home);
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("строка 10"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Плохой"), std::string::npos) << messages[0];
+    const toolkit::ComboBox& list = window.cableList();
+    EXPECT_EQ(list.List(list.ListCount() - 1), "Мой кабель");
+    chooseCable("Мой кабель");
+    EXPECT_EQ(field(LineField::Text3), "0,8");
+}
+
+// Fault: a short or an open typed into the main window reached the line a
+// few 1e-15 rad off 180° or 360°, and the minimum or maximum was shown half a
+// wavelength from the load.
+TEST_F(LineWindowTest, ShortAndOpenKeepTheirMinimumAndMaximumAtTheLoad)
+{
+    openLineWindow();
+    enterLoad(0, "25", "0");
+    enterLine({"100", "1", "0,66", "0"});
+    EXPECT_EQ(shown(FirstMinimum), "0");
+    EXPECT_EQ(shown(FirstMaximum), "0,495");
+
+    forma().impedanceList().setListIndex(1);
+    type(forma().textField(Field::Text7), "180");
+    typeAndEnter(forma().textField(Field::Text5), "0,5");
+    EXPECT_EQ(shown(FirstMinimum), "0");
+    typeAndEnter(forma().textField(Field::Text7), "360");
+    EXPECT_EQ(shown(FirstMaximum), "0");
+}
+
+// Fault: a long value lost its leading digits in its narrow field. A value
+// wider than its field is shown whole, in the normalised form.
+TEST_F(LineWindowTest, LongResultsAreShownWhole)
+{
+    Form3& window = openLineWindow();
+    enterLine({"100", "100000", "0,66", "0"});
+    toolkit::TextBox& degrees = window.outputField(LengthDegrees);
+    const std::string text = degrees.Text();
+    const QWidget& widget = *degrees.widget();
+    EXPECT_LE(QFontMetrics(widget.font()).horizontalAdvance(QString::fromStdString(text)),
+              widget.contentsRect().width() - 8)
+        << text;
+    const std::optional<double> value = runtime::parseNumber(text);
+    ASSERT_TRUE(value) << text;
+    ASSERT_TRUE(forma().line.result);
+    const double exact = forma().line.result->lengthDegrees;
+    EXPECT_NEAR(*value / exact, 1, 1e-3) << text;
+    EXPECT_EQ(text.substr(0, 3), "1,8");
+    // What fits stays as it was.
+    enterLine({"100", "1", "0,66", "0"});
+    EXPECT_EQ(shown(LengthDegrees), "181,9");
+}
+
+// Fault: "∞" came out in a thinner, smaller glyph than the digits beside it.
+// It is drawn from the fields' own font, with no other font standing in.
+TEST_F(LineWindowTest, InfinityIsDrawnInTheFieldsOwnFont)
+{
+    Form3& window = openLineWindow();
+    EXPECT_EQ(shown(ReturnLoss), "∞");
+    const QFont font = window.outputField(ReturnLoss).widget()->font();
+    QTextLayout layout(QString::fromUtf8("12∞"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    ASSERT_EQ(runs.size(), 1) << "the digits and the sign come from one font";
+    EXPECT_EQ(runs[0].rawFont().familyName(), QFontInfo(font).family());
+    EXPECT_TRUE(font.bold());
+}
+
+// Fault: the window was 43 pixels taller than the main and voltage windows
+// stacked; its bottom now meets theirs.
+TEST_F(LineWindowTest, BottomMeetsTheStackedMainAndVoltageWindows)
+{
+    Form3& window = openLineWindow();
+    const Form1& voltage = Form1Window();
+    EXPECT_EQ(window.ScaleHeight(), kDockOffsetTop + voltage.ScaleHeight());
+    forma().dock();
+    EXPECT_EQ(window.ScaleHeight(), kDockOffsetTop + voltage.ScaleHeight()) << "equal frames: as designed";
+
+    // A lower title bar than the voltage window's is made up at the bottom;
+    // a stack far away leaves the design.
+    const int design = window.ScaleHeight();
+    const int frame = window.Height() - window.ScaleHeight();
+    window.meetBottom(window.Top() + frame + design + 90);
+    EXPECT_EQ(window.ScaleHeight(), design + 90);
+    window.meetBottom(window.Top() + frame + design + 3000);
+    EXPECT_EQ(window.ScaleHeight(), design);
+    window.meetBottom(window.Top() + frame + design - 90);
+    EXPECT_EQ(window.ScaleHeight(), design);
 }
 
 } // namespace

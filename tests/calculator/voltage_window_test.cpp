@@ -299,9 +299,7 @@ TEST_F(VoltageWindowTest, RefreshPutsTheFormulaOfTheCurrentReflection)
         {1, 3.1416, "(1+2* 1* cos(x- 3.14)+  1^2)^0.5"},
     };
     for (const auto& c : cases) {
-        forma().parameters.ku = c.ku;
-        forma().parameters.phi = c.phi;
-        Form1Window().gr();
+        Form1Window().gr(c.ku, c.phi);
         EXPECT_EQ(Form1Window().formulaText(), c.formula) << c.ku << ", " << c.phi;
         EXPECT_EQ(curveFormula(), c.formula) << c.ku << ", " << c.phi;
     }

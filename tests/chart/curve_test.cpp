@@ -175,6 +175,34 @@ TEST_F(CurveFixture, AnEmptyFormulaIsSampledAsZero)
     EXPECT_DOUBLE_EQ(points[100], 55);  // y = 0 in the middle row of 111
 }
 
+// A curve with no formula is no curve yet (every new curve starts so): it is
+// not drawn, although the formula "" would evaluate to 0; "0" is drawn.
+TEST_F(CurveFixture, AnEmptyFormulaDrawsNothingAndZeroDrawsTheZeroLine)
+{
+    Size(201, 111);
+    ASSERT_OK(curve->put_Color(0x0000FF));
+    const auto redPixels = [&] {
+        automation::IPictureDisp* picture = nullptr;
+        EXPECT_OK(control->get_Image(&picture));
+        int count = 0;
+        for (std::int32_t x = 0; picture && x < 201; ++x) {
+            for (std::int32_t y = 0; y < 111; ++y) {
+                std::int32_t colour = 0;
+                EXPECT_OK(picture->Pixel(x, y, &colour));
+                count += colour == 0x0000FF;
+            }
+        }
+        if (picture)
+            picture->Release();
+        return count;
+    };
+    EXPECT_EQ(redPixels(), 0);
+    ASSERT_OK(curve->put_Formula("0"));
+    EXPECT_GE(redPixels(), 201);
+    ASSERT_OK(curve->put_Formula(""));
+    EXPECT_EQ(redPixels(), 0);
+}
+
 // Each row lays the control out once; every curve with a formula must come
 // out of it sampled anew over the new plot area, whether or not its width
 // changed. A marker put into the points beforehand shows a missed curve.

@@ -15,6 +15,7 @@
 #include <QResizeEvent>
 #include <QtGlobal>
 
+#include "chart/smith/smith_control.h"
 #include "fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -132,6 +133,75 @@ TEST_F(PictureMemory, DrawingWithoutRoomForAPictureOfItsOwnFailsAndKeepsThePictu
     EXPECT_OK(control->DrawGraphics());
 }
 
+// The Smith chart's picture follows the same rule as the Graphics one.
+class SmithPictureMemory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifdef CHART_TEST_SANITIZED
+        GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space cap";
+#endif
+        chart = ComPtr<tarvic::SmithChartDual>(new chart::SmithChartControl());
+        host = chart.as<automation::IControl>(automation::IID_IControl);
+        ASSERT_TRUE(host);
+        ASSERT_OK(host->InitNew());
+        ASSERT_OK(host->SetBounds(0, 0, 300, 200));
+        ASSERT_OK(chart->AddPoint("Z", 25, 25, runtime::rgb(255, 0, 0), "Z"));
+        ASSERT_OK(chart->DrawChart());
+    }
+    chart::SmithChartControl& impl() { return *static_cast<chart::SmithChartControl*>(chart.get()); }
+    QImage Picture() { return impl().Widget()->picture().image(); }
+
+    ComPtr<tarvic::SmithChartDual> chart;
+    ComPtr<automation::IControl> host;
+};
+
+TEST_F(SmithPictureMemory, BoundsTooLargeForMemoryFailTheCallAndKeepThePictureAndItsDrawing)
+{
+    const QImage picture = Picture().copy();
+    const double radius = impl().Map().radius();
+    for (const int side : {100000, 32767}) {
+        HRESULT hr = automation::S_OK;
+        {
+            AddressSpaceCap cap(kHeadroom);
+            ASSERT_TRUE(cap.active());
+            hr = host->SetBounds(0, 0, side, side);
+        }
+        EXPECT_EQ(static_cast<std::uint32_t>(hr), 0x800A0007u) << side;
+        const automation::ErrorInfo info = automation::takeErrorInfo();
+        EXPECT_EQ(info.source, "Tarvic.SmithChart");
+        EXPECT_NE(info.description.find(std::to_string(side)), std::string::npos) << info.description;
+        EXPECT_EQ(impl().Widget()->size(), QSize(300, 200));
+        EXPECT_EQ(Picture(), picture) << side;
+        EXPECT_EQ(impl().Map().radius(), radius);
+    }
+    // The kept picture still draws, and with room again new bounds are taken.
+    ASSERT_OK(chart->DrawChart());
+    EXPECT_EQ(Picture(), picture);
+    ASSERT_OK(host->SetBounds(0, 0, 320, 210));
+    EXPECT_EQ(Picture().size(), QSize(320, 210));
+}
+
+TEST_F(SmithPictureMemory, DrawingWithoutRoomForAPictureOfItsOwnFailsAndKeepsThePictureHandedOut)
+{
+    ASSERT_OK(host->SetBounds(0, 0, 6000, 4000));
+    automation::IPictureDisp* handedOut = nullptr;
+    ASSERT_OK(chart->get_Image(&handedOut));
+    const QImage shown = Picture();
+    HRESULT hr = automation::S_OK;
+    {
+        AddressSpaceCap cap(std::size_t{16} << 20);
+        ASSERT_TRUE(cap.active());
+        hr = chart->DrawChart();
+    }
+    EXPECT_EQ(automation::errorKindFromHresult(hr), ErrorKind::OutOfMemory);
+    automation::takeErrorInfo();
+    EXPECT_EQ(Picture().size(), QSize(6000, 4000));
+    EXPECT_TRUE(Picture() == shown);
+    handedOut->Release();
+    EXPECT_OK(chart->DrawChart());
+}
+
 QString g_warnings;
 void RecordWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
@@ -160,6 +230,32 @@ TEST_F(PictureMemory, AResizeWithoutRoomKeepsThePreviousPictureAndLayoutAndLogsI
     EXPECT_EQ(Fields(layout()), layoutBefore);
     EXPECT_EQ(impl().DrawCount(), draws);
     EXPECT_EQ(Picture(), picture);
+}
+
+// The layout measures pixels in 16 bits: bounds wider than it can hold fail
+// the call that asked for them with its overflow, and the control keeps the
+// picture, layout and bounds it had (never S_OK with the old picture in a
+// larger window).
+TEST_F(ChartFixture, BoundsBeyondTheLayoutFailWithOverflowAndKeepEverything)
+{
+    Size(287, 150);
+    ASSERT_OK(control->AddAxisX(0, 10, 1, Variant::missing()));
+    ASSERT_OK(control->AddAxisY(-1, 1, 0.5, Variant::missing()));
+    ASSERT_OK(control->AddGraphic("G1"));
+    ASSERT_OK(Curve("G1")->put_Formula("sin(x)"));
+    ASSERT_OK(control->DrawGraphics());
+    const QImage picture = impl().Widget()->surface().image().copy();
+    const auto layoutBefore = Fields(layout());
+    for (const auto& [width, height] : {std::pair{40000, 150}, std::pair{287, 40000}}) {
+        EXPECT_EQ(automation::errorKindFromHresult(site->SetBounds(0, 0, width, height)), ErrorKind::Overflow)
+            << width << " x " << height;
+        automation::takeErrorInfo();
+        EXPECT_EQ(impl().Widget()->size(), QSize(287, 150));
+        EXPECT_EQ(Fields(layout()), layoutBefore);
+        EXPECT_EQ(impl().Widget()->surface().image(), picture);
+    }
+    ASSERT_OK(control->DrawGraphics());
+    EXPECT_EQ(impl().Widget()->surface().image(), picture);
 }
 
 } // namespace

@@ -99,6 +99,22 @@ TEST(Registry, TheCalculatorsCallsBuildAChart)
             red = saved.pixelColor(column, row) == QColor(255, 0, 0);
     EXPECT_TRUE(red);
 
+    // A file is written whole or not at all: nothing that is not a regular
+    // file, no name cut short at a NUL, and a failure is never S_OK.
+    const struct {
+        std::string path;
+        ErrorKind kind;
+    } refused[] = {
+        {"/dev/full", ErrorKind::InvalidArgument},
+        {png.string() + std::string(1, '\0') + ".txt", ErrorKind::InvalidArgument},
+        {(png.parent_path() / "no such folder" / "x.png").string(), ErrorKind::FileAccess},
+    };
+    for (const auto& r : refused) {
+        std::filesystem::remove(png);
+        EXPECT_FAILS_WITH(picture->SaveAsFile(r.path), r.kind);
+        EXPECT_FALSE(std::filesystem::exists(png)) << r.path;
+    }
+
     automation::throwIfFailed(host->Close());
 }
 

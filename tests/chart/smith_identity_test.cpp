@@ -90,12 +90,18 @@ TEST(SmithChartIdentity, DescriptionHasThePublishedMembersInOrder)
 
     const auto& events = chart::SmithChartEventsDescription();
     EXPECT_EQ(events.name, "__SmithChart");
-    ASSERT_EQ(events.members.size(), 1u);
+    // Click as it was, then the trace's click that came after it.
+    ASSERT_EQ(events.members.size(), 2u);
     EXPECT_EQ(events.members[0].name, "Click");
     EXPECT_EQ(events.members[0].dispid, 1);
     ASSERT_EQ(events.members[0].params.size(), 2u);
     EXPECT_EQ(events.members[0].params[0].name, "R");
     EXPECT_EQ(events.members[0].params[1].name, "X");
+    EXPECT_EQ(events.members[1].name, "TraceClick");
+    EXPECT_EQ(events.members[1].dispid, 2);
+    ASSERT_EQ(events.members[1].params.size(), 4u);
+    EXPECT_EQ(events.members[1].params[2].name, "Trace");
+    EXPECT_EQ(events.members[1].params[3].type, VarType::I4);
 }
 
 TEST(SmithChartIdentity, SecondClassOfTheSameLibraryWithItsOwnIdentifiers)
@@ -124,10 +130,62 @@ TEST(SmithChartIdentity, SecondClassOfTheSameLibraryWithItsOwnIdentifiers)
     for (const auto* iface : library.interfaces)
         identifiers.insert(iface->iid.toString());
     EXPECT_EQ(identifiers.size(), 1 + library.classes.size() + library.interfaces.size());
-    ASSERT_EQ(library.interfaces.size(), 8u);
+    ASSERT_EQ(library.interfaces.size(), 9u);
     EXPECT_EQ(library.interfaces[5], &chart::SmithChartDualDescription());
     EXPECT_EQ(library.interfaces[6], &chart::SmithChartEventsDescription());
-    EXPECT_EQ(library.interfaces[7], &chart::GraphicsDataDescription());
+    EXPECT_EQ(library.interfaces[7], &chart::SmithChartDataDescription());
+    EXPECT_EQ(library.interfaces[8], &chart::GraphicsDataDescription());
+}
+
+// The data interface: its own identifier, its members in order at
+// function-table entries from 7, DISPIDs apart from "_SmithChart"'s.
+TEST(SmithChartIdentity, TheDataInterfaceHasItsOwnTableAndDispids)
+{
+    using I = tarvic::SmithChartData;
+    const auto& data = chart::SmithChartDataDescription();
+    EXPECT_EQ(data.name, "_SmithChartData");
+    EXPECT_EQ(data.iid.toString(), "{6400AAF4-8446-4E2F-8F84-B798780A0F0D}");
+    EXPECT_TRUE(data.flags & automation::IFACE_DUAL);
+    const std::vector<PublishedMember> expected = {
+        {"AddPath", 0x60040000, kMethod, {"Key", "R", "X", "Kind", "Amount", "Color"}},
+        {"DeletePath", 0x60040001, kMethod, {"Key"}},
+        {"PathsCount", 0x68040000, kGet, {}},
+        {"AddTrace", 0x60040003, kMethod, {"Key", "R", "X", "Color"}},
+        {"SetTraceData", 0x60040004, kMethod, {"Trace", "R", "X"}},
+        {"DeleteTrace", 0x60040005, kMethod, {"Trace"}},
+        {"ClearTraces", 0x60040006, kMethod, {}},
+        {"TracesCount", 0x68040001, kGet, {}},
+        {"AddMarker", 0x60040008, kMethod, {"Trace", "Key", "Index", "Color", "Caption"}},
+        {"DeleteMarker", 0x60040009, kMethod, {"Trace", "Key"}},
+        {"MarkersCount", 0x68040002, kGet, {"Trace"}},
+    };
+    ASSERT_EQ(data.members.size(), expected.size());
+    EXPECT_EQ(data.members[3].params[1].type, automation::arrayOf(VarType::R8));
+    EXPECT_TRUE(data.members[8].params[4].optional);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(data.members[i].name, expected[i].name) << i;
+        EXPECT_EQ(data.members[i].dispid, expected[i].dispid) << expected[i].name;
+        EXPECT_EQ(data.members[i].kind, expected[i].kind) << expected[i].name;
+        ASSERT_EQ(data.members[i].params.size(), expected[i].params.size()) << expected[i].name;
+        for (std::size_t p = 0; p < expected[i].params.size(); ++p)
+            EXPECT_EQ(data.members[i].params[p].name, expected[i].params[p]) << expected[i].name;
+    }
+    for (std::size_t i = 0; i < data.members.size(); ++i) {
+        EXPECT_EQ(data.members[i].functionTableEntry, 7 + i) << data.members[i].name;
+        EXPECT_NE(data.members[i].thunk, nullptr) << data.members[i].name;
+        // A method's low word is its entry less 7.
+        if (data.members[i].kind == kMethod) {
+            EXPECT_EQ(data.members[i].dispid, static_cast<automation::DISPID>(0x60040000 + i)) << data.members[i].name;
+        }
+        for (const auto& old : chart::SmithChartDualDescription().members) {
+            EXPECT_NE(data.members[i].dispid, old.dispid) << data.members[i].name;
+            EXPECT_FALSE(automation::namesEqual(data.members[i].name, old.name)) << data.members[i].name;
+        }
+    }
+    EXPECT_EQ(automation::functionTableEntryOf(&I::AddPath), 7u);
+    EXPECT_EQ(automation::functionTableEntryOf(&I::get_PathsCount), 9u);
+    EXPECT_EQ(automation::functionTableEntryOf(&I::AddTrace), 10u);
+    EXPECT_EQ(automation::functionTableEntryOf(&I::get_MarkersCount), 17u);
 }
 
 TEST(SmithChartIdentity, InterfaceIdentifiersAreResources)

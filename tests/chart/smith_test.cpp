@@ -18,6 +18,7 @@
 #include "chart/smith/smith_control.h"
 #include "chart/smith/smith_description.h"
 #include "fixture.h"
+#include "smith_fixture.h"
 
 namespace chart_test {
 namespace {
@@ -94,46 +95,6 @@ TEST(SmithMap, TheChartIsRoundAndCentredInAnyPicture)
 
 // --- geometry on a recording canvas ------------------------------------------------
 
-struct RecordedArc {
-    chart::PointF centre;
-    float radius, start, span;
-};
-
-class RecordingCanvas final : public chart::SmithCanvas {
-public:
-    float textWidth(std::string_view text) const override { return 6.0f * static_cast<float>(text.size()); }
-    float textHeight(std::string_view) const override { return 13; }
-    void clear(runtime::Colour) override {}
-    void circle(chart::PointF centre, float radius, runtime::Colour colour) override
-    {
-        circles.push_back({centre, radius, 0, 360});
-        circleColours.push_back(colour);
-    }
-    void arc(chart::PointF centre, float radius, float start, float span, runtime::Colour) override
-    {
-        arcs.push_back({centre, radius, start, span});
-    }
-    void line(chart::PointF, chart::PointF, runtime::Colour) override {}
-    void polyline(std::span<const chart::PointF> points, runtime::Colour) override
-    {
-        polylines.emplace_back(points.begin(), points.end());
-    }
-    void dot(chart::PointF centre, float, runtime::Colour) override { dots.push_back(centre); }
-    void text(chart::PointF at, std::string_view text, runtime::Colour) override
-    {
-        texts.emplace_back(text);
-        textPlaces.push_back(at);
-    }
-
-    std::vector<RecordedArc> circles;
-    std::vector<runtime::Colour> circleColours;
-    std::vector<RecordedArc> arcs;
-    std::vector<std::vector<chart::PointF>> polylines;
-    std::vector<chart::PointF> dots;
-    std::vector<std::string> texts;
-    std::vector<chart::PointF> textPlaces;
-};
-
 chart::PointF EndOf(const RecordedArc& arc, double degrees)
 {
     const double radians = degrees * M_PI / 180;
@@ -197,7 +158,11 @@ TEST(SmithDrawing, TheAdmittanceGridIsTheImpedanceGridTurnedHalfRound)
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_NEAR(canvas.circles[i].centre.x - canvas.circles[i].radius, shortCircuit.x, 1e-3);
     EXPECT_EQ(canvas.arcs.size(), 10u);
-    EXPECT_TRUE(canvas.texts.empty());
+    // Its values, like the impedance grid's, in a colour of its own.
+    EXPECT_EQ(canvas.texts.size(), 16u);
+    for (const runtime::Colour colour : canvas.textColours)
+        EXPECT_EQ(colour, canvas.textColours.front());
+    EXPECT_NE(canvas.textColours.front(), runtime::rgb(0, 0, 0));
 }
 
 TEST(SmithDrawing, CaptionsOfPointsCloseTogetherDoNotCoverEachOther)
@@ -266,31 +231,6 @@ TEST(SmithDrawing, LongLinesStayCheapToDraw)
 }
 
 // --- the control ---------------------------------------------------------------
-
-class SmithFixture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        chart = ComPtr<SmithChartDual>(new chart::SmithChartControl());
-        host = chart.as<automation::IControl>(automation::IID_IControl);
-        ASSERT_TRUE(host);
-        ASSERT_OK(host->InitNew());
-    }
-    chart::SmithChartControl& impl() { return *static_cast<chart::SmithChartControl*>(chart.get()); }
-    void Size(int width, int height) { ASSERT_OK(host->SetBounds(0, 0, width, height)); }
-    QImage Picture() { return impl().Widget()->picture().image(); }
-
-    template <class T>
-    T Read(HRESULT (SmithChartDual::*getter)(T*))
-    {
-        T value{};
-        EXPECT_OK((chart.get()->*getter)(&value));
-        return value;
-    }
-
-    ComPtr<SmithChartDual> chart;
-    ComPtr<automation::IControl> host;
-};
 
 TEST_F(SmithFixture, InitNewGivesTheDocumentedSettings)
 {
@@ -517,16 +457,6 @@ TEST_F(SmithFixture, ChangesDrawOnlyWhileAutoDrawIsTrueAndPersistedOnesNotify)
 
 // --- pictures ------------------------------------------------------------------
 
-QColor PixelAt(const QImage& image, double x, double y)
-{
-    return image.pixelColor(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
-}
-
-bool IsBackground(const QColor& colour)
-{
-    return colour == QColor(255, 255, 255);
-}
-
 TEST_F(SmithFixture, ImpedancesAppearWhereTheChartPutsThem)
 {
     Size(400, 400);
@@ -566,6 +496,17 @@ TEST_F(SmithFixture, ImpedancesAppearWhereTheChartPutsThem)
                                &colour));
         EXPECT_EQ(colour, c.colour) << c.what;
     }
+}
+
+TEST_F(SmithFixture, ItsPictureReportsFaultsAsTheSmithChart)
+{
+    Size(100, 100);
+    ComPtr<automation::IPictureDisp> image;
+    ASSERT_OK(chart->get_Image(image.put()));
+    std::int32_t colour = 0;
+    const HRESULT hr = image->Pixel(100, 0, &colour);
+    EXPECT_EQ(automation::errorKindFromHresult(hr), runtime::ErrorKind::OutOfRange);
+    EXPECT_EQ(automation::takeErrorInfo().source, "Tarvic.SmithChart");
 }
 
 TEST_F(SmithFixture, TheChartStaysRoundAndCentredAtAnySize)
@@ -683,6 +624,23 @@ TEST_F(SmithFixture, AClickRaisesTheImpedanceUnderThePointer)
 }
 
 // --- persistence and closing -----------------------------------------------------
+
+// What Save writes, Load takes back: a chart never initialised, or one whose
+// Load failed, has nothing Load would accept and saves nothing.
+TEST(SmithPersistence, UninitialisedChartRefusesToSave)
+{
+    const ComPtr<SmithChartDual> fresh(new chart::SmithChartControl());
+    const auto freshHost = fresh.as<automation::IControl>(automation::IID_IControl);
+    automation::PropertyBag bag;
+    EXPECT_FAILS_WITH(freshHost->Save(bag), ErrorKind::InvalidArgument);
+    EXPECT_TRUE(bag.empty());
+
+    const ComPtr<SmithChartDual> failed(new chart::SmithChartControl());
+    const auto failedHost = failed.as<automation::IControl>(automation::IID_IControl);
+    EXPECT_FAILS_WITH(failedHost->Load(automation::PropertyBag::fromText("Z0 = r8:-1\n")), ErrorKind::InvalidArgument);
+    EXPECT_FAILS_WITH(failedHost->Save(bag), ErrorKind::InvalidArgument);
+    EXPECT_TRUE(bag.empty());
+}
 
 TEST_F(SmithFixture, SettingsSurviveASaveAndALoad)
 {

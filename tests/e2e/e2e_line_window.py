@@ -5,7 +5,9 @@ Started by CTest through xvfb-run. Opens the window with Ctrl+L, checks that
 it stands against the main window's right edge, types the reference rows in
 with real key events (the load into the main window, the line into the line
 window) and reads every result back from its field through the clipboard,
-as a user copying it would. Leaves a screenshot of the docked windows.
+as a user copying it would. Then picks a catalogue cable from the list
+"кабель" with the arrow keys and watches its loss follow the frequency.
+Leaves screenshots of the docked windows.
 
 usage: e2e_line_window.py <bin dir> <output dir>
 """
@@ -23,7 +25,15 @@ LINE_TITLE = "ЛИНИЯ И ПОТЕРИ"
 OUTPUTS = ["RL", "ML", "reflected", "delivered", "d max", "d min", "lambda", "length", "degrees",
            "matched", "total", "R in", "X in", "|G| in", "VSWR in", "RL in"]
 INPUT_COUNT = 4
-FIELD_COUNT = INPUT_COUNT + len(OUTPUTS)
+# Going round, the list "кабель" stands between the last result and the
+# first input.
+FIELD_COUNT = INPUT_COUNT + len(OUTPUTS) + 1
+CABLE_LIST = FIELD_COUNT - 1
+
+# A cable, and its loss field at frequencies inside and outside the band its
+# model holds (50-450 MHz): k1 = 0.41016, k2 = 0.00028168.
+CABLE = "LMR-400"
+CABLE_LOSS = [("100", "4,13"), ("1000", "⚠ 13,25")]
 
 # Reference rows: (Z0, R, X, f MHz, l m, k, dB/100 m)
 # and what the fields show, written with the Russian comma.
@@ -84,6 +94,13 @@ class LineWindow:
         key("Return")
 
 
+def catalogue_names(bin_dir):
+    """The cables in the list's order, from the catalogue the program reads."""
+    path = os.path.join(bin_dir, "..", "share", "velmora", "cables.txt")
+    with open(path, encoding="utf-8") as f:
+        return [line.strip()[1:-1] for line in f if line.startswith("[")]
+
+
 def outer_geometry(screen, window):
     g = window.get_geometry()
     pos = window.translate_coords(screen.root, 0, 0)
@@ -130,6 +147,22 @@ def main():
 
         # The two windows docked side by side, for whoever looks at them.
         save_screen(os.path.join(out_dir, "line-window-docked.png"))
+
+        # A cable from the list: Home goes to "своя линия", each Down one
+        # cable further.
+        line.tab_to(CABLE_LIST)
+        key("Home", *["Down"] * (catalogue_names(bin_dir).index(CABLE) + 1))
+        velocity = wait_for(lambda: line.copied(2), lambda t: t == "0,85".replace(",", separator), timeout=3)
+        check(velocity == "0,85".replace(",", separator), f"{CABLE} gives the velocity factor {velocity!r}")
+        for frequency, loss in CABLE_LOSS:
+            line.tab_to(0)
+            key("ctrl+a", "BackSpace")
+            xdotool("type", "--delay", "20", "--", frequency)
+            key("Return")
+            want = loss.replace(",", separator)
+            got = line.copied(3)
+            check(got == want, f"{CABLE} at {frequency} MHz: the loss field shows {got!r}, not {want!r}")
+        save_screen(os.path.join(out_dir, "line-window-cable.png"))
 
         # Closed, it stays closed; the main window goes on.
         screen.close(line_window)

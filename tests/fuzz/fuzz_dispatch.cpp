@@ -117,6 +117,37 @@ const InterfaceDescription* describe(IDispatch* object)
     return description;
 }
 
+// What an object's IDispatch serves: its own description, and for a
+// control's default interface also every other dual interface of the type
+// library that the control answers (their DISPIDs lie apart).
+std::vector<const InterfaceDescription*> describeServed(IDispatch* object, bool control)
+{
+    std::vector<const InterfaceDescription*> served;
+    const InterfaceDescription* own = describe(object);
+    if (!own)
+        return served;
+    served.push_back(own);
+    bool isDefault = false;
+    for (const automation::ClassDescription* c : chart::TarvicTypeLibrary().classes)
+        isDefault = isDefault || c->defaultInterface == own;
+    if (!control || !isDefault)
+        return served;
+    for (const InterfaceDescription* d : chart::TarvicTypeLibrary().interfaces) {
+        if (d == own || !(d->flags & automation::IFACE_DUAL))
+            continue;
+        void* other = nullptr;
+        if (automation::succeeded(object->QueryInterface(d->iid, &other)) && other) {
+            static_cast<automation::IUnknown*>(other)->Release();
+            served.push_back(d);
+        }
+    }
+    return served;
+}
+
+// The member that one of the descriptions holds for the DISPID and flags.
+const MemberDescription* servedMember(const std::vector<const InterfaceDescription*>& descriptions, DISPID id,
+                                      std::uint16_t flags);
+
 // The member Invoke serves for these flags, as the dispatcher picks it.
 const MemberDescription* servedMember(const InterfaceDescription& d, DISPID id, std::uint16_t flags)
 {
@@ -138,6 +169,15 @@ bool leftOut(const InterfaceDescription& d, DISPID id)
         if (m.dispid == id && (m.name == "About" || m.name == "SaveAsFile"))
             return true;
     return false;
+}
+
+const MemberDescription* servedMember(const std::vector<const InterfaceDescription*>& descriptions, DISPID id,
+                                      std::uint16_t flags)
+{
+    for (const InterfaceDescription* d : descriptions)
+        if (const MemberDescription* m = servedMember(*d, id, flags))
+            return m;
+    return nullptr;
 }
 
 bool sameVariant(const Variant& a, const Variant& b)
@@ -223,6 +263,7 @@ private:
 };
 
 constexpr std::size_t kMaxHeld = 24;
+constexpr int kMaxAdded = 12;
 constexpr int kMaxDepth = 3;
 
 class Run {
@@ -237,6 +278,10 @@ public:
         m_pool.push_back({object.as<IDispatch>(automation::IID_IDispatch), Role::Control});
         if (!m_host || !m_pool.back().object)
             broken("a control answers IControl and IDispatch");
+        // Its other dual interfaces, each through its own IDispatch too.
+        for (const InterfaceDescription* d : describeServed(m_pool.front().object.get(), true))
+            if (d != describe(m_pool.front().object.get()))
+                m_pool.push_back({object.as<IDispatch>(d->iid), Role::Control});
         switch (m_in.below(3)) {
         case 0:
             check(m_host->InitNew(), "InitNew");
@@ -401,9 +446,12 @@ private:
 
     void setBounds()
     {
-        static constexpr int kSizes[][2] = {{0, 0}, {1, 1}, {2, 3}, {64, 48}, {300, 200}, {401, 301}, {4100, 24},
-                                            {24, 700}};
-        const auto& size = kSizes[m_in.below(std::size(kSizes))];
+        // Small pictures keep the run fast; now and then a large or a very
+        // wide or tall one, where many axis texts are laid out.
+        static constexpr int kSizes[][2] = {{0, 0}, {1, 1}, {2, 3}, {64, 48}, {96, 64}, {150, 150}};
+        static constexpr int kLargeSizes[][2] = {{300, 200}, {401, 301}, {4100, 24}, {24, 700}};
+        const auto& size = m_in.below(32) == 0 ? kLargeSizes[m_in.below(std::size(kLargeSizes))]
+                                               : kSizes[m_in.below(std::size(kSizes))];
         if (m_host)
             check(m_host->SetBounds(m_in.byte(), m_in.byte(), size[0], size[1]), "SetBounds");
     }
@@ -523,7 +571,7 @@ private:
     Variant array(int nesting, Arguments* store)
     {
         constexpr std::size_t kChosen = 64;
-        const std::size_t length = m_in.below(4) == 0 ? m_in.raw<std::uint32_t>() % 100001 : m_in.below(17);
+        const std::size_t length = m_in.below(16) == 0 ? m_in.raw<std::uint32_t>() % 100001 : m_in.below(17);
         const std::int32_t lowerBound = m_in.flag() ? 0 : m_in.raw<std::int32_t>();
         const std::size_t chosen = std::min(length, kChosen);
         // The last index must fit in 32 bits.
@@ -539,6 +587,7 @@ private:
                     textBytes += element.type() == VarType::BStr ? element.bstr().size() : 0;
             }
             const std::size_t longest = textBytes == 0 ? length : std::max(chosen, chosen * (std::size_t{4} << 20) / textBytes);
+            elements.reserve(std::min(length, longest));
             for (std::size_t i = chosen; i < std::min(length, longest); ++i)
                 elements.push_back(elements[i % chosen]);
             return Variant(automation::Array(std::move(elements), fits ? lowerBound : 0));
@@ -546,6 +595,7 @@ private:
         switch (m_in.below(4)) {
         case 0: {
             std::vector<double> elements;
+            elements.reserve(length);
             for (std::size_t i = 0; i < chosen; ++i)
                 elements.push_back(number().r8());
             for (std::size_t i = chosen; i < length; ++i)
@@ -624,9 +674,11 @@ private:
         // The caller's own reference for the length of the call, as a host
         // holds the pointer it calls through.
         const Held target = m_pool[m_in.below(m_pool.size())];
-        const InterfaceDescription* d = describe(target.object.get());
-        if (!d)
+        const std::vector<const InterfaceDescription*> described =
+            describeServed(target.object.get(), target.role == Role::Control);
+        if (described.empty())
             broken("GetTypeInfo describes every object");
+        const InterfaceDescription* d = described[m_in.below(described.size())];
         DISPID id = 0;
         std::uint16_t flags = 0;
         if (!d->members.empty() && m_in.below(8) != 0) {
@@ -641,9 +693,15 @@ private:
             id = m_in.raw<DISPID>();
             flags = m_in.raw<std::uint16_t>();
         }
-        if (leftOut(*d, id))
+        for (const InterfaceDescription* each : described)
+            if (leftOut(*each, id))
+                return;
+        const MemberDescription* served = servedMember(described, id, flags);
+        // Every element a run adds is drawn at every later drawing: past a
+        // dozen, more of them only slow the run down.
+        const bool adds = served && served->name.starts_with("Add");
+        if (adds && m_added >= kMaxAdded)
             return;
-        const MemberDescription* served = servedMember(*d, id, flags);
 
         Arguments store;
         automation::DispParams params;
@@ -721,6 +779,8 @@ private:
             broken(pureGet ? "a property get changed the control" : "a refused or failed list call changed the control",
                    id, hr);
 
+        if (adds && hr == automation::S_OK)
+            ++m_added;
         if (hr == automation::S_OK && wantResult && result.type() == VarType::Dispatch && m_pool.size() < kMaxHeld)
             m_pool.push_back({ComPtr<IDispatch>(result.dispatch()), roleOfValue(*served)});
     }
@@ -735,9 +795,11 @@ private:
         if (m_pool.empty())
             return;
         const Held target = m_pool[m_in.below(m_pool.size())];
-        const InterfaceDescription* d = describe(target.object.get());
-        if (!d)
+        const std::vector<const InterfaceDescription*> described =
+            describeServed(target.object.get(), target.role == Role::Control);
+        if (described.empty())
             broken("GetTypeInfo describes every object");
+        const InterfaceDescription* d = described[m_in.below(described.size())];
         const std::uint32_t count = static_cast<std::uint32_t>(m_in.below(5));
         std::vector<std::string> names;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -772,8 +834,9 @@ private:
             broken("GetIDsOfNames is S_OK exactly when it knows every name", count ? ids[0] : 0, hr);
         if (count > 0 && ids[0] != automation::DISPID_UNKNOWN) {
             bool named = false;
-            for (const MemberDescription& m : d->members)
-                named = named || (m.dispid == ids[0] && automation::namesEqual(m.name, names[0]));
+            for (const InterfaceDescription* each : described)
+                for (const MemberDescription& m : each->members)
+                    named = named || (m.dispid == ids[0] && automation::namesEqual(m.name, names[0]));
             if (!named)
                 broken("a DISPID from GetIDsOfNames belongs to a member of that name", ids[0], hr);
         }
@@ -785,6 +848,7 @@ private:
     bool m_closed = false;
     int m_depth = 0;
     int m_budget = 100;
+    int m_added = 0;
 };
 
 HRESULT ReenteringObject::Invoke(DISPID, const automation::Guid&, automation::LCID, std::uint16_t,

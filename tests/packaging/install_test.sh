@@ -46,15 +46,41 @@ env -u VELMORA_REGISTRY XDG_DATA_HOME="$scratch/home" XDG_DATA_DIRS="$scratch/no
 [ ! -e "$scratch/home/velmora" ] || fail "starting velmora wrote into the user's registry"
 
 "$final/bin/velmora-regsvr" --version | grep -qx "velmora-regsvr [0-9.]*" || fail "velmora-regsvr --version"
+"$final/bin/velmora-touchstone" --version | grep -qx "velmora-touchstone [0-9.]*" || fail "velmora-touchstone --version"
+[ -s "$final/share/man/man1/velmora-touchstone.1" ] || fail "no manual page of velmora-touchstone"
 
 # pkg-config and the headers hosts include as <velmora/...>.
 flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs velmora-graphics)
 include=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags-only-I velmora-graphics)
-include=${include#-I}; include=${include%% }; [ "$(realpath -m "$include")" = "$final/include" ] || fail "pkg-config gives the headers in: $include"
+include=${include#-I}; include=${include%% *}; [ "$(realpath -m "$include")" = "$final/include" ] || fail "pkg-config gives the headers in: $include"
 printf '#include <velmora/chart/tarvic_graphics.h>\n#include <velmora/automation/registry.h>\nint main() { return 0; }\n' \
     >"$scratch/host.cpp"
 # shellcheck disable=SC2086
 c++ -std=c++20 "$scratch/host.cpp" -o "$scratch/host" $flags || fail "a host does not build with pkg-config"
+# The Qt host helper's own .pc, which brings the chart's and Qt's flags.
+printf '#include <velmora/qthost/control_widget.h>\nint main() { return 0; }\n' >"$scratch/qt_host.cpp"
+# shellcheck disable=SC2046
+c++ -std=c++20 -fPIC "$scratch/qt_host.cpp" -o "$scratch/qt_host" \
+    $(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs velmora-qt-host) ||
+    fail "a Qt host does not build with pkg-config velmora-qt-host"
+
+# A host with exactly the snippet the documentation gives, and no language
+# standard of its own: the exported targets bring C++20.
+mkdir -p "$scratch/snippet"
+cat >"$scratch/snippet/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(snippet LANGUAGES CXX)
+find_package(Velmora 1 CONFIG REQUIRED)
+add_executable(myhost main.cpp)
+target_link_libraries(myhost PRIVATE Velmora::graphics Velmora::qt_host)
+CMAKE
+printf '#include <velmora/automation/guid.h>\n#include <velmora/chart/tarvic_graphics.h>\n#include <velmora/qthost/control_widget.h>\nint main() { return 0; }\n' \
+    >"$scratch/snippet/main.cpp"
+cmake -S "$scratch/snippet" -B "$scratch/snippet/build" -G Ninja -DCMAKE_PREFIX_PATH="$final" >/dev/null ||
+    fail "the documentation's snippet does not configure"
+cmake --build "$scratch/snippet/build" >"$scratch/snippet.log" 2>&1 ||
+    fail "the documentation's snippet does not build: $(head -20 "$scratch/snippet.log")"
+
 for header in $(cd "$final/include" && find velmora -name '*.h' ! -path '*/qthost/*'); do
     grep -q '#include "' "$final/include/$header" && fail "$header includes a header by a source-tree path"
 done

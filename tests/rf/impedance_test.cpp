@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
+#include "runtime/error.h"
+
 namespace {
 
 TEST(Impedance, ReflectionAndImpedanceAreInverse) {
@@ -20,6 +25,31 @@ TEST(Impedance, ReflectionAndImpedanceAreInverse) {
         EXPECT_NEAR(back.real(), c.z.real(), 1e-12) << c.z;
         EXPECT_NEAR(back.imag(), c.z.imag(), 1e-12) << c.z;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Impedance, PolarFormAgreesWithTheComplexOneAndKeepsTheRimExact) {
+    const struct { double magnitude, phase; } cases[] = {
+        {0, 0}, {0.5, 0}, {0.5, 2}, {0.9, -1.2}, {1, 1}, {1, -3}, {1, 3.14159}};
+    for (const auto& c : cases) {
+        const std::optional<rf::Complex> z = rf::impedanceOf(50, rf::PolarReflection{c.magnitude, c.phase});
+        ASSERT_TRUE(z) << c.magnitude << " " << c.phase;
+        const rf::Complex expected = rf::impedanceOf(50, std::polar(c.magnitude, c.phase));
+        EXPECT_NEAR(z->real(), expected.real(), 1e-9 * std::abs(expected)) << c.magnitude << " " << c.phase;
+        EXPECT_NEAR(z->imag(), expected.imag(), 1e-9 * std::abs(expected)) << c.magnitude << " " << c.phase;
+        if (c.magnitude == 1) {
+            EXPECT_EQ(z->real(), 0) << "a lossless reactance has no resistance at " << c.phase;
+        }
+    }
+}
+
+TEST(Impedance, PolarOpenCircuitHasNoImpedanceAndABadPhaseIsAnError) {
+    EXPECT_FALSE(rf::impedanceOf(50, rf::PolarReflection{1, 0}));
+    EXPECT_FALSE(rf::impedanceOf(50, rf::PolarReflection{1, 2 * 3.141592653589793}));
+    EXPECT_THROW(rf::impedanceOf(50, rf::PolarReflection{0.5, std::nan("")}), runtime::RuntimeError);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ const KindCase kindCases[] = {
     {ErrorKind::DuplicateKey, 457, "This key is already associated with an element of this collection"},
     {ErrorKind::PositionOutOfRange, 35600, "Index out of bounds"},
     {ErrorKind::NoSuchElement, 35601, "Element not found"},
+    {ErrorKind::FileFormat, 321, "Invalid file format"},
 };
 
 TEST(ErrorKinds, CodesMessagesAndTheWayBack)
@@ -61,6 +62,17 @@ TEST(RuntimeError, WhatIsTheMessageWithTheDetailAfterIt)
     EXPECT_EQ(detailed.kind(), ErrorKind::DuplicateKey);
     EXPECT_EQ(detailed.code(), 457);
     EXPECT_EQ(detailed.detail(), "G1");
+}
+
+TEST(RuntimeError, ARussianDetailIsWhatTheProgramShows)
+{
+    const RuntimeError error(ErrorKind::FileFormat, "a.s2p, line 3: expected a number",
+                             "a.s2p, строка 3: ожидалось число");
+    EXPECT_STREQ(error.what(), "Invalid file format: a.s2p, line 3: expected a number");
+    EXPECT_EQ(error.detail(), "a.s2p, line 3: expected a number");
+    EXPECT_EQ(errorText(error.kind(), error.detail(MessageLanguage::Russian), MessageLanguage::Russian),
+              "Недопустимый формат файла: a.s2p, строка 3: ожидалось число");
+    EXPECT_EQ(RuntimeError(ErrorKind::Overflow, "x").detail(MessageLanguage::Russian), "x");
 }
 
 TEST(RuntimeError, RaiseThrowsTheKind)

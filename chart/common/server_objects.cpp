@@ -1,4 +1,4 @@
-#include "chart/server_objects.h"
+#include "chart/common/server_objects.h"
 
 namespace chart {
 
