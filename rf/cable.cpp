@@ -130,10 +130,13 @@ void take(PendingEntry& entry, std::string_view key, std::string_view value, std
             return entry.fail(line, std::string(what) + ": нужно положительное число с точкой");
         target = *v;
     };
-    const auto nonNegative = [&](double& target) {
+    // No cable comes near this; it keeps the loss finite over every
+    // frequency and length the line window takes.
+    constexpr double kLargestCoefficient = 1e4;
+    const auto coefficient = [&](double& target) {
         const auto v = numberOf(value);
-        if (!v || *v < 0)
-            return entry.fail(line, std::string(key) + ": нужно неотрицательное число с точкой");
+        if (!v || *v < 0 || *v > kLargestCoefficient)
+            return entry.fail(line, std::string(key) + ": нужно число с точкой от 0 до 10000");
         target = *v;
     };
     if (key == "group") {
@@ -150,9 +153,9 @@ void take(PendingEntry& entry, std::string_view key, std::string_view value, std
         if (c.velocityFactor > 1)
             entry.fail(line, "velocity: коэффициент укорочения не больше 1");
     } else if (key == "k1") {
-        nonNegative(c.k1);
+        coefficient(c.k1);
     } else if (key == "k2") {
-        nonNegative(c.k2);
+        coefficient(c.k2);
     } else if (key == "band") {
         const auto v = numbersOf(value);
         if (!v || v->size() != 2 || !((*v)[0] > 0) || !((*v)[1] > (*v)[0]))

@@ -137,11 +137,14 @@ Complex fromPolarDegrees(double magnitude, double degrees)
 {
     // Reduced to (−180°, 180°] first, so that the quarter turns an
     // analyser writes (0, ±90, 180) give exact zeros rather than 1e-16.
-    double angle = std::fmod(degrees, 360.0);
-    if (angle > 180.0)
-        angle -= 360.0;
-    else if (angle <= -180.0)
-        angle += 360.0;
+    double angle = degrees;
+    if (angle > 180.0 || angle <= -180.0) {  // rare: files write (−180°, 180°]
+        angle = std::fmod(angle, 360.0);
+        if (angle > 180.0)
+            angle -= 360.0;
+        else if (angle <= -180.0)
+            angle += 360.0;
+    }
     if (angle == 0.0)
         return {magnitude, 0.0};
     if (angle == 90.0)

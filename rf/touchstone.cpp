@@ -48,6 +48,8 @@ TouchstoneError::TouchstoneError(TouchstoneFault fault, std::string file, int li
     , m_fault(fault)
     , m_file(std::move(file))
     , m_line(line)
+    , m_english(std::move(english))
+    , m_russian(std::move(russian))
 {
 }
 

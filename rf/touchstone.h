@@ -57,6 +57,8 @@ struct NoiseRow {
 };
 
 struct Touchstone {
+    // 2.0 or 2.1 as [Version] says; 1.1 for every version 1 file (which
+    // cannot tell 1.0 from 1.1, and whose format document is 1.1's).
     TouchstoneVersion version = TouchstoneVersion::V1_0;
     int ports = 0;
     // What the file held and how it wrote it; the values below are already
@@ -87,7 +89,7 @@ struct Touchstone {
     // At frequency k, the impedance (ohms) seen into port i with every other
     // port ended in its reference: impedances[k·n + i]. For a 1-port, the
     // load at every frequency. Not finite where the port reflects fully
-    // (an open).
+    // (an open). On a complex reference zr, power waves: (zr* + zr S) / (1 - S).
     std::vector<Complex> impedances;
 
     std::vector<NoiseRow> noise;
@@ -99,14 +101,16 @@ struct Touchstone {
     // (frequency by frequency, port by port) when every frequency has one,
     // but not applied: the data stay referred to the file's references.
     std::vector<Complex> commentPortImpedances;
-    // Comment lines, without the '!', in the file's order (bytes as written:
-    // not necessarily UTF-8).
+    // The comments before the data, without the '!', in the file's order
+    // (bytes as written: not necessarily UTF-8). Those among the data are
+    // not kept (a file may hold one on every line).
     std::vector<std::string> comments;
     // "!< name = value" lines of the file's header.
     std::map<std::string, std::string> commentVariables;
     // What the reader did that a careful user wants to know: a second
-    // option line ignored, per-port references, version 1 noise detected,
-    // a 2-port data order, a complex reference. English and Russian.
+    // option line ignored, references per port, mixed-mode data, version 1
+    // noise found, a complex reference, port impedances in comments, a
+    // noise count without noise data. English and Russian.
     struct Warning {
         int line = 0;  // 0: the whole file
         std::string english;
@@ -152,11 +156,19 @@ public:
     TouchstoneFault fault() const noexcept { return m_fault; }
     const std::string& file() const noexcept { return m_file; }
     int line() const noexcept { return m_line; }  // 0 where the fault is the whole file's
+    // What was expected there ("expected a number, found 'x'"), without the
+    // file and line.
+    const std::string& expected(runtime::MessageLanguage language) const noexcept
+    {
+        return language == runtime::MessageLanguage::Russian ? m_russian : m_english;
+    }
 
 private:
     TouchstoneFault m_fault;
     std::string m_file;
     int m_line;
+    std::string m_english;
+    std::string m_russian;
 };
 
 // The caller's progress callback answered false: the read stopped, nothing
@@ -173,8 +185,9 @@ struct TouchstoneReadOptions {
     // The port count of a version 1 file whose name does not tell it
     // (".sNp"); 0: the name must tell it.
     int ports = 0;
-    // The most bytes the values may take; a file needing more is refused
-    // with ErrorKind::OutOfMemory before anything is kept.
+    // The most bytes the values may take (never more than three quarters
+    // of the machine's memory); a file needing more is refused with
+    // ErrorKind::OutOfMemory before anything is kept.
     std::size_t memoryLimit = static_cast<std::size_t>(-1);
 };
 

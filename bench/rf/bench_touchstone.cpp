@@ -109,24 +109,25 @@ struct BenchFile {
     std::size_t numbers = 0;
 };
 
-// A version 1 file of the given ports, real and imaginary parts; a larger
-// matrix row by row, each row on its own line.
-BenchFile makeFile(int ports, std::size_t frequencies)
+// A version 1 file of the given ports; a larger matrix row by row, each
+// row on its own line. In DB the first value of a pair is a level in
+// decibels and the second an angle in degrees, as analysers write them.
+BenchFile makeFile(int ports, std::size_t frequencies, bool decibels)
 {
     BenchFile file;
     file.name = "bench.s" + std::to_string(ports) + "p";
-    file.text = "! written for the benchmark\n# Hz S RI R 50\n";
+    file.text = decibels ? "! written for the benchmark\n# Hz S DB R 50\n" : "! written for the benchmark\n# Hz S RI R 50\n";
     Values values;
     const auto n = static_cast<std::size_t>(ports);
-    file.text.reserve(frequencies * (11 + n * n * 26 + n) + 64);
+    file.text.reserve(frequencies * (11 + n * n * 28 + n) + 64);
     for (std::size_t k = 0; k < frequencies; ++k) {
         file.text += std::to_string(1000000 + k * 6000);
         for (std::size_t i = 0; i < n; ++i) {
             if (i > 0)
                 file.text += "\n";
             for (std::size_t j = 0; j < n; ++j) {
-                appendValue(file.text, values.next());
-                appendValue(file.text, values.next());
+                appendValue(file.text, decibels ? 30 * values.next() - 30 : values.next());
+                appendValue(file.text, decibels ? 180 * values.next() : values.next());
             }
         }
         file.text += '\n';
@@ -135,19 +136,15 @@ BenchFile makeFile(int ports, std::size_t frequencies)
     return file;
 }
 
-const BenchFile& onePort()
-{
-    static const BenchFile file = makeFile(1, 1000000);
-    return file;
-}
+enum Format { RI = 0, DB = 1 };
 
-const BenchFile& fourPort()
+// The files by ports and format, made once.
+const BenchFile& fileFor(const benchmark::State& state)
 {
-    static const BenchFile file = makeFile(4, 100000);
-    return file;
+    static const BenchFile files[2][2] = {{makeFile(1, 1000000, false), makeFile(1, 1000000, true)},
+                                          {makeFile(4, 100000, false), makeFile(4, 100000, true)}};
+    return files[state.range(0) == 1 ? 0 : 1][state.range(1) == DB ? 1 : 0];
 }
-
-const BenchFile& fileFor(const benchmark::State& state) { return state.range(0) == 1 ? onePort() : fourPort(); }
 
 // The resident memory's peak, reset: what the pages touched since weigh,
 // where capacity reserved but never written does not count.
@@ -235,8 +232,12 @@ void BM_FromCharsLoop(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.text.size()));
 }
 
-BENCHMARK(BM_ReadTouchstone)->ArgName("ports")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FromCharsLoop)->ArgName("ports")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+// RI files, the goal's case, and DB files, where each pair is also turned
+// from a level and an angle into a complex value.
+BENCHMARK(BM_ReadTouchstone)->ArgNames({"ports", "db"})->Args({1, RI})->Args({4, RI})->Args({1, DB})->Args({4, DB})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromCharsLoop)->ArgNames({"ports", "db"})->Args({1, RI})->Args({4, RI})->Args({1, DB})->Args({4, DB})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -137,6 +137,7 @@ void Form3::placeCableList()
     caption.setBackColor(kBackColour);
     m_cableList = &addComboBox("Combo1", kCableListLeft, kCableTop, kCableListWidth, kCableHeight);
     m_cableList->AddItem(kOwnLineEntry, -1);
+    m_cableList->setToolTipText(kLineModelNote);
     // After every field in the Tab order: the fields keep their places, and
     // going round the window the list stands between the last result and
     // the first input, as it stands on the screen.
@@ -285,7 +286,7 @@ void Form3::showCable(const LineState& line)
             loss.setLocked(false);
             velocity.setToolTipText({});
             loss.setToolTipText({});
-            m_cableList->setToolTipText({});
+            m_cableList->setToolTipText(kLineModelNote);
             m_cableList->setListIndex(0);
             m_cableShown = false;
         }
@@ -298,7 +299,7 @@ void Form3::showCable(const LineState& line)
         for (int i = 1; i < m_cableList->ListCount(); ++i)
             if (m_cableList->List(i) == cable.name)
                 m_cableList->setListIndex(i);
-    m_cableList->setToolTipText(cableNote(cable));
+    m_cableList->setToolTipText(cableNote(cable) + "\n\n" + kLineModelNote);
     velocity.setText(lineInputText(line.inputs, LineField::Text3));
     velocity.setLocked(true);
     velocity.setToolTipText("коэффициент укорочения кабеля " + cable.name);

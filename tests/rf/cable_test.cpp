@@ -159,6 +159,7 @@ TEST(CableReader, LeavesOutAMalformedEntryWithOneWarningNamingItsLine) {
         {"[Bad]\nimpedance = -50\n", 2, "impedance"},
         {"[Bad]\nvelocity = 1.2\n", 2, "velocity"},
         {"[Bad]\nk1 = -1\nk2 = x\n", 2, "k1"},
+        {"[Bad]\nk2 = 1e300\n", 2, "k2"},
         {"[Bad]\nband = 100 10\n", 2, "band"},
         {"[Bad]\nband = 10\n", 2, "band"},
         {"[Bad]\ntable = 10 1, 100\n", 2, "table"},

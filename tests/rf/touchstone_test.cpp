@@ -541,6 +541,9 @@ TEST(TouchstoneFaults, TheMessageTheProgramShowsIsRussian)
         EXPECT_EQ(runtime::errorText(e.kind(), e.detail(runtime::MessageLanguage::Russian), runtime::MessageLanguage::Russian),
                   "Недопустимый формат файла: нагрузка.s1p, строка 2: ожидалось: число, а не «x»");
         EXPECT_STREQ(e.what(), "Invalid file format: нагрузка.s1p, line 2: expected a number, found 'x'");
+        const auto& touchstone = dynamic_cast<const rf::TouchstoneError&>(e);
+        EXPECT_EQ(touchstone.expected(runtime::MessageLanguage::Russian), "ожидалось: число, а не «x»");
+        EXPECT_EQ(touchstone.expected(runtime::MessageLanguage::English), "expected a number, found 'x'");
     }
 }
 
@@ -663,6 +666,51 @@ TEST(NetworkParameters, ImpedanceAndAdmittanceOfOneNetworkGiveOneScatteringMatri
     // A matched, lossless network of a single port is no network: Z = −R.
     const Complex minusR = -50;
     EXPECT_FALSE(rf::scatteringFrom(rf::NetworkMatrix::Impedance, &minusR, 1, references, fromZ, scratch));
+}
+
+TEST(NetworkParameters, AThreePortStarSeenFromEachPort)
+{
+    // Arms of 10, 20 and 30 ohms from each port to a centre grounded
+    // through 40 ohms, on references of 50, 75 and 100 ohms: each port
+    // sees its arm, then the centre's 40 ohms beside the other two arms
+    // ended in their references.
+    const double arm[3] = {10, 20, 30}, centre = 40, references[3] = {50, 75, 100};
+    Complex z[9], s[9], scratch[18];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            z[i * 3 + j] = centre + (i == j ? arm[i] : 0.0);
+    ASSERT_TRUE(rf::scatteringFrom(rf::NetworkMatrix::Impedance, z, 3, references, s, scratch));
+    for (int i = 0; i < 3; ++i) {
+        double conductance = 1 / centre;
+        for (int j = 0; j < 3; ++j)
+            if (j != i)
+                conductance += 1 / (arm[j] + references[j]);
+        expectNear(s[i * 3 + i], rf::reflectionOf(references[i], arm[i] + 1 / conductance), 1e-15, "S" + std::to_string(i + 1));
+    }
+    // Reciprocal: S21 = S12 on these real references.
+    expectNear(s[1], s[3], 1e-15, "S12 = S21");
+}
+
+TEST(NetworkParameters, HybridAndInverseHybridOfAThroughLine)
+{
+    // A through line: v1 = v2, i1 = −i2, so h = [[0, 1], [−1, 0]] and g = h⁻¹ = [[0, −1], [1, 0]];
+    // on equal references it passes everything: S = [[0, 1], [1, 0]].
+    const Complex h[4] = {0, 1, -1, 0};
+    const Complex g[4] = {0, -1, 1, 0};
+    const double references[2] = {50, 50};
+    Complex s[4], scratch[8];
+    for (const auto& [kind, m] : {std::pair{rf::NetworkMatrix::Hybrid, h}, std::pair{rf::NetworkMatrix::InverseHybrid, g}}) {
+        ASSERT_TRUE(rf::scatteringFrom(kind, m, 2, references, s, scratch));
+        expectNear(s[0], 0, 1e-15, "S11");
+        expectNear(s[1], 1, 1e-15, "S12");
+        expectNear(s[2], 1, 1e-15, "S21");
+        expectNear(s[3], 0, 1e-15, "S22");
+    }
+    // A series resistor of 50 ohms: h11 = 50, h12 = 1, h21 = −1, h22 = 0 gives S11 = 1/3, S21 = 2/3.
+    const Complex series[4] = {50, 1, -1, 0};
+    ASSERT_TRUE(rf::scatteringFrom(rf::NetworkMatrix::Hybrid, series, 2, references, s, scratch));
+    expectNear(s[0], 1.0 / 3.0, 1e-15, "S11");
+    expectNear(s[2], 2.0 / 3.0, 1e-15, "S21");
 }
 
 TEST(NetworkParameters, QuarterTurnsAreExact)
