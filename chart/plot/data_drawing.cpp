@@ -557,13 +557,20 @@ Extremes ScanFew(const double* y, std::size_t first, std::size_t end)
 {
     std::size_t lowest = first;
     std::size_t highest = first;
-    bool finite = true;
+    double low = y[first];
+    double high = low;
+    double check = 0;  // stays 0 unless an infinity or a NaN passes
     for (std::size_t i = first; i < end; ++i) {
-        finite = finite && y[i] - y[i] == 0;
-        lowest = y[i] < y[lowest] ? i : lowest;
-        highest = y[i] > y[highest] ? i : highest;
+        const double v = y[i];
+        check += v - v;
+        const bool below = v < low;
+        const bool above = v > high;
+        lowest = below ? i : lowest;
+        low = below ? v : low;
+        highest = above ? i : highest;
+        high = above ? v : high;
     }
-    return {lowest, highest, finite};
+    return {lowest, highest, check == 0};
 }
 
 // The lanes pay off from a few dozen values on.
