@@ -72,8 +72,8 @@ void scatteringFromNormalisedHybrid(const Complex h[4], Complex s[4])
 
 }  // namespace
 
-bool scatteringFrom(NetworkMatrix kind, const Complex* m, std::size_t n, const double* references, Complex* s,
-                    Complex* scratch)
+bool scatteringFrom(
+    NetworkMatrix kind, const Complex* m, std::size_t n, const double* references, Complex* s, Complex* scratch)
 {
     if (kind == NetworkMatrix::Hybrid || kind == NetworkMatrix::InverseHybrid) {
         if (n != 2)
@@ -169,7 +169,7 @@ Complex portImpedance(Complex z0, Complex s11)
     if (denominator == 0.0)
         return {std::numeric_limits<double>::infinity(), 0.0};
     return {(numerator.real() * re + numerator.imag() * im) / denominator,
-            (numerator.imag() * re - numerator.real() * im) / denominator};
+        (numerator.imag() * re - numerator.real() * im) / denominator};
 }
 
 }  // namespace rf

@@ -17,8 +17,8 @@ enum class NetworkMatrix { Impedance, Admittance, Hybrid, InverseHybrid };
 // alias m), referred to references[0..n) (ohms, > 0). scratch holds 2 n²
 // values. False where the scattering matrix does not exist (the network
 // is not defined on these references, e.g. Z = −R).
-bool scatteringFrom(NetworkMatrix kind, const Complex* m, std::size_t n, const double* references, Complex* s,
-                    Complex* scratch);
+bool scatteringFrom(
+    NetworkMatrix kind, const Complex* m, std::size_t n, const double* references, Complex* s, Complex* scratch);
 
 // magnitude ∠ degrees, exact where the angle is a multiple of 90°.
 Complex fromPolarDegrees(double magnitude, double degrees);

@@ -41,10 +41,10 @@ std::string located(const std::string& file, int line, const char* lineWord, con
 
 }  // namespace
 
-TouchstoneError::TouchstoneError(TouchstoneFault fault, std::string file, int line, std::string english,
-                                 std::string russian)
-    : runtime::RuntimeError(runtime::ErrorKind::FileFormat, located(file, line, "line", english),
-                            located(file, line, "строка", russian))
+TouchstoneError::TouchstoneError(
+    TouchstoneFault fault, std::string file, int line, std::string english, std::string russian)
+    : runtime::RuntimeError(
+        runtime::ErrorKind::FileFormat, located(file, line, "line", english), located(file, line, "строка", russian))
     , m_fault(fault)
     , m_file(std::move(file))
     , m_line(line)
@@ -53,9 +53,6 @@ TouchstoneError::TouchstoneError(TouchstoneFault fault, std::string file, int li
 {
 }
 
-Complex NoiseRow::optimumReflection() const
-{
-    return fromPolarDegrees(optimumMagnitude, optimumAngleDegrees);
-}
+Complex NoiseRow::optimumReflection() const { return fromPolarDegrees(optimumMagnitude, optimumAngleDegrees); }
 
 }  // namespace rf

@@ -133,26 +133,25 @@ struct Touchstone {
 // What went wrong, by kind; each has an English and a Russian text naming
 // what was expected.
 enum class TouchstoneFault {
-    NotTouchstone,         // neither an option line, a keyword nor data where a file begins
-    BadOptionLine,         // an option the line does not know, or R without a value
-    NotANumber,            // a value that is not a (finite) number
-    MissingValues,         // the file ends inside a frequency's values
+    NotTouchstone,  // neither an option line, a keyword nor data where a file begins
+    BadOptionLine,  // an option the line does not know, or R without a value
+    NotANumber,     // a value that is not a (finite) number
+    MissingValues,  // the file ends inside a frequency's values
     FrequencyNotIncreasing,
     FrequencyCountMismatch,  // [Number of Frequencies] or [Number of Noise Frequencies]
     UnknownKeyword,
-    BadKeywordValue,       // a keyword's argument that is not what it takes
-    MissingKeyword,        // version 2 without [Number of Ports], data before the option line
-    PortCountMismatch,     // the data, the name or the keywords disagree about the ports
-    UnsupportedData,       // sound in the file, but not convertible (e.g. Z data on a complex reference)
-    MisplacedKeyword,      // a known keyword where the file's order does not allow it
+    BadKeywordValue,    // a keyword's argument that is not what it takes
+    MissingKeyword,     // version 2 without [Number of Ports], data before the option line
+    PortCountMismatch,  // the data, the name or the keywords disagree about the ports
+    UnsupportedData,    // sound in the file, but not convertible (e.g. Z data on a complex reference)
+    MisplacedKeyword,   // a known keyword where the file's order does not allow it
 };
 
 // ErrorKind::FileFormat; what() and detail(English) read
 // "<file>, line <n>: expected <what>", detail(Russian) the same in Russian.
 class TouchstoneError : public runtime::RuntimeError {
 public:
-    TouchstoneError(TouchstoneFault fault, std::string file, int line, std::string english,
-                    std::string russian);
+    TouchstoneError(TouchstoneFault fault, std::string file, int line, std::string english, std::string russian);
     TouchstoneFault fault() const noexcept { return m_fault; }
     const std::string& file() const noexcept { return m_file; }
     int line() const noexcept { return m_line; }  // 0 where the fault is the whole file's
@@ -193,8 +192,7 @@ struct TouchstoneReadOptions {
 
 // Reads the bytes of a Touchstone file. fileName names it in messages and,
 // for version 1, tells the port count by its extension (.s2p, .S4P).
-Touchstone readTouchstone(std::string_view bytes, std::string_view fileName,
-                          const TouchstoneReadOptions& options = {});
+Touchstone readTouchstone(std::string_view bytes, std::string_view fileName, const TouchstoneReadOptions& options = {});
 // Reads a file from disc (ErrorKind::FileNotFound when it cannot be opened).
 Touchstone readTouchstoneFile(const std::filesystem::path& path, const TouchstoneReadOptions& options = {});
 

@@ -97,8 +97,8 @@ private:
         if (m_pos >= m_nextReport)
             reportProgress(m_pos);
         const void* found = std::memchr(m_bytes.data() + m_pos, '\n', m_bytes.size() - m_pos);
-        const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - m_bytes.data())
-                                      : m_bytes.size();
+        const std::size_t end
+            = found ? static_cast<std::size_t>(static_cast<const char*>(found) - m_bytes.data()) : m_bytes.size();
         std::string_view line = m_bytes.substr(m_pos, end - m_pos);
         m_pos = end + 1;
         ++m_line;
@@ -139,13 +139,13 @@ private:
         switch (problem) {
         case NumberProblem::NotFinite:
             fail(TouchstoneFault::NotANumber, "a finite number, found '" + shown(token) + "'",
-                 "конечное число, а не «" + shown(token) + "»");
+                "конечное число, а не «" + shown(token) + "»");
         case NumberProblem::OutOfRange:
             fail(TouchstoneFault::NotANumber, "a number within the range of double, found '" + shown(token) + "'",
-                 "число в пределах двойной точности, а не «" + shown(token) + "»");
+                "число в пределах двойной точности, а не «" + shown(token) + "»");
         default:
             fail(TouchstoneFault::NotANumber, "a number, found '" + shown(token) + "'",
-                 "число, а не «" + shown(token) + "»");
+                "число, а не «" + shown(token) + "»");
         }
     }
 
@@ -173,8 +173,8 @@ private:
             return;
         // Data lines, the most, cut their comment themselves as the values end.
         const char first = code.front();
-        if (first != '!' && first != '#' && first != '[' && m_section != Section::Information && m_pendingReferences == 0
-            && m_pendingModes == 0) {
+        if (first != '!' && first != '#' && first != '[' && m_section != Section::Information
+            && m_pendingReferences == 0 && m_pendingModes == 0) {
             dataLine(code);
             return;
         }
@@ -217,8 +217,8 @@ private:
             const std::string_view variable = trimmed(inner.substr(1));
             const std::size_t equals = variable.find('=');
             if (equals != std::string_view::npos && equals > 0)
-                m_model.commentVariables[std::string(trimmed(variable.substr(0, equals)))] =
-                    std::string(trimmed(variable.substr(equals + 1)));
+                m_model.commentVariables[std::string(trimmed(variable.substr(0, equals)))]
+                    = std::string(trimmed(variable.substr(equals + 1)));
             return;
         }
         if (startsWithNoCase(inner, "port[")) {
@@ -274,7 +274,7 @@ private:
             // Once: a file of many option lines gets one warning, not many.
             if (!m_warnedOptionLine)
                 warn(m_line, "a second option line is ignored; the first one holds",
-                     "вторая строка параметров пропущена, действует первая");
+                    "вторая строка параметров пропущена, действует первая");
             m_warnedOptionLine = true;
             return;
         }
@@ -288,47 +288,54 @@ private:
         Tokens tokens(code.substr(1));
         auto once = [&](bool& seen, std::string_view token, const char* english, const char* russian) {
             if (seen)
-                fail(TouchstoneFault::BadOptionLine, std::string("one ") + english + ", found a second: '" + shown(token) + "'",
-                     std::string("один ") + russian + ", а найден второй: «" + shown(token) + "»");
+                fail(TouchstoneFault::BadOptionLine,
+                    std::string("one ") + english + ", found a second: '" + shown(token) + "'",
+                    std::string("один ") + russian + ", а найден второй: «" + shown(token) + "»");
             seen = true;
         };
         while (const auto token = tokens.next()) {
             const std::string_view t = *token;
             if (equalsNoCase(t, "hz") || equalsNoCase(t, "khz") || equalsNoCase(t, "mhz") || equalsNoCase(t, "ghz")) {
                 once(unit, t, "frequency unit", "единица частоты");
-                m_unitExponent = equalsNoCase(t, "hz") ? 0 : equalsNoCase(t, "khz") ? 3 : equalsNoCase(t, "mhz") ? 6 : 9;
+                m_unitExponent = equalsNoCase(t, "hz") ? 0
+                    : equalsNoCase(t, "khz")           ? 3
+                    : equalsNoCase(t, "mhz")           ? 6
+                                                       : 9;
             } else if (t.size() == 1 && std::string_view("sSyYzZhHgG").find(t.front()) != std::string_view::npos) {
                 once(parameter, t, "parameter", "параметр");
                 const char c = lowered(t.front());
                 m_model.parameter = c == 's' ? NetworkParameter::S
-                                    : c == 'y' ? NetworkParameter::Y
-                                    : c == 'z' ? NetworkParameter::Z
-                                    : c == 'h' ? NetworkParameter::H
-                                               : NetworkParameter::G;
+                    : c == 'y'               ? NetworkParameter::Y
+                    : c == 'z'               ? NetworkParameter::Z
+                    : c == 'h'               ? NetworkParameter::H
+                                             : NetworkParameter::G;
             } else if (equalsNoCase(t, "ri") || equalsNoCase(t, "ma") || equalsNoCase(t, "db")) {
                 once(format, t, "number format", "формат чисел");
                 m_model.format = equalsNoCase(t, "ri") ? NumberFormat::RI
-                                 : equalsNoCase(t, "ma") ? NumberFormat::MA
-                                                         : NumberFormat::DB;
+                    : equalsNoCase(t, "ma")            ? NumberFormat::MA
+                                                       : NumberFormat::DB;
             } else if (equalsNoCase(t, "r")) {
                 once(reference, t, "reference", "опорное сопротивление");
                 m_model.reference = optionReference(tokens);
             } else {
                 fail(TouchstoneFault::BadOptionLine,
-                     "Hz, kHz, MHz, GHz, S, Y, Z, H, G, RI, MA, DB or R <ohms> on the option line, found '" + shown(t) + "'",
-                     "Hz, kHz, MHz, GHz, S, Y, Z, H, G, RI, MA, DB или R <Ом> в строке параметров, а не «" + shown(t) + "»");
+                    "Hz, kHz, MHz, GHz, S, Y, Z, H, G, RI, MA, DB or R <ohms> on the option line, found '" + shown(t)
+                        + "'",
+                    "Hz, kHz, MHz, GHz, S, Y, Z, H, G, RI, MA, DB или R <Ом> в строке параметров, а не «" + shown(t)
+                        + "»");
             }
         }
         if (m_model.reference.imag() != 0.0)
             warn(m_line, "a complex reference (an extension of some tools): the S-parameters stay referred to it",
-                 "комплексное опорное сопротивление (расширение некоторых программ): S-параметры отнесены к нему");
+                "комплексное опорное сопротивление (расширение некоторых программ): S-параметры отнесены к нему");
     }
 
     Complex optionReference(Tokens& tokens)
     {
         const auto token = tokens.next();
         if (!token)
-            fail(TouchstoneFault::BadOptionLine, "the reference in ohms after R", "опорное сопротивление в омах после R");
+            fail(TouchstoneFault::BadOptionLine, "the reference in ohms after R",
+                "опорное сопротивление в омах после R");
         Complex value;
         if (token->front() == '(') {
             std::string text(*token);
@@ -340,13 +347,13 @@ private:
             }
             if (!parseComplexReference(text, value))
                 fail(TouchstoneFault::BadOptionLine, "a reference such as 50 or (50+25j), found '" + shown(text) + "'",
-                     "опорное сопротивление вида 50 или (50+25j), а не «" + shown(text) + "»");
+                    "опорное сопротивление вида 50 или (50+25j), а не «" + shown(text) + "»");
         } else {
             value = numberOf(*token);
         }
         if (!(value.real() > 0.0))
             fail(TouchstoneFault::BadOptionLine, "a reference above 0 ohms, found '" + shown(*token) + "'",
-                 "опорное сопротивление больше 0 Ом, а не «" + shown(*token) + "»");
+                "опорное сопротивление больше 0 Ом, а не «" + shown(*token) + "»");
         return value;
     }
 
@@ -379,8 +386,9 @@ private:
         const std::string_view argument = trimmed(code.substr(close + 1));
         if (m_section == Section::Start) {
             if (name != "version")
-                fail(TouchstoneFault::NotTouchstone, "[Version] or an option line '#' where the file begins, found [" + shown(name) + "]",
-                     "[Version] или строка параметров «#» в начале файла, а не [" + shown(name) + "]");
+                fail(TouchstoneFault::NotTouchstone,
+                    "[Version] or an option line '#' where the file begins, found [" + shown(name) + "]",
+                    "[Version] или строка параметров «#» в начале файла, а не [" + shown(name) + "]");
             version(argument);
             return;
         }
@@ -392,8 +400,9 @@ private:
             return;
         }
         if (!m_v2)
-            fail(TouchstoneFault::UnknownKeyword, "data after the option line (a version 1 file has no keywords), found [" + shown(name) + "]",
-                 "данные после строки параметров (в файле версии 1 нет ключевых слов), а не [" + shown(name) + "]");
+            fail(TouchstoneFault::UnknownKeyword,
+                "data after the option line (a version 1 file has no keywords), found [" + shown(name) + "]",
+                "данные после строки параметров (в файле версии 1 нет ключевых слов), а не [" + shown(name) + "]");
         if (name == "end") {
             endOfNetwork();
             endOfNoise();
@@ -418,7 +427,8 @@ private:
         if (name == "version")
             misplaced(name);
         if (!m_sawOptionLine && name != "begin information")
-            fail(TouchstoneFault::MissingKeyword, "the option line '#' after [Version]", "строка параметров «#» после [Version]");
+            fail(TouchstoneFault::MissingKeyword, "the option line '#' after [Version]",
+                "строка параметров «#» после [Version]");
         if (name == "number of ports") {
             if (m_keywordPorts)
                 misplaced(name);
@@ -426,16 +436,18 @@ private:
             m_keywordPorts = true;
             const int named = portsFromName(m_file);
             if (named != 0 && named != ports)
-                warn(m_line, "[Number of Ports] " + number(static_cast<std::size_t>(ports)) + " differs from the file name's " +
-                                 number(static_cast<std::size_t>(named)) + "; the keyword holds",
-                     "[Number of Ports] " + number(static_cast<std::size_t>(ports)) + " не совпадает с числом портов в имени файла (" +
-                         number(static_cast<std::size_t>(named)) + "), действует ключевое слово");
+                warn(m_line,
+                    "[Number of Ports] " + number(static_cast<std::size_t>(ports)) + " differs from the file name's "
+                        + number(static_cast<std::size_t>(named)) + "; the keyword holds",
+                    "[Number of Ports] " + number(static_cast<std::size_t>(ports))
+                        + " не совпадает с числом портов в имени файла (" + number(static_cast<std::size_t>(named))
+                        + "), действует ключевое слово");
             m_model.ports = static_cast<int>(ports);
         } else if (name == "two-port data order") {
             needPorts(name);
             if (m_model.ports != 2)
                 fail(TouchstoneFault::MisplacedKeyword, "[Two-Port Data Order] only in a 2-port file",
-                     "[Two-Port Data Order] только в файле 2-порта");
+                    "[Two-Port Data Order] только в файле 2-порта");
             if (argument == "12_21")
                 m_columnFirst = false;
             else if (argument == "21_12")
@@ -482,7 +494,7 @@ private:
             misplaced(name);
         } else {
             fail(TouchstoneFault::UnknownKeyword, "a keyword of the format, found [" + shown(name) + "]",
-                 "ключевое слово формата, а не [" + shown(name) + "]");
+                "ключевое слово формата, а не [" + shown(name) + "]");
         }
     }
 
@@ -503,19 +515,21 @@ private:
     [[noreturn]] void misplaced(const std::string& name)
     {
         const char* english = m_section == Section::Network || m_section == Section::Noise
-                                  ? "[Noise Data] or [End] after the network data"
-                                  : "each keyword once, in the format's order";
+            ? "[Noise Data] or [End] after the network data"
+            : "each keyword once, in the format's order";
         const char* russian = m_section == Section::Network || m_section == Section::Noise
-                                  ? "[Noise Data] или [End] после данных цепи"
-                                  : "каждое ключевое слово один раз, в порядке формата";
+            ? "[Noise Data] или [End] после данных цепи"
+            : "каждое ключевое слово один раз, в порядке формата";
         fail(TouchstoneFault::MisplacedKeyword, std::string(english) + ", found [" + shown(name) + "]",
-             std::string(russian) + ", а не [" + shown(name) + "]");
+            std::string(russian) + ", а не [" + shown(name) + "]");
     }
 
-    [[noreturn]] void badArgument(std::string_view name, const char* english, const char* russian, std::string_view found)
+    [[noreturn]] void badArgument(
+        std::string_view name, const char* english, const char* russian, std::string_view found)
     {
-        fail(TouchstoneFault::BadKeywordValue, std::string(english) + " after [" + shown(name) + "], found '" + shown(found) + "'",
-             std::string(russian) + " после [" + shown(name) + "], а не «" + shown(found) + "»");
+        fail(TouchstoneFault::BadKeywordValue,
+            std::string(english) + " after [" + shown(name) + "], found '" + shown(found) + "'",
+            std::string(russian) + " после [" + shown(name) + "], а не «" + shown(found) + "»");
     }
 
     long countArgument(std::string_view argument, long least, long most)
@@ -523,10 +537,10 @@ private:
         long value = 0;
         if (!parseCount(argument, value) || value < least || value > most)
             fail(TouchstoneFault::BadKeywordValue,
-                 "a whole number from " + number(static_cast<std::size_t>(least)) + " to " + number(static_cast<std::size_t>(most)) +
-                     ", found '" + shown(argument) + "'",
-                 "целое число от " + number(static_cast<std::size_t>(least)) + " до " + number(static_cast<std::size_t>(most)) +
-                     ", а не «" + shown(argument) + "»");
+                "a whole number from " + number(static_cast<std::size_t>(least)) + " to "
+                    + number(static_cast<std::size_t>(most)) + ", found '" + shown(argument) + "'",
+                "целое число от " + number(static_cast<std::size_t>(least)) + " до "
+                    + number(static_cast<std::size_t>(most)) + ", а не «" + shown(argument) + "»");
         return value;
     }
 
@@ -534,7 +548,7 @@ private:
     {
         if (m_model.ports == 0)
             fail(TouchstoneFault::MissingKeyword, "[Number of Ports] before [" + shown(name) + "]",
-                 "[Number of Ports] перед [" + shown(name) + "]");
+                "[Number of Ports] перед [" + shown(name) + "]");
     }
 
     // [Reference] and [Mixed-Mode Order] may go on over the next lines.
@@ -546,7 +560,7 @@ private:
                 const double value = numberOf(*token);
                 if (!(value > 0.0))
                     fail(TouchstoneFault::BadKeywordValue, "a reference above 0 ohms, found '" + shown(*token) + "'",
-                         "опорное сопротивление больше 0 Ом, а не «" + shown(*token) + "»");
+                        "опорное сопротивление больше 0 Ом, а не «" + shown(*token) + "»");
                 m_portReferences.push_back(value);
                 --m_pendingReferences;
             } else if (m_pendingModes > 0) {
@@ -554,10 +568,10 @@ private:
                 --m_pendingModes;
             } else {
                 fail(TouchstoneFault::BadKeywordValue,
-                     "one value per port (" + number(static_cast<std::size_t>(m_model.ports)) + ") after the keyword, found '" +
-                         shown(*token) + "'",
-                     "одно значение на порт (" + number(static_cast<std::size_t>(m_model.ports)) + ") после ключевого слова, а не «" +
-                         shown(*token) + "»");
+                    "one value per port (" + number(static_cast<std::size_t>(m_model.ports))
+                        + ") after the keyword, found '" + shown(*token) + "'",
+                    "одно значение на порт (" + number(static_cast<std::size_t>(m_model.ports))
+                        + ") после ключевого слова, а не «" + shown(*token) + "»");
             }
         }
     }
@@ -567,10 +581,10 @@ private:
         const bool references = m_pendingReferences > 0;
         const std::size_t missing = references ? m_pendingReferences : m_pendingModes;
         fail(TouchstoneFault::BadKeywordValue,
-             number(missing) + " more " + (references ? "references" : "mixed-mode entries") + " for the " +
-                 number(static_cast<std::size_t>(m_model.ports)) + " ports",
-             "ещё " + number(missing) + (references ? " опорных сопротивлений" : " элементов смешанного режима") + " для " +
-                 number(static_cast<std::size_t>(m_model.ports)) + " портов");
+            number(missing) + " more " + (references ? "references" : "mixed-mode entries") + " for the "
+                + number(static_cast<std::size_t>(m_model.ports)) + " ports",
+            "ещё " + number(missing) + (references ? " опорных сопротивлений" : " элементов смешанного режима")
+                + " для " + number(static_cast<std::size_t>(m_model.ports)) + " портов");
     }
 
     MixedModePort mixedModeEntry(std::string_view token)
@@ -578,8 +592,9 @@ private:
         MixedModePort entry;
         const char kind = lowered(token.front());
         const auto bad = [&] {
-            fail(TouchstoneFault::BadKeywordValue, "a mixed-mode entry such as D1,2, C1,2 or S3, found '" + shown(token) + "'",
-                 "элемент смешанного режима вида D1,2, C1,2 или S3, а не «" + shown(token) + "»");
+            fail(TouchstoneFault::BadKeywordValue,
+                "a mixed-mode entry such as D1,2, C1,2 or S3, found '" + shown(token) + "'",
+                "элемент смешанного режима вида D1,2, C1,2 или S3, а не «" + shown(token) + "»");
         };
         const std::string_view ports = token.substr(1);
         long positive = 0, negative = 0;
@@ -611,13 +626,14 @@ private:
             return;
         if (!m_sawOptionLine)
             fail(TouchstoneFault::NotTouchstone, "an option line '#' or [Version] before the data",
-                 "строка параметров «#» или [Version] перед данными");
+                "строка параметров «#» или [Version] перед данными");
         const bool v2 = m_v2;
         if (v2 && m_model.ports == 0)
-            fail(TouchstoneFault::MissingKeyword, "[Number of Ports] before the data", "[Number of Ports] перед данными");
+            fail(TouchstoneFault::MissingKeyword, "[Number of Ports] before the data",
+                "[Number of Ports] перед данными");
         if (v2 && m_model.ports == 2 && !m_sawDataOrder)
             fail(TouchstoneFault::MissingKeyword, "[Two-Port Data Order] before the data of a 2-port",
-                 "[Two-Port Data Order] перед данными 2-порта");
+                "[Two-Port Data Order] перед данными 2-порта");
         m_section = Section::Network;
         m_dataStart = m_pos;
     }
@@ -638,22 +654,23 @@ private:
                     m_model.ports = count == 3 ? 1 : 2;
                 else
                     fail(TouchstoneFault::PortCountMismatch, "a file name ending in .sNp that gives the port count",
-                         "имя файла на .sNp, задающее число портов");
+                        "имя файла на .sNp, задающее число портов");
             }
         }
         const int n = m_model.ports;
         if ((m_model.parameter == NetworkParameter::H || m_model.parameter == NetworkParameter::G) && n != 2)
-            fail(TouchstoneFault::UnsupportedData, m_optionLine, "H or G parameters of a 2-port only, the file has " +
-                 number(static_cast<std::size_t>(n)) + " ports",
-                 "H- и G-параметры только 2-порта, а в файле портов: " + number(static_cast<std::size_t>(n)));
+            fail(TouchstoneFault::UnsupportedData, m_optionLine,
+                "H or G parameters of a 2-port only, the file has " + number(static_cast<std::size_t>(n)) + " ports",
+                "H- и G-параметры только 2-порта, а в файле портов: " + number(static_cast<std::size_t>(n)));
         if (m_model.reference.imag() != 0.0 && m_model.parameter != NetworkParameter::S && !m_sawReferences)
             fail(TouchstoneFault::UnsupportedData, m_optionLine,
-                 "a real reference for " + std::string(parameterName(m_model.parameter)) +
-                     "-parameters (only S-parameters keep a complex one)",
-                 "вещественное опорное сопротивление для " + std::string(parameterName(m_model.parameter)) +
-                     "-параметров (комплексное допустимо только для S-параметров)");
+                "a real reference for " + std::string(parameterName(m_model.parameter))
+                    + "-parameters (only S-parameters keep a complex one)",
+                "вещественное опорное сопротивление для " + std::string(parameterName(m_model.parameter))
+                    + "-параметров (комплексное допустимо только для S-параметров)");
         const auto un = static_cast<std::size_t>(n);
-        std::vector<double> references = m_sawReferences ? m_portReferences : std::vector<double>(un, m_model.reference.real());
+        std::vector<double> references
+            = m_sawReferences ? m_portReferences : std::vector<double>(un, m_model.reference.real());
         m_model.perPortReferences = m_sawReferences;
         if (m_sawReferences)
             m_model.givenReferences = m_portReferences;
@@ -665,26 +682,55 @@ private:
         if (!m_sawReferences && m_model.mixedModeOrder.empty())
             m_model.references.assign(un, m_model.reference);
         m_references = std::move(references);
-        if (m_sawReferences && std::any_of(m_references.begin(), m_references.end(), [&](double r) { return r != m_references.front(); }))
+        if (m_sawReferences && std::any_of(m_references.begin(), m_references.end(), [&](double r) {
+                return r != m_references.front();
+            }))
             warn(m_referenceLine, "the ports have references of their own; the S-parameters are referred to them",
-                 "у портов свои опорные сопротивления; S-параметры отнесены к ним");
+                "у портов свои опорные сопротивления; S-параметры отнесены к ним");
         m_pairs = m_matrixFormat == MatrixFormat::Full ? un * un : un * (un + 1) / 2;
         m_recordSize = 1 + 2 * m_pairs;
         m_rowValues = 2 * un;
         m_portsSettled = true;
     }
 
+    // A mixed-mode order is sound when every port of the file is either
+    // single-ended once or one of a pair whose differential and common
+    // modes both appear.
+    void checkMixedModeOrder()
+    {
+        const auto n = static_cast<std::size_t>(m_model.ports);
+        std::vector<int> uses(n, 0);
+        std::vector<std::pair<int, int>> differential, common;
+        for (const MixedModePort& entry : m_model.mixedModeOrder) {
+            if (entry.mode == MixedModePort::Mode::SingleEnded) {
+                uses[static_cast<std::size_t>(entry.positive - 1)] += 2;
+                continue;
+            }
+            ++uses[static_cast<std::size_t>(entry.positive - 1)];
+            ++uses[static_cast<std::size_t>(entry.negative - 1)];
+            const auto pair = std::minmax(entry.positive, entry.negative);
+            (entry.mode == MixedModePort::Mode::Differential ? differential : common)
+                .emplace_back(pair.first, pair.second);
+        }
+        std::sort(differential.begin(), differential.end());
+        std::sort(common.begin(), common.end());
+        if (std::any_of(uses.begin(), uses.end(), [](int u) { return u != 2; }) || differential != common)
+            fail(TouchstoneFault::BadKeywordValue, m_modesLine,
+                "each port in [Mixed-Mode Order] once single-ended, or in one pair with both its differential and "
+                "common mode",
+                "каждый порт в [Mixed-Mode Order] один раз несимметричным или в одной паре с дифференциальным и "
+                "синфазным режимом");
+    }
+
     std::vector<double> mixedModeReferences(const std::vector<double>& single)
     {
-        std::vector<bool> used(single.size() * 3, false);
+        checkMixedModeOrder();
+        if (m_model.reference.imag() != 0.0 && !m_sawReferences)
+            fail(TouchstoneFault::UnsupportedData, m_optionLine, "a real reference for mixed-mode data",
+                "вещественное опорное сопротивление для данных смешанного режима");
         std::vector<double> references;
         for (const MixedModePort& entry : m_model.mixedModeOrder) {
             const auto p = static_cast<std::size_t>(entry.positive - 1);
-            const auto slot = p * 3 + static_cast<std::size_t>(entry.mode);
-            if (used[slot])
-                fail(TouchstoneFault::BadKeywordValue, m_modesLine, "each mode of each port once in [Mixed-Mode Order]",
-                     "каждый режим каждого порта один раз в [Mixed-Mode Order]");
-            used[slot] = true;
             if (entry.mode == MixedModePort::Mode::SingleEnded) {
                 references.push_back(single[p]);
                 continue;
@@ -695,12 +741,14 @@ private:
             // have no such pair of references.
             if (a != b)
                 fail(TouchstoneFault::UnsupportedData, m_modesLine,
-                     "equal references of the two ports of a mixed-mode pair (" + number(a) + " and " + number(b) + " ohms)",
-                     "равные опорные сопротивления портов пары смешанного режима (" + number(a) + " и " + number(b) + " Ом)");
+                    "equal references of the two ports of a mixed-mode pair (" + number(a) + " and " + number(b)
+                        + " ohms)",
+                    "равные опорные сопротивления портов пары смешанного режима (" + number(a) + " и " + number(b)
+                        + " Ом)");
             references.push_back(entry.mode == MixedModePort::Mode::Differential ? 2.0 * a : a / 2.0);
         }
         warn(m_modesLine, "mixed-mode data: the matrix follows [Mixed-Mode Order]",
-             "данные смешанного режима: матрица следует [Mixed-Mode Order]");
+            "данные смешанного режима: матрица следует [Mixed-Mode Order]");
         return references;
     }
 
@@ -708,7 +756,7 @@ private:
     {
         if (m_section == Section::Start)
             fail(TouchstoneFault::NotTouchstone, "an option line '#' or [Version] before the data",
-                 "строка параметров «#» или [Version] перед данными");
+                "строка параметров «#» или [Version] перед данными");
         if (m_section == Section::Header)
             startNetworkData();
         if (!m_portsSettled)
@@ -733,10 +781,11 @@ private:
             // Version 1 starts every row of a larger matrix on a new line
             // (a row may wrap); a row going on past its end means fewer ports.
             if (m_rowsOnOwnLines && !first && m_filled > 1 && (m_filled - 1) % m_rowValues == 0)
-                fail(TouchstoneFault::PortCountMismatch, "each row of the matrix of " + number(static_cast<std::size_t>(m_model.ports)) +
-                     " ports to begin on a line of its own (" + number(m_rowValues) + " values a row)",
-                     "каждую строку матрицы " + number(static_cast<std::size_t>(m_model.ports)) + " портов с новой строки (" +
-                         number(m_rowValues) + " значений в строке матрицы)");
+                fail(TouchstoneFault::PortCountMismatch,
+                    "each row of the matrix of " + number(static_cast<std::size_t>(m_model.ports))
+                        + " ports to begin on a line of its own (" + number(m_rowValues) + " values a row)",
+                    "каждую строку матрицы " + number(static_cast<std::size_t>(m_model.ports))
+                        + " портов с новой строки (" + number(m_rowValues) + " значений в строке матрицы)");
             first = false;
             if (m_filled == 0 && m_unitExponent == 0 && *p != '+') {
                 // Hertz: the frequency is the number as written.
@@ -784,26 +833,32 @@ private:
             if (lastLine())
                 missingValues(m_currentSize - m_filled);
             fail(TouchstoneFault::PortCountMismatch,
-                 number(m_currentSize) + " values on the line of each frequency" +
-                     (m_section == Section::Noise ? " of noise data" : " of a " + number(static_cast<std::size_t>(m_model.ports)) + "-port") +
-                     ", found " + number(m_filled),
-                 number(m_currentSize) + " значений в строке каждой частоты" +
-                     (m_section == Section::Noise ? " шумовых данных" : " для " + number(static_cast<std::size_t>(m_model.ports)) + "-порта") +
-                     ", а найдено " + number(m_filled));
+                number(m_currentSize) + " values on the line of each frequency"
+                    + (m_section == Section::Noise
+                            ? " of noise data"
+                            : " of a " + number(static_cast<std::size_t>(m_model.ports)) + "-port")
+                    + ", found " + number(m_filled),
+                number(m_currentSize) + " значений в строке каждой частоты"
+                    + (m_section == Section::Noise
+                            ? " шумовых данных"
+                            : " для " + number(static_cast<std::size_t>(m_model.ports)) + "-порта")
+                    + ", а найдено " + number(m_filled));
         }
     }
 
     std::string moreValuesEnglish() const
     {
-        return number(m_currentSize) + " values for each frequency" +
-               (m_section == Section::Noise ? " of noise data" : " of a " + number(static_cast<std::size_t>(m_model.ports)) + "-port") +
-               ", and the next frequency on a new line; this line holds more";
+        return number(m_currentSize) + " values for each frequency"
+            + (m_section == Section::Noise ? " of noise data"
+                                           : " of a " + number(static_cast<std::size_t>(m_model.ports)) + "-port")
+            + ", and the next frequency on a new line; this line holds more";
     }
     std::string moreValuesRussian() const
     {
-        return number(m_currentSize) + " значений для каждой частоты" +
-               (m_section == Section::Noise ? " шумовых данных" : " " + number(static_cast<std::size_t>(m_model.ports)) + "-порта") +
-               " и следующую частоту с новой строки, а в строке их больше";
+        return number(m_currentSize) + " значений для каждой частоты"
+            + (m_section == Section::Noise ? " шумовых данных"
+                                           : " " + number(static_cast<std::size_t>(m_model.ports)) + "-порта")
+            + " и следующую частоту с новой строки, а в строке их больше";
     }
 
     void frequency(std::string_view token)
@@ -819,31 +874,35 @@ private:
     {
         if (hz < 0)
             fail(TouchstoneFault::NotANumber, "a frequency of 0 or above, found '" + shown(token) + "'",
-                 "частота 0 или выше, а не «" + shown(token) + "»");
+                "частота 0 или выше, а не «" + shown(token) + "»");
         const bool v1 = !m_v2;
         if (m_section == Section::Network && !m_model.frequenciesHz.empty() && hz <= m_model.frequenciesHz.back()) {
             if (v1 && m_model.ports == 2) {
                 warn(m_line, "noise data from here on, where the frequency stops increasing",
-                     "с этой строки шумовые данные: частота перестала возрастать");
+                    "с этой строки шумовые данные: частота перестала возрастать");
                 endOfNetwork();
                 m_section = Section::Noise;
             } else {
-                fail(TouchstoneFault::FrequencyNotIncreasing, "a frequency above the previous one (" + number(m_model.frequenciesHz.back()) +
-                     " Hz), found " + number(hz) + " Hz",
-                     "частота выше предыдущей (" + number(m_model.frequenciesHz.back()) + " Гц), а не " + number(hz) + " Гц");
+                fail(TouchstoneFault::FrequencyNotIncreasing,
+                    "a frequency above the previous one (" + number(m_model.frequenciesHz.back()) + " Hz), found "
+                        + number(hz) + " Hz",
+                    "частота выше предыдущей (" + number(m_model.frequenciesHz.back()) + " Гц), а не " + number(hz)
+                        + " Гц");
             }
         }
         if (m_section == Section::Noise && !m_model.noise.empty() && hz <= m_model.noise.back().frequencyHz)
-            fail(TouchstoneFault::FrequencyNotIncreasing, "a noise frequency above the previous one (" + number(m_model.noise.back().frequencyHz) +
-                 " Hz), found " + number(hz) + " Hz",
-                 "частота шумовых данных выше предыдущей (" + number(m_model.noise.back().frequencyHz) + " Гц), а не " + number(hz) + " Гц");
+            fail(TouchstoneFault::FrequencyNotIncreasing,
+                "a noise frequency above the previous one (" + number(m_model.noise.back().frequencyHz) + " Hz), found "
+                    + number(hz) + " Hz",
+                "частота шумовых данных выше предыдущей (" + number(m_model.noise.back().frequencyHz) + " Гц), а не "
+                    + number(hz) + " Гц");
         if (m_section == Section::Network) {
             if (m_declaredFrequencies && m_model.frequenciesHz.size() == *m_declaredFrequencies)
                 fail(TouchstoneFault::FrequencyCountMismatch,
-                     number(*m_declaredFrequencies) + " frequencies as [Number of Frequencies] says (line " +
-                         number(static_cast<std::size_t>(m_declaredFrequenciesLine)) + "), found more",
-                     number(*m_declaredFrequencies) + " частот, как указано в [Number of Frequencies] (строка " +
-                         number(static_cast<std::size_t>(m_declaredFrequenciesLine)) + "), а их больше");
+                    number(*m_declaredFrequencies) + " frequencies as [Number of Frequencies] says (line "
+                        + number(static_cast<std::size_t>(m_declaredFrequenciesLine)) + "), found more",
+                    number(*m_declaredFrequencies) + " частот, как указано в [Number of Frequencies] (строка "
+                        + number(static_cast<std::size_t>(m_declaredFrequenciesLine)) + "), а их больше");
             m_currentSize = m_recordSize;
             m_wholeRecordOnLine = v1 && m_model.ports <= 2;
             m_rowsOnOwnLines = v1 && m_model.ports >= 3;
@@ -888,10 +947,10 @@ private:
         if (m_pos < m_bytes.size() && m_bytes.back() != '\n')
             ++line;
         fail(TouchstoneFault::MissingValues, line,
-             number(missing) + " more values for the frequency " + number(m_record.empty() ? 0.0 : m_record[0]) +
-                 " Hz, found the end of the file",
-             "ещё " + number(missing) + " значений для частоты " + number(m_record.empty() ? 0.0 : m_record[0]) +
-                 " Гц, а файл кончился");
+            number(missing) + " more values for the frequency " + number(m_record.empty() ? 0.0 : m_record[0])
+                + " Hz, found the end of the file",
+            "ещё " + number(missing) + " значений для частоты " + number(m_record.empty() ? 0.0 : m_record[0])
+                + " Гц, а файл кончился");
     }
 
     Complex pair(std::size_t k)
@@ -909,8 +968,8 @@ private:
         const double magnitude = std::pow(10.0, decibels / 20.0);
         if (!std::isfinite(magnitude))
             fail(TouchstoneFault::NotANumber, m_recordLine,
-                 "a magnitude in decibels within the range of double, found " + number(decibels) + " dB",
-                 "модуль в децибелах в пределах двойной точности, а не " + number(decibels) + " дБ");
+                "a magnitude in decibels within the range of double, found " + number(decibels) + " dB",
+                "модуль в децибелах в пределах двойной точности, а не " + number(decibels) + " дБ");
         return fromPolarDegrees(magnitude, degrees);
     }
 
@@ -926,8 +985,9 @@ private:
             // Version 1 writes Rn normalised to the option line's R.
             row.noiseResistanceOhms = !m_v2 ? m_record[4] * m_model.reference.real() : m_record[4];
             if (!std::isfinite(row.noiseResistanceOhms))
-                fail(TouchstoneFault::NotANumber, m_recordLine, "a normalised noise resistance within the range of double",
-                     "нормированное шумовое сопротивление в пределах двойной точности");
+                fail(TouchstoneFault::NotANumber, m_recordLine,
+                    "a normalised noise resistance within the range of double",
+                    "нормированное шумовое сопротивление в пределах двойной точности");
             m_model.noise.push_back(row);
             return;
         }
@@ -944,17 +1004,22 @@ private:
             if (n == 1)
                 m_model.s.push_back(m_matrix[0]);
             else
-                m_model.s.insert(m_model.s.end(), m_matrix.begin(), m_matrix.begin() + static_cast<std::ptrdiff_t>(n * n));
+                m_model.s.insert(
+                    m_model.s.end(), m_matrix.begin(), m_matrix.begin() + static_cast<std::ptrdiff_t>(n * n));
             return;  // the impedances follow at the end, in one pass
         }
         denormalise(n);
-        if (!scatteringFrom(matrixKind(), m_matrix.data(), n, m_references.data(), m_scattering.data(), m_scratch.data()))
+        if (!scatteringFrom(
+                matrixKind(), m_matrix.data(), n, m_references.data(), m_scattering.data(), m_scratch.data()))
             fail(TouchstoneFault::UnsupportedData, m_recordLine,
-                 std::string(parameterName(m_model.parameter)) + "-parameters that have S-parameters on the references (at " +
-                     number(m_record[0]) + " Hz they have none)",
-                 std::string(parameterName(m_model.parameter)) + "-параметры, для которых есть S-параметры на опорных сопротивлениях (при " +
-                     number(m_record[0]) + " Гц их нет)");
-        m_model.s.insert(m_model.s.end(), m_scattering.begin(), m_scattering.begin() + static_cast<std::ptrdiff_t>(n * n));
+                std::string(parameterName(m_model.parameter))
+                    + "-parameters that have S-parameters on the references (at " + number(m_record[0])
+                    + " Hz they have none)",
+                std::string(parameterName(m_model.parameter))
+                    + "-параметры, для которых есть S-параметры на опорных сопротивлениях (при " + number(m_record[0])
+                    + " Гц их нет)");
+        m_model.s.insert(
+            m_model.s.end(), m_scattering.begin(), m_scattering.begin() + static_cast<std::ptrdiff_t>(n * n));
         // A 1-port's impedance is the file's own value, not a round trip through S.
         if (n == 1 && m_model.parameter == NetworkParameter::Z)
             m_model.impedances.push_back(m_matrix[0]);
@@ -1062,8 +1127,8 @@ private:
         const std::size_t total = m_bytes.size() - std::min(m_dataStart, m_bytes.size());
         std::size_t wanted = 2 * count + 8;
         if (count >= 256 || consumed >= 16384) {
-            const double extrapolated =
-                (static_cast<double>(count) + 1.0) * static_cast<double>(total) / static_cast<double>(std::max<std::size_t>(consumed, 1));
+            const double extrapolated = (static_cast<double>(count) + 1.0) * static_cast<double>(total)
+                / static_cast<double>(std::max<std::size_t>(consumed, 1));
             // A first reckoning leaves a tenth for records that grow longer
             // or shorter; a later one, on more of the file, a fiftieth.
             const double margin = count < 4096 ? 1.1 : 1.02;
@@ -1089,8 +1154,8 @@ private:
     {
         const std::string megabytes = number(static_cast<std::size_t>(bytes / 1048576.0) + 1);
         return runtime::RuntimeError(runtime::ErrorKind::OutOfMemory,
-                                     m_file + ": the values need about " + megabytes + " MB more than can be held; nothing was loaded",
-                                     m_file + ": для значений нужно около " + megabytes + " МБ сверх доступного; ничего не загружено");
+            m_file + ": the values need about " + megabytes + " MB more than can be held; nothing was loaded",
+            m_file + ": для значений нужно около " + megabytes + " МБ сверх доступного; ничего не загружено");
     }
 
     void endOfNetwork()
@@ -1108,10 +1173,12 @@ private:
         m_countChecked = true;
         if (m_declaredFrequencies && m_model.frequenciesHz.size() != *m_declaredFrequencies)
             fail(TouchstoneFault::FrequencyCountMismatch,
-                 number(*m_declaredFrequencies) + " frequencies as [Number of Frequencies] says (line " +
-                     number(static_cast<std::size_t>(m_declaredFrequenciesLine)) + "), found " + number(m_model.frequenciesHz.size()),
-                 number(*m_declaredFrequencies) + " частот, как указано в [Number of Frequencies] (строка " +
-                     number(static_cast<std::size_t>(m_declaredFrequenciesLine)) + "), а найдено " + number(m_model.frequenciesHz.size()));
+                number(*m_declaredFrequencies) + " frequencies as [Number of Frequencies] says (line "
+                    + number(static_cast<std::size_t>(m_declaredFrequenciesLine)) + "), found "
+                    + number(m_model.frequenciesHz.size()),
+                number(*m_declaredFrequencies) + " частот, как указано в [Number of Frequencies] (строка "
+                    + number(static_cast<std::size_t>(m_declaredFrequenciesLine)) + "), а найдено "
+                    + number(m_model.frequenciesHz.size()));
     }
 
     void endOfNoise()
@@ -1122,10 +1189,13 @@ private:
             missingValues(m_currentSize - m_filled);
         if (m_v2 && m_declaredNoise && m_model.noise.size() != *m_declaredNoise)
             fail(TouchstoneFault::FrequencyCountMismatch,
-                 number(*m_declaredNoise) + " noise frequencies as [Number of Noise Frequencies] says (line " +
-                     number(static_cast<std::size_t>(m_declaredNoiseLine)) + "), found " + number(m_model.noise.size()),
-                 number(*m_declaredNoise) + " частот шумовых данных, как указано в [Number of Noise Frequencies] (строка " +
-                     number(static_cast<std::size_t>(m_declaredNoiseLine)) + "), а найдено " + number(m_model.noise.size()));
+                number(*m_declaredNoise) + " noise frequencies as [Number of Noise Frequencies] says (line "
+                    + number(static_cast<std::size_t>(m_declaredNoiseLine)) + "), found "
+                    + number(m_model.noise.size()),
+                number(*m_declaredNoise)
+                    + " частот шумовых данных, как указано в [Number of Noise Frequencies] (строка "
+                    + number(static_cast<std::size_t>(m_declaredNoiseLine)) + "), а найдено "
+                    + number(m_model.noise.size()));
     }
 
     void noiseData()
@@ -1136,7 +1206,8 @@ private:
         if (!m_portsSettled)
             settlePorts({});
         if (m_model.ports != 2)
-            fail(TouchstoneFault::MisplacedKeyword, "[Noise Data] only in a 2-port file", "[Noise Data] только в файле 2-порта");
+            fail(TouchstoneFault::MisplacedKeyword, "[Noise Data] only in a 2-port file",
+                "[Noise Data] только в файле 2-порта");
         m_section = Section::Noise;
     }
 
@@ -1144,20 +1215,22 @@ private:
     {
         if (m_section == Section::Information)
             fail(TouchstoneFault::MissingKeyword, "[End Information] before the end of the file",
-                 "[End Information] до конца файла");
+                "[End Information] до конца файла");
         if (m_pendingReferences > 0 || m_pendingModes > 0)
             failPendingArgument();
         if (m_section == Section::Start)
             fail(TouchstoneFault::NotTouchstone, 1, "a Touchstone file: an option line '#' or [Version], found neither",
-                 "файл Touchstone: строка параметров «#» или [Version], а их нет");
+                "файл Touchstone: строка параметров «#» или [Version], а их нет");
         if (m_section != Section::Ended) {
             if (m_v2 && !m_sawOptionLine)
-                fail(TouchstoneFault::MissingKeyword, "the option line '#' after [Version]", "строка параметров «#» после [Version]");
+                fail(TouchstoneFault::MissingKeyword, "the option line '#' after [Version]",
+                    "строка параметров «#» после [Version]");
             endOfNetwork();
             endOfNoise();
         }
         if (m_v2 && m_model.ports == 0)
-            fail(TouchstoneFault::MissingKeyword, "[Number of Ports] in a version 2 file", "[Number of Ports] в файле версии 2");
+            fail(TouchstoneFault::MissingKeyword, "[Number of Ports] in a version 2 file",
+                "[Number of Ports] в файле версии 2");
         if (!m_portsSettled)
             settleEmpty();
         // What was reserved by a guess and not filled goes back, before the
@@ -1170,12 +1243,12 @@ private:
         computeImpedances();
         if (m_declaredNoise && *m_declaredNoise > 0 && m_model.noise.empty())
             warn(m_declaredNoiseLine, "[Number of Noise Frequencies] without noise data",
-                 "[Number of Noise Frequencies] без шумовых данных");
+                "[Number of Noise Frequencies] без шумовых данных");
         if (!m_portImpedances.empty() && !m_impedanceCommentsBroken
             && m_portImpedances.size() == m_model.frequenciesHz.size() * static_cast<std::size_t>(m_model.ports)) {
             m_model.commentPortImpedances = std::move(m_portImpedances);
             warn(0, "the comments give the ports' own impedances; the data stay referred to the file's references",
-                 "в комментариях указаны собственные импедансы портов; данные отнесены к опорным сопротивлениям файла");
+                "в комментариях указаны собственные импедансы портов; данные отнесены к опорным сопротивлениям файла");
         }
         // One name per port where the comments name any.
         if (!m_model.portNames.empty())
@@ -1252,12 +1325,12 @@ Touchstone readTouchstone(std::string_view bytes, std::string_view fileName, con
         return Reader(bytes, fileName, options).read();
     } catch (const std::bad_alloc&) {
         throw runtime::RuntimeError(runtime::ErrorKind::OutOfMemory,
-                                    std::string(fileName) + ": the file's values do not fit in memory; nothing was loaded",
-                                    std::string(fileName) + ": значения файла не помещаются в памяти; ничего не загружено");
+            std::string(fileName) + ": the file's values do not fit in memory; nothing was loaded",
+            std::string(fileName) + ": значения файла не помещаются в памяти; ничего не загружено");
     } catch (const std::length_error&) {
         throw runtime::RuntimeError(runtime::ErrorKind::OutOfMemory,
-                                    std::string(fileName) + ": the file's values do not fit in memory; nothing was loaded",
-                                    std::string(fileName) + ": значения файла не помещаются в памяти; ничего не загружено");
+            std::string(fileName) + ": the file's values do not fit in memory; nothing was loaded",
+            std::string(fileName) + ": значения файла не помещаются в памяти; ничего не загружено");
     }
 }
 
@@ -1271,16 +1344,17 @@ Touchstone readTouchstoneFile(const std::filesystem::path& path, const Touchston
     if (!in || error)
         runtime::raise(runtime::ErrorKind::FileNotFound, path.string());
     if (size > memoryThatCanBeHeld())
-        throw runtime::RuntimeError(runtime::ErrorKind::OutOfMemory, path.string() + ": the file is larger than the memory can hold",
-                                    path.string() + ": файл больше, чем вмещает память");
+        throw runtime::RuntimeError(runtime::ErrorKind::OutOfMemory,
+            path.string() + ": the file is larger than the memory can hold",
+            path.string() + ": файл больше, чем вмещает память");
     std::string bytes;
     try {
         bytes.resize(static_cast<std::size_t>(size));
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         bytes.resize(static_cast<std::size_t>(in.gcount()));
     } catch (const std::bad_alloc&) {
-        throw runtime::RuntimeError(runtime::ErrorKind::OutOfMemory, path.string() + ": the file does not fit in memory",
-                                    path.string() + ": файл не помещается в памяти");
+        throw runtime::RuntimeError(runtime::ErrorKind::OutOfMemory,
+            path.string() + ": the file does not fit in memory", path.string() + ": файл не помещается в памяти");
     }
     return readTouchstone(bytes, path.filename().string(), options);
 }

@@ -82,7 +82,8 @@ private:
             cannot("one scattering matrix per frequency");
         if (m_model.references.size() != m_n)
             cannot("one reference per port");
-        if (!m_model.mixedModeOrder.empty() && (m_model.mixedModeOrder.size() != m_n || m_model.givenReferences.size() != m_n))
+        if (!m_model.mixedModeOrder.empty()
+            && (m_model.mixedModeOrder.size() != m_n || m_model.givenReferences.size() != m_n))
             cannot("mixed-mode data with one entry and one [Reference] per port");
         if (isVersion1(m_options.version)) {
             for (const Complex& r : m_model.references)
@@ -157,8 +158,8 @@ private:
             m_out += "[Mixed-Mode Order]";
             for (const MixedModePort& entry : m_model.mixedModeOrder) {
                 m_out += entry.mode == MixedModePort::Mode::SingleEnded ? " S"
-                         : entry.mode == MixedModePort::Mode::Differential ? " D"
-                                                                            : " C";
+                    : entry.mode == MixedModePort::Mode::Differential   ? " D"
+                                                                        : " C";
                 m_out += std::to_string(entry.positive);
                 if (entry.mode != MixedModePort::Mode::SingleEnded)
                     m_out += "," + std::to_string(entry.negative);
@@ -245,8 +246,9 @@ private:
         append(m_out, row.optimumAngleDegrees);
         m_out += ' ';
         // Version 1 writes Rn normalised to R.
-        append(m_out, isVersion1(m_options.version) ? row.noiseResistanceOhms / m_model.references.front().real()
-                                                   : row.noiseResistanceOhms);
+        append(m_out,
+            isVersion1(m_options.version) ? row.noiseResistanceOhms / m_model.references.front().real()
+                                          : row.noiseResistanceOhms);
         m_out += '\n';
     }
 

@@ -29,25 +29,24 @@ constexpr const char* kUsage = "usage: velmora-touchstone info FILE\n"
                                "       velmora-touchstone dump FILE\n"
                                "       velmora-touchstone convert IN OUT [--version 1|2] [--format RI|MA|DB]\n";
 
-constexpr const char* kHelp =
-    "Reads Touchstone files (version 1 .sNp, version 2 .ts) of network data.\n"
-    "\n"
-    "  info FILE      one 'key = value' line each: version, ports, parameter,\n"
-    "                 format, reference, references (where the file gives one\n"
-    "                 per port), frequencies, first_hz, last_hz, noise_rows\n"
-    "  dump FILE      one line per frequency: the frequency in Hz, then the\n"
-    "                 S-parameters on the file's references as real and\n"
-    "                 imaginary parts, row by row (S11 S12 ... S1n S21 ...),\n"
-    "                 17 significant digits each\n"
-    "  convert IN OUT write IN's network as S-parameters to OUT, in hertz;\n"
-    "                 --version 1 (OUT named .sNp) or 2, --format RI, MA or\n"
-    "                 DB (by default those of IN)\n"
-    "  --help         show this help and exit\n"
-    "  --version      show the version and exit\n"
-    "\n"
-    "What the reader did that deserves a look (a second option line ignored,\n"
-    "noise data found, references per port) goes to standard error as a\n"
-    "warning; a file it refuses ends the command with its message there.\n";
+constexpr const char* kHelp = "Reads Touchstone files (version 1 .sNp, version 2 .ts) of network data.\n"
+                              "\n"
+                              "  info FILE      one 'key = value' line each: version, ports, parameter,\n"
+                              "                 format, reference, references (where the file gives one\n"
+                              "                 per port), frequencies, first_hz, last_hz, noise_rows\n"
+                              "  dump FILE      one line per frequency: the frequency in Hz, then the\n"
+                              "                 S-parameters on the file's references as real and\n"
+                              "                 imaginary parts, row by row (S11 S12 ... S1n S21 ...),\n"
+                              "                 17 significant digits each\n"
+                              "  convert IN OUT write IN's network as S-parameters to OUT, in hertz;\n"
+                              "                 --version 1 (OUT named .sNp) or 2, --format RI, MA or\n"
+                              "                 DB (by default those of IN)\n"
+                              "  --help         show this help and exit\n"
+                              "  --version      show the version and exit\n"
+                              "\n"
+                              "What the reader did that deserves a look (a second option line ignored,\n"
+                              "noise data found, references per port) goes to standard error as a\n"
+                              "warning; a file it refuses ends the command with its message there.\n";
 
 enum class Action { Info, Dump, Convert, Help, Version };
 
@@ -139,6 +138,9 @@ std::string referenceText(rf::Complex r)
 
 std::string bytesOf(const std::string& path)
 {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw std::runtime_error(path + ": is a directory");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error(path + ": " + std::strerror(errno));
@@ -151,7 +153,7 @@ rf::Touchstone readInput(const std::string& path)
     for (const auto& warning : model.warnings) {
         if (warning.line > 0)
             std::fprintf(stderr, "velmora-touchstone: warning: %s, line %d: %s\n", path.c_str(), warning.line,
-                         warning.english.c_str());
+                warning.english.c_str());
         else
             std::fprintf(stderr, "velmora-touchstone: warning: %s: %s\n", path.c_str(), warning.english.c_str());
     }
@@ -223,9 +225,10 @@ void convert(const Command& command, const rf::Touchstone& t)
         std::string name = std::filesystem::path(command.output).filename().string();
         for (char& c : name)
             c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (name.size() <= extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
-            throw std::runtime_error(command.output + ": a version 1 file of " + std::to_string(t.ports) +
-                                     " ports is named *" + extension + ", which tells its readers the port count");
+        if (name.size() <= extension.size()
+            || name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+            throw std::runtime_error(command.output + ": a version 1 file of " + std::to_string(t.ports)
+                + " ports is named *" + extension + ", which tells its readers the port count");
     }
     const std::string text = rf::writeTouchstone(t, options);
     const std::string temporary = command.output + ".velmora-new";
@@ -239,7 +242,13 @@ void convert(const Command& command, const rf::Touchstone& t)
             throw std::runtime_error(command.output + ": cannot write the file");
         }
     }
-    std::filesystem::rename(temporary, command.output);
+    std::error_code renamed;
+    std::filesystem::rename(temporary, command.output, renamed);
+    if (renamed) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw std::runtime_error(command.output + ": " + renamed.message());
+    }
 }
 
 int run(const Command& command)
@@ -250,9 +259,7 @@ int run(const Command& command)
         std::fputs("\n", stdout);
         std::fputs(kHelp, stdout);
         return 0;
-    case Action::Version:
-        std::puts("velmora-touchstone " VELMORA_VERSION);
-        return 0;
+    case Action::Version: std::puts("velmora-touchstone " VELMORA_VERSION); return 0;
     case Action::Info: info(readInput(command.input)); return 0;
     case Action::Dump: dump(readInput(command.input)); return 0;
     case Action::Convert: convert(command, readInput(command.input)); return 0;
@@ -260,14 +267,15 @@ int run(const Command& command)
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const std::optional<Command> command = parse(args);
     if (!command) {
-        std::fputs("velmora-touchstone: usage: velmora-touchstone info|dump FILE, convert IN OUT (--help for more)\n", stderr);
+        std::fputs(
+            "velmora-touchstone: usage: velmora-touchstone info|dump FILE, convert IN OUT (--help for more)\n", stderr);
         return 1;
     }
     try {

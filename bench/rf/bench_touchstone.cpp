@@ -28,8 +28,7 @@ void counted(void* p)
 {
     const std::size_t now = g_live.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
     std::size_t peak = g_peak.load(std::memory_order_relaxed);
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) { }
 }
 
 void* allocate(std::size_t size)
@@ -116,7 +115,8 @@ BenchFile makeFile(int ports, std::size_t frequencies, bool decibels)
 {
     BenchFile file;
     file.name = "bench.s" + std::to_string(ports) + "p";
-    file.text = decibels ? "! written for the benchmark\n# Hz S DB R 50\n" : "! written for the benchmark\n# Hz S RI R 50\n";
+    file.text
+        = decibels ? "! written for the benchmark\n# Hz S DB R 50\n" : "! written for the benchmark\n# Hz S RI R 50\n";
     Values values;
     const auto n = static_cast<std::size_t>(ports);
     file.text.reserve(frequencies * (11 + n * n * 28 + n) + 64);
@@ -142,7 +142,7 @@ enum Format { RI = 0, DB = 1 };
 const BenchFile& fileFor(const benchmark::State& state)
 {
     static const BenchFile files[2][2] = {{makeFile(1, 1000000, false), makeFile(1, 1000000, true)},
-                                          {makeFile(4, 100000, false), makeFile(4, 100000, true)}};
+        {makeFile(4, 100000, false), makeFile(4, 100000, true)}};
     return files[state.range(0) == 1 ? 0 : 1][state.range(1) == DB ? 1 : 0];
 }
 
@@ -234,9 +234,19 @@ void BM_FromCharsLoop(benchmark::State& state)
 
 // RI files, the goal's case, and DB files, where each pair is also turned
 // from a level and an angle into a complex value.
-BENCHMARK(BM_ReadTouchstone)->ArgNames({"ports", "db"})->Args({1, RI})->Args({4, RI})->Args({1, DB})->Args({4, DB})
+BENCHMARK(BM_ReadTouchstone)
+    ->ArgNames({"ports", "db"})
+    ->Args({1, RI})
+    ->Args({4, RI})
+    ->Args({1, DB})
+    ->Args({4, DB})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FromCharsLoop)->ArgNames({"ports", "db"})->Args({1, RI})->Args({4, RI})->Args({1, DB})->Args({4, DB})
+BENCHMARK(BM_FromCharsLoop)
+    ->ArgNames({"ports", "db"})
+    ->Args({1, RI})
+    ->Args({4, RI})
+    ->Args({1, DB})
+    ->Args({4, DB})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,8 @@
 //   TraceDrawChart       the control from the registry, the trace passed
 //                        once through _SmithChartData's function table,
 //                        DrawChart called by DISPID (rim, axis and trace)
+//   TraceNewDataEachFrame  the same with new data before each drawing, as
+//                        a live sweep gives them (copy and conversion)
 //   TraceDrawing         the chart's drawing alone on its picture
 //   TraceMerging         merging the points of one pixel alone
 //   PlainPolyline        a plain QPainter program drawing the rim, the axis
@@ -78,6 +80,26 @@ void TraceDrawChart(benchmark::State& state)
     automation::throwIfFailed(control.host->Close());
 }
 BENCHMARK(TraceDrawChart)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+
+// A live sweep: new data every frame, then the drawing (the copy into the
+// chart and the conversion to reflections included).
+void TraceNewDataEachFrame(benchmark::State& state)
+{
+    const Sweep sweep = MakeSweep(static_cast<std::size_t>(state.range(0)));
+    bench::HostedControl control = bench::HostedControl::create(tarvic::kSmithChartProgId, kSize, kSize);
+    const auto smith = control.object.as<tarvic::SmithChartDual>(tarvic::IID_SmithChartDual);
+    automation::throwIfFailed(smith->put_AutoDraw(runtime::VFalse));
+    automation::throwIfFailed(smith->put_GridVisible(runtime::VFalse));
+    const auto data = control.object.as<tarvic::SmithChartData>(tarvic::IID_SmithChartData);
+    automation::throwIfFailed(data->AddTrace("S11", {}, {}, runtime::rgb(0, 0, 255)));
+    for (auto _ : state) {
+        automation::throwIfFailed(data->SetTraceData(Variant("S11"), sweep.R, sweep.X));
+        automation::throwIfFailed(smith->DrawChart());
+    }
+    SetPointsPerItem(state);
+    automation::throwIfFailed(control.host->Close());
+}
+BENCHMARK(TraceNewDataEachFrame)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 void TraceDrawing(benchmark::State& state)
 {

@@ -93,6 +93,15 @@ SmithView SmithChartControl::View() const
     return {m_Settings, m_Points.values(), m_Circles.values(), m_Arcs.values(), m_Paths.values(), m_Traces.values()};
 }
 
+void SmithChartControl::ReleaseContents()
+{
+    m_Points.clear();
+    m_Circles.clear();
+    m_Arcs.clear();
+    m_Paths.clear();
+    m_Traces.clear();
+}
+
 void SmithChartControl::PrepareTraces()
 {
     if (m_Z0 > 0)

@@ -116,6 +116,9 @@ private:
     friend class DualObject<SmithChartControl, tarvic::SmithChartDual>;
     ~SmithChartControl();
 
+    // After Close every member fails: what the host added, traces of
+    // millions of points among it, is given up at once.
+    void ReleaseContents() override;
     SmithView View() const;
     // Brings every trace's reflections to the current Z0.
     void PrepareTraces();

@@ -114,7 +114,8 @@ std::vector<Reflection> ConstantRealPartPath(double r, double x0, double x1, dou
     const double span = angleOf(to) - start;
     const double pixels = circle * radius;
     const double steps = std::ceil(std::abs(span) * pixels / std::max(StepPixels(pixels), 1e-3));
-    const auto count = static_cast<std::size_t>(std::clamp(steps, 1.0, 1e6));
+    // At least one step, even for a span that is no number.
+    const auto count = static_cast<std::size_t>(steps >= 1 ? std::min(steps, 1e6) : 1);
     std::vector<Reflection> path;
     path.reserve(count + 1);
     path.push_back(from);

@@ -103,8 +103,9 @@ void SmithTrace::setData(std::span<const double> R, std::span<const double> X)
     m_impedances.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         m_impedances[i] = {R[i], X[i]};
+    // Stale until the next drawing converts them; the memory is kept for
+    // the next sweep, which is mostly as long.
     m_reflections.clear();
-    m_reflections.shrink_to_fit();
     m_reflectionsZ0 = 0;
 }
 

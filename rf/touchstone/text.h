@@ -29,7 +29,10 @@ std::string number(std::size_t value);
 // Splits a line's text into blank-separated tokens.
 class Tokens {
 public:
-    explicit Tokens(std::string_view text) : m_text(text) {}
+    explicit Tokens(std::string_view text)
+        : m_text(text)
+    {
+    }
     std::optional<std::string_view> next();
 
 private:

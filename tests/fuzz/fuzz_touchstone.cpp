@@ -35,7 +35,8 @@ void checkShape(const rf::Touchstone& t)
     if (t.ports > 0 && t.references.size() != n)
         broken("one reference per port");
     for (std::size_t k = 0; k < count; ++k)
-        if (!std::isfinite(t.frequenciesHz[k]) || t.frequenciesHz[k] < 0 || (k > 0 && !(t.frequenciesHz[k] > t.frequenciesHz[k - 1])))
+        if (!std::isfinite(t.frequenciesHz[k]) || t.frequenciesHz[k] < 0
+            || (k > 0 && !(t.frequenciesHz[k] > t.frequenciesHz[k - 1])))
             broken("finite frequencies that increase");
     for (const rf::Complex& s : t.s)
         if (!std::isfinite(s.real()) || !std::isfinite(s.imag()))
@@ -65,13 +66,13 @@ void roundTrip(const rf::Touchstone& t)
             continue;
         }
         const rf::Touchstone back = readBack(t, version);
-        if (back.ports != t.ports || back.frequenciesHz != t.frequenciesHz || back.s != t.s || back.references != t.references
-            || back.noise.size() != t.noise.size())
+        if (back.ports != t.ports || back.frequenciesHz != t.frequenciesHz || back.s != t.s
+            || back.references != t.references || back.noise.size() != t.noise.size())
             broken("a written file reads back bit for bit");
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

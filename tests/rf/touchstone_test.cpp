@@ -490,6 +490,17 @@ const FaultCase kFaults[] = {
      "[Version] 2.0\n# MHz S RI\n[Number of Ports] 2\n[Reference] 50 75\n[Mixed-Mode Order] D1,2 C1,2\n"
      "[Two-Port Data Order] 12_21\n[Network Data]\n1 0 0 0 0 0 0 0 0\n",
      TF::UnsupportedData, 5, "equal references of the two ports of a mixed-mode pair (50 and 75 ohms)"},
+    {"a port twice in the mixed-mode order", "a.ts",
+     "[Version] 2.0\n# MHz S RI\n[Number of Ports] 2\n[Mixed-Mode Order] D1,2 S1\n[Two-Port Data Order] 12_21\n"
+     "[Network Data]\n1 0 0 0 0 0 0 0 0\n",
+     TF::BadKeywordValue, 4, "each port in [Mixed-Mode Order] once single-ended"},
+    {"a differential mode without its common mode", "a.ts",
+     "[Version] 2.0\n# MHz S RI\n[Number of Ports] 4\n[Mixed-Mode Order] D1,2 D3,4 C1,2 C1,2\n[Network Data]\n",
+     TF::BadKeywordValue, 4, "with both its differential and common mode"},
+    {"mixed-mode data on a complex reference", "a.ts",
+     "[Version] 2.0\n# MHz S RI R (50+5j)\n[Number of Ports] 2\n[Mixed-Mode Order] D1,2 C1,2\n[Two-Port Data Order] 12_21\n"
+     "[Network Data]\n1 0 0 0 0 0 0 0 0\n",
+     TF::UnsupportedData, 2, "a real reference for mixed-mode data"},
     {"keyword after the data", "a.ts",
      "[Version] 2.0\n# MHz S RI\n[Number of Ports] 1\n[Network Data]\n1 0 0\n[Reference] 50\n", TF::MisplacedKeyword, 6,
      "[Noise Data] or [End] after the network data"},
@@ -592,6 +603,9 @@ TEST(TouchstoneReading, TheFormsUsersFilesTake)
          {1},
          {0.5, 0}},
         {"a name without the port count, a 1-port line", "measured.txt", "# Hz S RI\n1 0.5 0\n", {1}, {0.5, 0}},
+        {"version 1 Y normalised to R", "a.s1p", "# Hz Y RI R 75\n1 1 0\n", {1}, {0, 0}},
+        {"version 2 Y in siemens", "a.ts", "[Version] 2.0\n# Hz Y RI R 75\n[Number of Ports] 1\n1 0.02 0\n", {1}, {-0.2, 0}},  // 50 ohms on 75
+        {"version 1 Z normalised, a short", "a.s1p", "# Hz Z RI R 75\n1 0 0\n", {1}, {-1, 0}},
         {"the option line before [Version]", "a.ts", "# Hz S RI\n[Version] 2.0\n[Number of Ports] 1\n1 0.5 0\n", {1}, {0.5, 0}},
     };
     for (const auto& c : cases) {
@@ -600,6 +614,17 @@ TEST(TouchstoneReading, TheFormsUsersFilesTake)
         EXPECT_EQ(t.frequenciesHz, c.hz);
         expectNear(t.sAt(0, 0, 0), c.s11, 1e-16, "S11");
     }
+}
+
+TEST(TouchstoneReading, APortCountGivenForABufferWithoutAName)
+{
+    rf::TouchstoneReadOptions options;
+    options.ports = 3;
+    const Touchstone t = rf::readTouchstone("# Hz S RI\n1 1 0 2 0 3 0\n 4 0 5 0 6 0\n 7 0 8 0 9 0\n", "", options);
+    ASSERT_EQ(t.ports, 3);
+    EXPECT_EQ(t.sAt(0, 1, 2), Complex(6, 0));
+    EXPECT_EQ(t.sAt(0, 2, 0), Complex(7, 0));
+    EXPECT_EQ(t.impedanceAt(0, 0), Complex(INFINITY, 0));  // S11 = 1: an open
 }
 
 TEST(TouchstoneReading, UpperMatrixIsMirrored)

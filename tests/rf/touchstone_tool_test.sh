@@ -44,6 +44,12 @@ grep -qx "# Hz S DB R 50" "$scratch/back.s4p" || fail "the option line: $(sed -n
 "$tool" info "$scratch/back.s4p" | grep -qx "frequencies = 3" || fail "the converted file reads back"
 if "$tool" convert "$cases/ts/ex_14.s4p" "$scratch/wrong.s2p" --version 1 2>"$scratch/err"; then fail "a 4-port written as .s2p"; fi
 [ ! -e "$scratch/wrong.s2p" ] || fail "a refused convert left a file"
+mkdir "$scratch/taken.ts"
+if "$tool" convert "$cases/ts/ex_2.ts" "$scratch/taken.ts" 2>/dev/null; then fail "a convert over a directory"; fi
+[ -z "$(ls "$scratch" | grep velmora-new)" ] || fail "a failed convert left its temporary file"
+status=0
+"$tool" info "$scratch" >"$scratch/out" 2>"$scratch/err" || status=$?
+[ "$status" = 1 ] && grep -q "is a directory" "$scratch/err" || fail "info of a directory: $(cat "$scratch/err")"
 
 # A refused file: file, line and what was expected on stderr, nothing on stdout.
 printf '# MHz S RI\n1 0.5 x\n' >"$scratch/bad.s1p"
