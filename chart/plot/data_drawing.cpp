@@ -124,7 +124,23 @@ public:
         flush();
         m_open = false;
     }
-    void finish() { gap(); }
+    void finish()
+    {
+        gap();
+        flushPairs();
+    }
+    // A column's span from top to bottom at x, with the short runs.
+    void span(double x, double top, double bottom)
+    {
+        if (m_width > 1) {
+            m_surface.line(At(x, top), At(x, bottom));
+            return;
+        }
+        m_pairs.push_back(At(x, top));
+        m_pairs.push_back(At(x, bottom));
+        if (m_pairs.size() >= kPairsAtOnce)
+            flushPairs();
+    }
     // Goes on from (x, y) as after a segment that ended there, without
     // drawing to it: what was drawn before stands on its own.
     void restartAt(double x, double y)
@@ -187,18 +203,34 @@ private:
     void flush()
     {
         if (m_run.size() >= 2) {
-            if (m_width <= 1)
-                m_surface.polyline(m_run);
-            else
+            if (m_width > 1) {
                 m_surface.widePolyline(m_run, m_width);
+            } else if (m_run.size() == 2) {
+                // Short runs wait, to go to the surface together.
+                m_pairs.push_back(m_run[0]);
+                m_pairs.push_back(m_run[1]);
+                if (m_pairs.size() >= kPairsAtOnce)
+                    flushPairs();
+            } else {
+                m_surface.polyline(m_run);
+            }
         }
         m_run.clear();
     }
+    void flushPairs()
+    {
+        if (!m_pairs.empty())
+            m_surface.segments(m_pairs);
+        m_pairs.clear();
+    }
+
+    static constexpr std::size_t kPairsAtOnce = 4096;
 
     Surface& m_surface;
     Box m_box;
     int m_width;
     std::vector<PointF> m_run;
+    std::vector<PointF> m_pairs;
     bool m_open = false;
     std::size_t m_segments = 0;
     double m_x = 0;
@@ -764,7 +796,7 @@ private:
         top = std::max(top, m_box.top);
         bottom = std::min(bottom, m_box.bottom);
         if (top <= bottom)
-            m_surface.line(At(x, top), At(x, bottom));
+            m_runs.span(x, top, bottom);
         double lastX = 0;
         double lastY = 0;
         (void)m_columns.place(m_xs[last], lastX);

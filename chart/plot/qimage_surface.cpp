@@ -259,6 +259,16 @@ bool QImageSurface::fillStraightLine(PointF from, PointF to, runtime::Colour col
 
 void QImageSurface::polyline(std::span<const PointF> points)
 {
+    drawSegments(points, 1);
+}
+
+void QImageSurface::segments(std::span<const PointF> ends)
+{
+    drawSegments(ends, 2);
+}
+
+void QImageSurface::drawSegments(std::span<const PointF> points, std::size_t step)
+{
     if (m_image.isNull() || points.size() < 2)
         return;
     QRgb* pixels = pixelsForWriting();
@@ -266,7 +276,7 @@ void QImageSurface::polyline(std::span<const PointF> points)
     const int width = m_image.width();
     const int height = m_image.height();
     m_clippedSegments.clear();
-    for (std::size_t i = 1; i < points.size(); ++i) {
+    for (std::size_t i = 1; i < points.size(); i += step) {
         const PointF from = points[i - 1];
         const PointF to = points[i];
         if (IsInside(from, width, height) && IsInside(to, width, height))
