@@ -660,6 +660,8 @@ Extremes FindExtremes(const double* y, std::span<const SampleBlock> blocks, std:
 // y values, the lowest and highest found on the values themselves. A column
 // with a value that is not finite goes sample by sample, as MergedLine.
 class SweptLine {
+    static constexpr double kColumnsAhead = 8;
+
 public:
     SweptLine(Surface& surface, const DataCurveView& curve, const Placer& columns, const Placer& rows,
               const Box& box, ClippedRuns& runs)
@@ -682,11 +684,24 @@ public:
         // search reads x only near that place.
         const double span = end > begin + 1 ? m_columns.pixel(m_xs[end - 1]) - m_columns.pixel(m_xs[begin]) : 0;
         const double density = span > 0 ? static_cast<double>(end - begin - 1) / span : 0;
+        // The search reads x a column's width apart, too far for the
+        // processor to see it coming: the lines a few columns ahead are
+        // asked for early.
+        // Where a column's values come from blocks, those are asked for
+        // instead of the values.
+        const auto ahead = static_cast<std::size_t>(kColumnsAhead * density);
+        const bool fromBlocks = !m_blocks.empty() && density >= 4 * kSamplesPerBlock;
         for (std::size_t i = begin; i < end;) {
+            const std::size_t later = std::min(i + ahead, end - 1);
+            __builtin_prefetch(m_xs + later);
+            if (fromBlocks)
+                __builtin_prefetch(m_blocks.data() + later / kSamplesPerBlock);
+            else
+                __builtin_prefetch(m_ys + later);
             const double at = m_columns.pixel(m_xs[i]);
             const double edge = Floor(at) + 1;
-            const double ahead = std::min((edge - at) * density, static_cast<double>(end - i));
-            const std::size_t next = firstFromNear(i + 1, end, edge, i + static_cast<std::size_t>(ahead) + 1);
+            const double guess = std::min((edge - at) * density, static_cast<double>(end - i));
+            const std::size_t next = firstFromNear(i + 1, end, edge, i + static_cast<std::size_t>(guess) + 1);
             column(i, next);
             i = next;
         }
