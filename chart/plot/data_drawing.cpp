@@ -665,8 +665,8 @@ class SweptLine {
 public:
     SweptLine(Surface& surface, const DataCurveView& curve, const Placer& columns, const Placer& rows,
               const Box& box, ClippedRuns& runs)
-        : m_surface(surface), m_blocks(curve.blocks.size() * kSamplesPerBlock >= curve.y.size() ? curve.blocks
-                                                                                               : std::span<const SampleBlock>()),
+        : m_surface(surface), m_blocks(curve.blocks.size() == curve.y.size() / kSamplesPerBlock ? curve.blocks
+                                                                                                : std::span<const SampleBlock>()),
           m_xs(curve.x.data()), m_ys(curve.y.data()), m_count(std::min(curve.x.size(), curve.y.size())),
           m_columns(columns), m_rows(rows), m_box(box), m_runs(runs),
           m_upwards(!rows.increasing())  // the highest value is the lowest row

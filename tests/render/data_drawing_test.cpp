@@ -150,7 +150,8 @@ TEST(DataCurve, MergedColumnsDrawWhatEverySegmentDraws)
 {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
-        Samples sorted = Noisy(seed, 20000 * seed, true);
+        // Counts that end inside a block of extremes too.
+        Samples sorted = Noisy(seed, 20000 * seed + seed % 16, true);
         const QImage merged = Drawn(sorted.view());
         const QImage every = Drawn(sorted.view(), false);
         const int inked = InkedCount(every);
