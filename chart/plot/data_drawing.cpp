@@ -663,9 +663,9 @@ class SweptLine {
     static constexpr double kColumnsAhead = 8;
 
 public:
-    SweptLine(Surface& surface, const DataCurveView& curve, const Placer& columns, const Placer& rows,
-              const Box& box, ClippedRuns& runs)
-        : m_surface(surface), m_blocks(curve.blocks.size() == curve.y.size() / kSamplesPerBlock ? curve.blocks
+    SweptLine(const DataCurveView& curve, const Placer& columns, const Placer& rows, const Box& box,
+              ClippedRuns& runs)
+        : m_blocks(curve.blocks.size() == curve.y.size() / kSamplesPerBlock ? curve.blocks
                                                                                                 : std::span<const SampleBlock>()),
           m_xs(curve.x.data()), m_ys(curve.y.data()), m_count(std::min(curve.x.size(), curve.y.size())),
           m_columns(columns), m_rows(rows), m_box(box), m_runs(runs),
@@ -833,7 +833,6 @@ private:
         merge.flush();
     }
 
-    Surface& m_surface;
     std::span<const SampleBlock> m_blocks;
     const double* m_xs;
     const double* m_ys;
@@ -870,7 +869,7 @@ void DrawDataCurve(Surface& surface, const PlotLayout& layout, double left, doub
     if (curve.style == DataStyle::Line) {
         // Sparse samples gain nothing from the search.
         if (curve.xIncreasing && columns.increasing() && curve.x.size() >= 4 * static_cast<std::size_t>(layout.m_PlotWidth))
-            SweptLine(surface, curve, columns, rows, box, runs).run();
+            SweptLine(curve, columns, rows, box, runs).run();
         else
             MergedLine(curve, columns, rows, box, runs).run();
         return;
