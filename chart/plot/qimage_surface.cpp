@@ -339,6 +339,16 @@ void QImageSurface::drawSegment(QRgb* pixels, PointF from, PointF to, QRgb colou
             put((x0 + kHalfPixel) >> kSubpixelBits, (y0 + kHalfPixel) >> kSubpixelBits);
         return;
     }
+    if (dx == 0) {
+        // The walk of a vertical segment: one column, from the row of the
+        // upper end to the row of the lower, both ends inside the image.
+        const std::int64_t column = x0 >> kSubpixelBits;
+        const std::int64_t last = std::max(y0, y1) >> kSubpixelBits;
+        QRgb* pixel = pixels + (std::min(y0, y1) >> kSubpixelBits) * stride + column;
+        for (std::int64_t row = std::min(y0, y1) >> kSubpixelBits; row <= last; ++row, pixel += stride)
+            *pixel = colour;
+        return;
+    }
     if (std::abs(dx) < std::abs(dy))
         WalkSegment(y0, x0, y1, x1, [&](std::int64_t row, std::int64_t column) { put(column, row); });
     else
