@@ -11,7 +11,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           qt6-base-dev qt6-translations-l10n libxcb1-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           libmuparser-dev libqcustomplot-dev
           xvfb xauth xdotool x11-utils imagemagick python3-xlib
-          fonts-dejavu-core fonts-liberation2 appstream desktop-file-utils)
+          fonts-dejavu-core fonts-liberation2 appstream desktop-file-utils
+          python3-pyatspi dbus-daemon doxygen qt6-tools-dev)
 
 install_missing() {
     local missing=()

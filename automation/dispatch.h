@@ -1,7 +1,8 @@
 #pragma once
-// The generic dispatcher, the typed thunks that let a description call the
-// same member functions the dual function table holds, and the client-side
-// helpers for late-bound calls.
+/// @file
+/// The generic dispatcher, the typed thunks that let a description call the
+/// same member functions the dual function table holds, and the client-side
+/// helpers for late-bound calls.
 
 #include <array>
 #include <concepts>
@@ -22,26 +23,26 @@ namespace automation {
 
 // --- server side -----------------------------------------------------------
 
-// Answers IDispatch::GetIDsOfNames from a description.
+/// Answers IDispatch::GetIDsOfNames from a description.
 HRESULT dispatchGetIDsOfNames(const InterfaceDescription& description, const std::string* names,
                               std::uint32_t count, DISPID* ids) noexcept;
 
-// Answers IDispatch::Invoke from a description: finds the member by DISPID
-// and kind (DISP_E_MEMBERNOTFOUND when there is none of that kind), checks
-// the argument count (DISP_E_BADPARAMCOUNT; DISP_E_PARAMNOTOPTIONAL for a
-// missing required one), coerces each argument to its declared type
-// (DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW with *argError set), calls the
-// thunk, and turns a failing member into DISP_E_EXCEPTION with excepInfo
-// filled from the thread's error information.
+/// Answers IDispatch::Invoke from a description: finds the member by DISPID
+/// and kind (DISP_E_MEMBERNOTFOUND when there is none of that kind), checks
+/// the argument count (DISP_E_BADPARAMCOUNT; DISP_E_PARAMNOTOPTIONAL for a
+/// missing required one), coerces each argument to its declared type
+/// (DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW with *argError set), calls the
+/// thunk, and turns a failing member into DISP_E_EXCEPTION with excepInfo
+/// filled from the thread's error information.
 HRESULT dispatchInvoke(const InterfaceDescription& description, void* self, DISPID member, std::uint16_t flags,
                        DispParams& params, Variant* result, ExcepInfo* excepInfo,
                        std::uint32_t* argError) noexcept;
 
-// The function-table entry of a virtual member function, or
-// kNoFunctionTableEntry for another member function. Under the Itanium C++
-// ABI (g++ and clang on Linux) a pointer to a virtual member function holds
-// 1 + the byte offset of its slot in the table; a pointer to any other
-// member function holds its (even) address.
+/// The function-table entry of a virtual member function, or
+/// kNoFunctionTableEntry for another member function. Under the Itanium C++
+/// ABI (g++ and clang on Linux) a pointer to a virtual member function holds
+/// 1 + the byte offset of its slot in the table; a pointer to any other
+/// member function holds its (even) address.
 template <class MemberPointer>
 std::size_t functionTableEntryOf(MemberPointer member) noexcept
 {
@@ -55,8 +56,8 @@ std::size_t functionTableEntryOf(MemberPointer member) noexcept
 
 namespace detail {
 
-// The automation type of a C++ parameter or value type: what a description
-// declares for it, and so what Invoke coerces an argument to.
+/// The automation type of a C++ parameter or value type: what a description
+/// declares for it, and so what Invoke coerces an argument to.
 template <class T>
 struct AutomationType;
 template <>
@@ -95,8 +96,8 @@ template <>
 struct ArgFrom<const Variant&> { static const Variant& get(Variant& v) { return v.deref(); } };
 template <>
 struct ArgFrom<IDispatch*> { static IDispatch* get(Variant& v) { return v.deref().dispatch(); } };
-// The argument was coerced to the array type the parameter declares, so its
-// elements are read in place.
+/// The argument was coerced to the array type the parameter declares, so its
+/// elements are read in place.
 template <>
 struct ArgFrom<DoubleArrayView> { static DoubleArrayView get(Variant& v) { return v.deref().array().doubles(); } };
 template <>
@@ -119,7 +120,7 @@ struct ResultTo<std::string> { static Variant make(std::string v) { return Varia
 template <class I>
     requires std::derived_from<I, IDispatch>
 struct ResultTo<I*> {
-    // The member handed over one reference; the Variant adopts it.
+    /// The member handed over one reference; the Variant adopts it.
     static Variant make(I* v) { return Variant(ComPtr<IDispatch>::adopt(v)); }
 };
 
@@ -128,8 +129,8 @@ struct IsOut : std::false_type {};
 template <class T>
 struct IsOut<T*> : std::bool_constant<!std::is_same_v<T*, IDispatch*>> {};
 
-// Whether the last parameter receives the member's value. A member without
-// parameters must not name a last element, so the test is split in two.
+/// Whether the last parameter receives the member's value. A member without
+/// parameters must not name a last element, so the test is split in two.
 template <class... A>
 constexpr bool endsWithOut()
 {
@@ -146,9 +147,9 @@ struct MemberTraits<M> {
     using Class = C;
     using Args = std::tuple<A...>;
     static constexpr bool hasOut = endsWithOut<A...>();
-    // The parameters a caller passes: all but the one receiving the value.
+    /// The parameters a caller passes: all but the one receiving the value.
     static constexpr std::size_t inCount = sizeof...(A) - (hasOut ? 1 : 0);
-    // The declared types of the passed parameters, in order.
+    /// The declared types of the passed parameters, in order.
     static constexpr auto inTypes()
     {
         return []<std::size_t... I>(std::index_sequence<I...>) {
@@ -179,7 +180,7 @@ HRESULT callOut(void* self, [[maybe_unused]] std::span<Variant> args, Variant* r
     if (succeeded(hr) && result)
         *result = ResultTo<Out>::make(std::move(value));
     else if (succeeded(hr))
-        (void)ResultTo<Out>::make(std::move(value));  // releases an object nobody asked for
+        (void)ResultTo<Out>::make(std::move(value));  ///< releases an object nobody asked for
     return hr;
 }
 
@@ -227,25 +228,26 @@ MemberDescription describe(std::string_view name, DISPID id, MemberKind kind, st
 
 } // namespace detail
 
-// The thunk of a member function of an interface class. In-parameters map
-// from double, std::int16_t (I2), std::int32_t (I4), runtime::VBool (Bool),
-// const std::string& (BStr), const Variant& (VARIANT, by reference or not),
-// IDispatch* and the array views DoubleArrayView (Array | R8), LongArrayView
-// (Array | I4) and TextArrayView (Array | BStr); a trailing pointer parameter (double*, std::int16_t*,
-// std::int32_t*, runtime::VBool*, std::string*, I** for an interface I)
-// receives the value.
+/// The thunk of a member function of an interface class. In-parameters map
+/// from double, std::int16_t (I2), std::int32_t (I4), runtime::VBool (Bool),
+/// const std::string& (BStr), const Variant& (VARIANT, by reference or not),
+/// IDispatch* and the array views DoubleArrayView (Array | R8), LongArrayView
+/// (Array | I4) and TextArrayView (Array | BStr); a trailing pointer parameter (double*, std::int16_t*,
+/// std::int32_t*, runtime::VBool*, std::string*, I** for an interface I)
+/// receives the value.
 template <auto Method>
 constexpr MemberThunk thunk()
 {
     return &detail::ThunkFor<Method, typename detail::MemberTraits<Method>::Args>::call;
 }
 
-// Descriptions of members. A description names the member function, its
-// DISPID and its parameters' names; the types, the result and the thunk
-// follow from the member function's signature, so they cannot disagree:
-//   propertyGet<&Graphic::get_ScaleLeft>("ScaleLeft", 0x68030005)
-//   method<&GraphicsDual::AddAxisX>("AddAxisX", id, {"ScaleLeft", "ScaleRight", "dx", optional("GraphicName")})
-// A put's value parameter is named "value" unless a name is given.
+///@{
+/// Descriptions of members. A description names the member function, its
+/// DISPID and its parameters' names; the types, the result and the thunk
+/// follow from the member function's signature, so they cannot disagree:
+///   propertyGet<&Graphic::get_ScaleLeft>("ScaleLeft", 0x68030005)
+///   method<&GraphicsDual::AddAxisX>("AddAxisX", id, {"ScaleLeft", "ScaleRight", "dx", optional("GraphicName")})
+/// A put's value parameter is named "value" unless a name is given.
 template <auto Method>
 MemberDescription propertyGet(std::string_view name, DISPID id)
 {
@@ -276,8 +278,9 @@ MemberDescription method(std::string_view name, DISPID id, const ParamName (&par
 {
     return detail::describe<Method, N>(name, id, MemberKind::Method, std::span<const ParamName, N>(paramNames));
 }
-// A member of a dispatch-only interface that the hosts' sinks serve, such
-// as an event: it has no thunk here.
+///@}
+/// A member of a dispatch-only interface that the hosts' sinks serve, such
+/// as an event: it has no thunk here.
 inline MemberDescription sinkMethod(std::string_view name, DISPID id)
 {
     return {name, id, MemberKind::Method, {}, VarType::Empty, nullptr};
@@ -285,18 +288,20 @@ inline MemberDescription sinkMethod(std::string_view name, DISPID id)
 
 // --- client side -----------------------------------------------------------
 
-// Late-bound calls by DISPID. Each throws the runtime::RuntimeError that a
-// failure stands for: the member's own error (from DISP_E_EXCEPTION) keeps
-// its kind and message; a dispatch failure (unknown member, wrong count,
-// type mismatch) becomes the corresponding error.
+///@{
+/// Late-bound calls by DISPID. Each throws the runtime::RuntimeError that a
+/// failure stands for: the member's own error (from DISP_E_EXCEPTION) keeps
+/// its kind and message; a dispatch failure (unknown member, wrong count,
+/// type mismatch) becomes the corresponding error.
 Variant invokeMethod(IDispatch* object, DISPID id, std::initializer_list<Variant> args = {});
 Variant getProperty(IDispatch* object, DISPID id, std::initializer_list<Variant> args = {});
 void putProperty(IDispatch* object, DISPID id, Variant value);
-// The DISPID of a member name (case-blind); the error for an unknown name.
+///@}
+/// The DISPID of a member name (case-blind); the error for an unknown name.
 DISPID idOfName(IDispatch* object, const std::string& name);
 
-// Turns the outcome of an Invoke into an exception (used by the helpers
-// above and by hosts that call Invoke themselves).
+/// Turns the outcome of an Invoke into an exception (used by the helpers
+/// above and by hosts that call Invoke themselves).
 void throwIfInvokeFailed(HRESULT hr, const ExcepInfo& excepInfo, std::uint32_t argError);
 
 } // namespace automation

@@ -1,7 +1,8 @@
 #pragma once
-// What the line-based text forms (registry, property bags) share: the
-// escapes that keep a value on one line, blank trimming and exact number
-// reading.
+/// @file
+/// What the line-based text forms (registry, property bags) share: the
+/// escapes that keep a value on one line, blank trimming and exact number
+/// reading.
 
 #include <charconv>
 #include <optional>
@@ -11,28 +12,28 @@
 
 namespace automation {
 
-// \\, \n, \r and \t for backslash, line feed, carriage return and tab.
+/// `\\`, `\n`, `\r` and `\t` for backslash, line feed, carriage return and tab.
 std::string escapeText(std::string_view text);
-// The inverse; nullopt for a backslash before any other character or at the
-// end.
+/// The inverse; nullopt for a backslash before any other character or at the
+/// end.
 std::optional<std::string> unescapeText(std::string_view text);
 
-// text in double quotes, as messages show a file (a path converts), a
-// class or a key.
+/// text in double quotes, as messages show a file (a path converts), a
+/// class or a key.
 std::string quotedText(const std::string& text);
 
-// A space or a tab: the blanks allowed around keys and values.
+/// A space or a tab: the blanks allowed around keys and values.
 constexpr bool isBlank(char c) noexcept
 {
     return c == ' ' || c == '\t';
 }
 
-// text without its leading and trailing blanks.
+/// text without its leading and trailing blanks.
 std::string_view trimmed(std::string_view text) noexcept;
 
-// The number that is the whole of text, in the locale-independent form of
-// std::from_chars; nullopt for anything else (also for a leading '+' or a
-// blank, which the text forms never write).
+/// The number that is the whole of text, in the locale-independent form of
+/// std::from_chars; nullopt for anything else (also for a leading '+' or a
+/// blank, which the text forms never write).
 template <class Number>
 std::optional<Number> numberIn(std::string_view text) noexcept
 {

@@ -18,6 +18,8 @@ struct CommandLine {
     Action action = Action::Run;
     // One line, for UsageError only.
     std::string error;
+    // A measurement or a session to open (Run only); empty for none.
+    std::string file;
 };
 
 // The arguments after the program's name, once Qt has taken its own options

@@ -23,6 +23,11 @@ LineInputs withCable(LineInputs inputs, const rf::Cable& cable)
     return inputs;
 }
 
+double lineLossAt(const LineState& line, double frequencyMHz)
+{
+    return line.cable ? line.cable->lossDbPer100m(frequencyMHz) : line.inputs.attenuationDbPer100m;
+}
+
 bool impedanceDiffers(const rf::Cable& cable, double z0)
 {
     return std::abs(cable.impedanceOhm - z0) > kImpedanceMismatchShown * z0;

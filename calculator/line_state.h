@@ -42,6 +42,11 @@ double lineImpedance(const ParameterSet& parameters, std::int32_t listedImpedanc
 // The cable's velocity factor and its loss at the inputs' frequency.
 LineInputs withCable(LineInputs inputs, const rf::Cable& cable);
 
+// The line's matched loss at any frequency (dB/100 m), for whoever computes
+// the line across a band: the cable's model, or the loss the user typed for
+// a line of one's own, held at every frequency.
+double lineLossAt(const LineState& line, double frequencyMHz);
+
 // A cable whose wave impedance lies more than 1 % from the line's Z0: the
 // results still stand on Z0, which the window says.
 inline constexpr double kImpedanceMismatchShown = 0.01;

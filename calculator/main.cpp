@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculator/command_line.h"
+#include "calculator/windows/data_menu.h"
 #include "calculator/windows/main_window.h"
 #include "calculator/windows/program_icon.h"
 #include "runtime/number_text.h"
@@ -59,12 +60,15 @@ int main(int argc, char** argv)
         early.action == calculator::CommandLine::Action::Version)
         return answerWithoutWindows(early);
     toolkit::Application app(argc, argv);
-    if (const int status = answerWithoutWindows(calculator::readCommandLine(argumentsOf(argc, argv))); status >= 0)
+    const calculator::CommandLine command = calculator::readCommandLine(argumentsOf(argc, argv));
+    if (const int status = answerWithoutWindows(command); status >= 0)
         return status;
     // The one place the user's decimal separator is taken from the locale.
     const QString point = QLocale::system().decimalPoint();
     runtime::setDecimalSeparator(point.size() == 1 ? point.front().toLatin1() : '.');
     toolkit::setMessageBoxIcon(calculator::programIcon());
     calculator::FormaWindow.Load();
+    if (!command.file.empty())
+        toolkit::callHandler([&command] { calculator::openFromCommandLine(calculator::FormaWindow(), command.file); });
     return app.run();
 }

@@ -26,4 +26,22 @@ SmithMarks smithMarks(const LineState& line)
     return marks;
 }
 
+SmithMarks smithMarks(const LineState& line, double z0)
+{
+    if (!line.result)
+        runtime::raise(runtime::ErrorKind::InvalidArgument, "the line has not been computed yet");
+    if (z0 == line.z0)
+        return smithMarks(line);
+    const Impedance load = smithImpedance(line.z0, line.load);
+    const Reflection gamma = std::isfinite(load.R)
+                                 ? reflectionOf((std::complex<double>(load.R, load.X) - z0) /
+                                                (std::complex<double>(load.R, load.X) + z0))
+                                 : Reflection{1, 0};
+    LineState renormalised = line;
+    renormalised.z0 = z0;
+    renormalised.load = gamma;
+    renormalised.result = computeLine(z0, gamma, line.inputs);
+    return smithMarks(renormalised);
+}
+
 } // namespace calculator

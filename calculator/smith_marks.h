@@ -27,6 +27,8 @@ struct SmithLine {
     double lengthWavelengths;
     double matchedLossDb;
     Impedance input;
+
+    friend bool operator==(const SmithLine&, const SmithLine&) = default;
 };
 
 struct SmithMarks {
@@ -34,10 +36,16 @@ struct SmithMarks {
     Impedance load;
     double loadMagnitude;
     std::optional<SmithLine> line;  // none for a line of no length
+
+    friend bool operator==(const SmithMarks&, const SmithMarks&) = default;
 };
 
 // From the main window's line; the invalid-argument error before the line
 // has been computed.
 SmithMarks smithMarks(const LineState& line);
+// The same load and line as they stand on a chart of another wave
+// impedance (the list's choice before a chain has read it): the load keeps
+// its ohms, its reflection and the line follow the new Z0.
+SmithMarks smithMarks(const LineState& line, double z0);
 
 } // namespace calculator

@@ -7,7 +7,7 @@ include(CMakePackageConfigHelpers)
 # Generated at build time from the headers hosts include and what they
 # include in turn; the build tree's copy serves the example and the tests
 # of the installed form.
-set(VELMORA_PUBLIC_HEADER_ROOTS chart/tarvic_graphics.h qthost/control_widget.h)
+set(VELMORA_PUBLIC_HEADER_ROOTS chart/tarvic_graphics.h qthost/control_widget.h qthost/designed_control.h)
 file(GLOB automation_headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/automation/*.h)
 file(GLOB rf_headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/rf/*.h)
 list(APPEND VELMORA_PUBLIC_HEADER_ROOTS ${automation_headers} ${rf_headers})
@@ -62,7 +62,55 @@ foreach(size 16 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/${size}x${size}/velmora.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The metainfo names a home page and shows screenshots only where they are
+# really published: a packager or the project's site sets the addresses;
+# without them it has neither (no placeholder host).
+set(VELMORA_HOMEPAGE_URL "" CACHE STRING "The project's home page, for the AppStream metainfo (empty: none)")
+set(VELMORA_SCREENSHOT_URL "" CACHE STRING
+    "Where the screenshots target's pictures are published, for the AppStream metainfo (empty: none)")
+file(READ ${PROJECT_SOURCE_DIR}/packaging/velmora.metainfo.xml velmora_metainfo)
+set(velmora_metainfo_links "")
+if(VELMORA_HOMEPAGE_URL)
+  string(APPEND velmora_metainfo_links "  <url type=\"homepage\">${VELMORA_HOMEPAGE_URL}</url>\n")
+endif()
+if(VELMORA_SCREENSHOT_URL)
+  string(APPEND velmora_metainfo_links
+    "  <screenshots>\n"
+    "    <screenshot type=\"default\">\n"
+    "      <caption>The calculator with the voltage plot, the line window and the Smith chart</caption>\n"
+    "      <image>${VELMORA_SCREENSHOT_URL}/velmora-windows.png</image>\n"
+    "    </screenshot>\n"
+    "    <screenshot>\n"
+    "      <caption>The load and the line on the Smith chart</caption>\n"
+    "      <image>${VELMORA_SCREENSHOT_URL}/velmora-smith-chart.png</image>\n"
+    "    </screenshot>\n"
+    "    <screenshot>\n"
+    "      <caption>Losses, input impedance and wavelengths of the line</caption>\n"
+    "      <image>${VELMORA_SCREENSHOT_URL}/velmora-line.png</image>\n"
+    "    </screenshot>\n"
+    "  </screenshots>\n")
+endif()
+string(REPLACE "  <launchable" "${velmora_metainfo_links}  <launchable" velmora_metainfo "${velmora_metainfo}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/velmora.metainfo.xml CONTENT "${velmora_metainfo}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/velmora.metainfo.xml)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/velmora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The screenshots: the real program under Xvfb (cmake --build build --target
+# screenshots), installed with the package when they have been taken, for
+# whoever publishes them at VELMORA_SCREENSHOT_URL.
+find_program(VELMORA_XVFB_RUN xvfb-run)
+find_program(VELMORA_IMPORT import)
+if(VELMORA_XVFB_RUN AND VELMORA_IMPORT)
+  add_custom_target(screenshots
+    COMMAND ${VELMORA_XVFB_RUN} -a -s "-screen 0 1600x900x24" /usr/bin/python3 -B
+            ${PROJECT_SOURCE_DIR}/packaging/screenshots/take_screenshots.py ${CMAKE_BINARY_DIR}/bin
+            ${CMAKE_BINARY_DIR}/screenshots
+    DEPENDS velmora graphics velmora-regsvr
+    COMMENT "Taking the screenshots into ${CMAKE_BINARY_DIR}/screenshots"
+    VERBATIM)
+endif()
+install(DIRECTORY ${CMAKE_BINARY_DIR}/screenshots/ DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora/screenshots
+        OPTIONAL)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.1 ${PROJECT_SOURCE_DIR}/packaging/velmora-regsvr.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora-touchstone.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -82,17 +130,43 @@ add_custom_target(uninstall
   VERBATIM)
 
 # --- API reference -------------------------------------------------------------
-# From the public headers as installed; only when Doxygen is there.
+# From the public headers as installed, with the hosting guide and the
+# formula language as its pages; only when Doxygen is there. Every public
+# member must carry a /// comment: an undocumented one is a warning, and with
+# VELMORA_WERROR (dev.sh, CI) the docs target fails on it. The HTML goes
+# into the documentation folder when it has been built (component doc, for
+# a distribution's -doc package).
 find_package(Doxygen QUIET)
 if(DOXYGEN_FOUND)
   set(DOXYGEN_PROJECT_NAME "velmora")
+  set(DOXYGEN_PROJECT_NUMBER ${PROJECT_VERSION})
   set(DOXYGEN_PROJECT_BRIEF "Hosting Tarvic.Graphics and other velmora components")
   set(DOXYGEN_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/docs)
-  set(DOXYGEN_EXTRACT_ALL YES)
-  set(DOXYGEN_STRIP_FROM_PATH ${VELMORA_PUBLIC_INCLUDE})
+  set(DOXYGEN_EXTRACT_ALL NO)
+  set(DOXYGEN_WARN_IF_UNDOCUMENTED YES)
+  set(DOXYGEN_WARN_IF_DOC_ERROR YES)
+  set(DOXYGEN_WARN_NO_PARAMDOC NO)
+  # One comment serves a group of members (a property's get and put, a
+  # table of DISPIDs) marked with @{ and @}.
+  set(DOXYGEN_DISTRIBUTE_GROUP_DOC YES)
+  if(VELMORA_WERROR)
+    set(DOXYGEN_WARN_AS_ERROR FAIL_ON_WARNINGS)
+  endif()
+  set(DOXYGEN_WARN_LOGFILE ${CMAKE_BINARY_DIR}/docs/warnings.txt)
+  # Includes appear as hosts write them: <velmora/...>.
   set(DOXYGEN_FULL_PATH_NAMES YES)
+  set(DOXYGEN_STRIP_FROM_PATH ${VELMORA_PUBLIC_INCLUDE} ${PROJECT_SOURCE_DIR})
+  set(DOXYGEN_STRIP_FROM_INC_PATH ${VELMORA_PUBLIC_INCLUDE})
+  set(DOXYGEN_SHOW_INCLUDE_FILES YES)
+  # The machinery behind the templates hosts call is not part of the interface.
+  set(DOXYGEN_EXCLUDE_SYMBOLS detail "*::detail")
+  set(DOXYGEN_USE_MDFILE_AS_MAINPAGE ${PROJECT_SOURCE_DIR}/docs/hosting.md)
+  set(DOXYGEN_IMAGE_PATH ${PROJECT_SOURCE_DIR}/docs)
   set(DOXYGEN_GENERATE_LATEX NO)
   set(DOXYGEN_QUIET YES)
-  doxygen_add_docs(docs ${VELMORA_PUBLIC_INCLUDE}/velmora COMMENT "Writing the API reference to ${CMAKE_BINARY_DIR}/docs/html")
+  doxygen_add_docs(docs ${PROJECT_SOURCE_DIR}/docs/hosting.md ${PROJECT_SOURCE_DIR}/docs/formulas.md
+                   ${VELMORA_PUBLIC_INCLUDE}/velmora
+                   COMMENT "Writing the API reference to ${CMAKE_BINARY_DIR}/docs/html")
   add_dependencies(docs velmora_public_headers)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/docs/html DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT doc OPTIONAL)
 endif()

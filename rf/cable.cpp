@@ -47,6 +47,45 @@ double worstRelativeError(const Cable& cable)
     return worst;
 }
 
+std::optional<BandFit> fitBand(std::span<const LossRow> rows, double tolerance)
+{
+    std::vector<LossRow> sorted(rows.begin(), rows.end());
+    std::sort(sorted.begin(), sorted.end(), [](const LossRow& a, const LossRow& b) { return a.mhz < b.mhz; });
+    std::optional<BandFit> best;
+    std::size_t bestRows = 0;
+    // A few dozen rows at most: every run is tried.
+    for (std::size_t first = 0; first < sorted.size(); ++first)
+        for (std::size_t last = first + 2; last < sorted.size(); ++last) {
+            const std::span<const LossRow> run(sorted.data() + first, last - first + 1);
+            if (!(run.front().mhz < run.back().mhz))
+                continue;
+            LossFit fit{};
+            try {
+                fit = fitLoss(run);
+            } catch (const runtime::RuntimeError&) {
+                continue;  // frequencies too close to tell the two terms apart
+            }
+            if (fit.k1 < 0 || fit.k2 < 0)
+                continue;
+            double worst = 0;
+            for (const LossRow& row : run)
+                worst = std::max(worst, std::abs(fit.k1 * std::sqrt(row.mhz) + fit.k2 * row.mhz - row.dbPer100m) /
+                                            row.dbPer100m);
+            if (worst > tolerance)
+                continue;
+            const BandFit candidate{run.front().mhz, run.back().mhz, fit, worst};
+            const auto span = [](const BandFit& b) { return b.maxMHz / b.minMHz; };
+            const bool better = !best || run.size() > bestRows ||
+                                (run.size() == bestRows && (span(candidate) > span(*best) ||
+                                                            (span(candidate) == span(*best) && worst < best->worstError)));
+            if (better) {
+                best = candidate;
+                bestRows = run.size();
+            }
+        }
+    return best;
+}
+
 const Cable* Catalogue::find(std::string_view name) const
 {
     const auto it = std::find_if(cables.begin(), cables.end(), [&](const Cable& c) { return c.name == name; });

@@ -20,8 +20,8 @@ Complex impedanceOf(double z0, Complex gamma) noexcept;
 /// Γ in polar form, as the calculator computes it: a total reflection keeps
 /// its magnitude exactly 1 instead of passing through cos² + sin².
 struct PolarReflection {
-    double magnitude;  // 0 ... 1 for a passive load
-    double phase;      // radians, any value
+    double magnitude;  ///< 0 ... 1 for a passive load
+    double phase;      ///< radians, any value
 };
 
 /// The same conversion for Γ in polar form, split into R and X over the

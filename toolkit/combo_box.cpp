@@ -1,6 +1,8 @@
 #include "toolkit/combo_box.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QKeyEvent>
 
@@ -58,6 +60,29 @@ private:
     }
 };
 
+// Qt's own interface of a list box names it by its current entry on Unix
+// desktops, so a screen reader announced "50 Ω" twice and never what the
+// list is for. This one takes the name as for any widget (the accessible
+// name, else the buddy label's caption) and keeps the entry as the value.
+class NamedListAccessible final : public QAccessibleWidget {
+public:
+    explicit NamedListAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return static_cast<QComboBox*>(widget())->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* namedListFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QComboBox") && dynamic_cast<KeyedComboBox*>(object))
+        return new NamedListAccessible(static_cast<QComboBox*>(object));
+    return nullptr;
+}
+
 KeyedComboBox& box(QWidget& w)
 {
     return static_cast<KeyedComboBox&>(w);
@@ -68,6 +93,8 @@ KeyedComboBox& box(QWidget& w)
 ComboBox::ComboBox(std::string name, QWidget* parent)
     : Control(std::move(name), new KeyedComboBox(parent))
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(namedListFactory), true);
+    (void)factoryInstalled;
 }
 
 void ComboBox::AddItem(const std::string& text, std::int32_t itemData)

@@ -44,6 +44,12 @@ void Control::setVisible(bool visible) { liveWidget().setVisible(visible); }
 bool Control::Enabled() const { return liveWidget().isEnabled(); }
 void Control::setEnabled(bool enabled) { liveWidget().setEnabled(enabled); }
 
+void Control::setAccessibleName(const std::string& name) { liveWidget().setAccessibleName(qt::text(name)); }
+void Control::setAccessibleDescription(const std::string& description)
+{
+    liveWidget().setAccessibleDescription(qt::text(description));
+}
+
 std::string Control::ToolTipText() const { return qt::text(liveWidget().toolTip()); }
 void Control::setToolTipText(const std::string& text) { liveWidget().setToolTip(qt::text(text)); }
 

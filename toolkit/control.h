@@ -39,6 +39,12 @@ public:
     toolkit::Font Font() const { return m_font; }
     void setFont(const toolkit::Font& font);
 
+    // What a screen reader says for the control: its name (a field's
+    // caption, when no label is its buddy or the caption spans several
+    // labels) and a longer description. Empty texts fall back to Qt's own.
+    void setAccessibleName(const std::string& name);
+    void setAccessibleDescription(const std::string& description);
+
     // Keyboard focus order among the controls of a form; -1 (the default)
     // keeps the order of creation.
     int TabIndex() const noexcept { return m_tabIndex; }

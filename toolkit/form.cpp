@@ -1,5 +1,7 @@
 #include "toolkit/form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,6 +18,7 @@
 #include "runtime/error.h"
 #include "toolkit/click_tracker.h"
 #include "toolkit/combo_box.h"
+#include "toolkit/list_box.h"
 #include "toolkit/form_registry.h"
 #include "toolkit/handler.h"
 #include "toolkit/hosted_control.h"
@@ -90,9 +93,28 @@ protected:
     }
 };
 
+namespace {
+
+// A form's window is a window to assistive technology (a frame, a dialog),
+// not the filler a plain top-level widget would be; its name is its title.
+QAccessibleInterface* formWindowFactory(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QWidget"))
+        return nullptr;
+    auto* window = dynamic_cast<FormWindow*>(object);
+    if (!window)
+        return nullptr;
+    const bool dialog = window->form && window->form->BorderStyle() == BorderStyle::FixedDialog;
+    return new QAccessibleWidget(window, dialog ? QAccessible::Dialog : QAccessible::Window);
+}
+
+} // namespace
+
 Form::Form()
     : m_window(new FormWindow)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(formWindowFactory), true);
+    (void)factoryInstalled;
     m_window->form = this;
     m_client = m_window->client;
     m_client->form = this;
@@ -293,6 +315,14 @@ ComboBox& Form::addComboBox(const std::string& name, int left, int top, int widt
     return adopt(m_controls, std::move(list));
 }
 
+ListBox& Form::addListBox(const std::string& name, int left, int top, int width, int height)
+{
+    auto list = std::make_unique<ListBox>(name, m_client);
+    list->Move(left, top, width, height);
+    list->inheritFont(m_font);
+    return adopt(m_controls, std::move(list));
+}
+
 Label& Form::addLabel(const std::string& name, int left, int top, int width, int height)
 {
     auto label = std::make_unique<Label>(name, m_client);
@@ -390,18 +420,31 @@ void Form::applyWindowFlags()
 
 void Form::applyTabOrder()
 {
+    // Designed and hosted controls in one chain: by TabIndex, then those
+    // without one in the order they were placed.
+    struct Stop {
+        QWidget* widget;
+        int index;
+    };
+    std::vector<Stop> indexed;
+    std::vector<QWidget*> rest;
+    const auto take = [&](QWidget* widget, int index) {
+        if (!widget || widget->focusPolicy() == Qt::NoFocus)
+            return;
+        if (index >= 0)
+            indexed.push_back({widget, index});
+        else
+            rest.push_back(widget);
+    };
+    for (const auto& control : m_controls)
+        take(control->widget(), control->TabIndex());
+    for (const auto& hosted : m_hosted)
+        take(hosted->widget(), hosted->TabIndex());
+    std::stable_sort(indexed.begin(), indexed.end(), [](const Stop& a, const Stop& b) { return a.index < b.index; });
     std::vector<QWidget*> order;
-    std::vector<const Control*> indexed;
-    for (const auto& control : m_controls)
-        if (control->widget() && control->widget()->focusPolicy() != Qt::NoFocus && control->TabIndex() >= 0)
-            indexed.push_back(control.get());
-    std::stable_sort(indexed.begin(), indexed.end(),
-                     [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
-    for (const Control* control : indexed)
-        order.push_back(control->widget());
-    for (const auto& control : m_controls)
-        if (control->widget() && control->widget()->focusPolicy() != Qt::NoFocus && control->TabIndex() < 0)
-            order.push_back(control->widget());
+    for (const Stop& stop : indexed)
+        order.push_back(stop.widget);
+    order.insert(order.end(), rest.begin(), rest.end());
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -35,6 +35,7 @@ class QWidget;
 namespace toolkit {
 
 class ComboBox;
+class ListBox;
 class HostedControl;
 class Label;
 class Line;
@@ -113,6 +114,7 @@ public:
     TextBox& addTextBox(const std::string& name, int left, int top, int width, int height,
                         TextBoxStyle style = TextBoxStyle::SingleLine);
     ComboBox& addComboBox(const std::string& name, int left, int top, int width, int height);
+    ListBox& addListBox(const std::string& name, int left, int top, int width, int height);
     Label& addLabel(const std::string& name, int left, int top, int width, int height);
     Line& addLine(const std::string& name, int x1, int y1, int x2, int y2);
     MenuItem& addMenuItem(const std::string& name, const std::string& caption);

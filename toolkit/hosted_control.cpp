@@ -6,6 +6,7 @@
 #include "automation/registry.h"
 #include "runtime/error.h"
 #include "toolkit/handler.h"
+#include "toolkit/qt_support.h"
 #include "toolkit/units.h"
 
 namespace toolkit {
@@ -89,6 +90,18 @@ void HostedControl::onEvent(ControlEventHandler handler)
 void HostedControl::silence() noexcept
 {
     m_session.silence();
+}
+
+void HostedControl::setAccessibleName(const std::string& name)
+{
+    if (QWidget* window = widget())
+        window->setAccessibleName(qt::text(name));
+}
+
+void HostedControl::setAccessibleDescription(const std::string& description)
+{
+    if (QWidget* window = widget())
+        window->setAccessibleDescription(qt::text(description));
 }
 
 } // namespace toolkit

@@ -121,6 +121,11 @@ void Label::onClick(std::function<void()> handler)
     label(liveWidget()).clickHandler = std::move(handler);
 }
 
+void Label::setBuddy(const Control& field)
+{
+    label(liveWidget()).setBuddy(field.widget());
+}
+
 void Label::fontChanged()
 {
     fitIfAutoSized();

@@ -34,6 +34,10 @@ public:
 
     void onClick(std::function<void()> handler);
 
+    // The field this label is the caption of: assistive technology reads
+    // the caption as the field's name (the label-for relation).
+    void setBuddy(const Control& field);
+
 private:
     void fontChanged() override;
     void applyColours();

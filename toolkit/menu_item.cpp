@@ -46,7 +46,13 @@ void MenuItem::setShortcut(const std::string& keys)
         readable = readable && sequence[i].key() != Qt::Key_unknown;
     if (!readable)
         runtime::raise(runtime::ErrorKind::InvalidArgument, "no such keys for menu item " + m_name + ": " + keys);
-    live(m_action, m_name).setShortcut(sequence);
+    QAction& action = live(m_action, m_name);
+    action.setShortcut(sequence);
+    // The program's windows are one application: a menu entry's keys work
+    // in whichever of its windows is active (Ctrl+D from the line window
+    // too), not only in the window whose menu holds the entry. A modal
+    // window still blocks them.
+    action.setShortcutContext(Qt::ApplicationShortcut);
 }
 
 MenuItem& MenuItem::addItem(const std::string& name, const std::string& caption)

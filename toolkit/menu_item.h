@@ -27,6 +27,7 @@ public:
 
     // Keys written as Qt writes them in English ("Ctrl+L"); an empty text
     // removes the shortcut. A text Qt cannot read is an invalid argument.
+    // The keys work in every window of the program.
     std::string Shortcut() const;
     void setShortcut(const std::string& keys);
 

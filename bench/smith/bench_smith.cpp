@@ -76,6 +76,7 @@ void DrawSmithChart(benchmark::State& state)
 {
     chart::SmithImage picture;
     picture.resize(kSize, kSize, kWhite);
+    picture.setTextPixels(chart::SmithTextPixels(kSize, kSize));
     for (auto _ : state) {
         const chart::SmithLayout layout = chart::LayOutSmithChart(kSize, kSize, kZ0, picture);
         chart::DrawSmithChart(picture, layout, kView);
@@ -175,6 +176,7 @@ private:
 std::vector<Primitive> ChartPrimitives()
 {
     chart::SmithImage metrics;
+    metrics.setTextPixels(chart::SmithTextPixels(kSize, kSize));
     PrimitiveRecorder recorder(metrics);
     chart::DrawSmithChart(recorder, chart::LayOutSmithChart(kSize, kSize, kZ0, metrics), kView);
     return recorder.primitives;
@@ -219,7 +221,7 @@ void PlainQPainter(benchmark::State& state)
     const std::vector<Primitive> primitives = ChartPrimitives();
     QImage image(kSize, kSize, QImage::Format_RGB32);
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
+    font.setPixelSize(chart::SmithTextPixels(kSize, kSize));
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);

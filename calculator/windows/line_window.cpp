@@ -137,6 +137,7 @@ void Form3::placeCableList()
     caption.setBackColor(kBackColour);
     m_cableList = &addComboBox("Combo1", kCableListLeft, kCableTop, kCableListWidth, kCableHeight);
     m_cableList->AddItem(kOwnLineEntry, -1);
+    caption.setBuddy(*m_cableList);
     m_cableList->setToolTipText(kLineModelNote);
     // After every field in the Tab order: the fields keep their places, and
     // going round the window the list stands between the last result and
@@ -169,6 +170,7 @@ void Form3::placeInputs()
                                          top + (kInputHeight - kCaptionHeight) / 2, kLabelWidth, kLabelHeight);
         label.setCaption(design.caption);
         label.setBackColor(kBackColour);
+        label.setBuddy(box);
         top += kInputPitch;
     }
 }
@@ -199,6 +201,7 @@ void Form3::placeOutputs()
                                              top + (kOutputHeight - kCaptionHeight) / 2, kLabelWidth, kLabelHeight);
             label.setCaption(design.caption);
             label.setBackColor(kBackColour);
+            label.setBuddy(box);
             top += kOutputPitch;
         }
         top -= kOutputPitch - kOutputHeight;
@@ -209,14 +212,16 @@ void Form3::placeOutputs()
 
 void Form3::Form_Load()
 {
-    const Forma& main = FormaWindow();
-    // Placed before it is shown, so it never flashes up anywhere else.
+    Forma& main = FormaWindow();
+    // Placed before it is shown, so it never flashes up anywhere else, and
+    // by the arrangement once its frame is known.
     const WindowPosition place = rightEdgePlace({main.Left(), main.Top()}, main.Width());
     setLeft(place.left);
     setTop(place.top);
     Show();
+    main.arrangeWindows();
     // The main window hands this window its line, inputs and all.
-    FormaWindow().lineChanged();
+    main.lineChanged();
     inputField(LineField::Text1).SetFocus();
     reportCatalogueWarnings();
 }
@@ -255,6 +260,13 @@ void Form3::readInputs()
         [](const std::string& prompt) { toolkit::MsgBox(prompt, toolkit::vbCritical | toolkit::vbOKOnly, ""); },
     };
     FormaWindow().enterLine(access);
+}
+
+void Form3::showInputs(const LineInputs& inputs)
+{
+    for (const LineField field : kLineFields)
+        inputField(field).setText(lineInputText(inputs, field));
+    m_inputsShown = true;
 }
 
 void Form3::showLine(const LineState& line)

@@ -35,6 +35,9 @@ public:
     // only into the fields of a window that has just opened: afterwards they
     // hold what the user typed.
     void showLine(const LineState& line);
+    // Writes inputs the program changed itself (the band's marker moves the
+    // frequency; a session brings all four).
+    void showInputs(const LineInputs& inputs);
 
     toolkit::TextBox& inputField(LineField field) const;
     toolkit::TextBox& outputField(LineOutput output) const;

@@ -1,11 +1,20 @@
 #include "calculator/windows/main_window.h"
 
 #include <QIcon>
+#include <map>
+#include <string>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
 
 #include "calculator/windows/about_window.h"
+#include "calculator/windows/band_window.h"
+#include "calculator/windows/cable_catalogue.h"
+#include "calculator/windows/data_menu.h"
 #include "calculator/docking.h"
 #include "calculator/display_rules.h"
 #include "calculator/windows/line_window.h"
+#include "calculator/windows/matching_window.h"
 #include "calculator/windows/program_icon.h"
 #include "calculator/windows/smith_window.h"
 #include "calculator/windows/voltage_window.h"
@@ -18,6 +27,9 @@
 #include "toolkit/menu_item.h"
 #include "toolkit/text_box.h"
 #include "toolkit/timer.h"
+#include "toolkit/units.h"
+#include "runtime/number_text.h"
+#include "calculator/file_error.h"
 
 namespace calculator {
 
@@ -72,6 +84,26 @@ const LabelDesign kLabelDesigns[] = {
 
 constexpr std::int32_t kWaveImpedances[] = {50, 75, 100, 150, 300};
 
+// What a screen reader says for each field: its caption, which may span
+// two or three labels, read from the label that stands first (its buddy).
+struct FieldCaption {
+    const char* field;
+    const char* label;
+    const char* name;
+    const char* description;
+};
+
+const FieldCaption kFieldCaptions[] = {
+    {"Combo1", "Label8", "волновое сопротивление линии", ""},
+    {"Text1", "Label4", "активная составляющая, Ω", "комплексное сопротивление нагрузки"},
+    {"Text2", "Label7", "реактивная составляющая, Ω", "комплексное сопротивление нагрузки"},
+    {"Text3", "Label10", "коэффициент стоячей волны", ""},
+    {"Text4", "Label12", "коэффициент бегущей волны", ""},
+    {"Text5", "Label11", "коэффициент отражения по напряжению", ""},
+    {"Text6", "Label14", "коэффициент отражения по мощности", ""},
+    {"Text7", "Label16", "фаза коэффициента отражения, °", ""},
+};
+
 } // namespace
 
 Forma::Forma()
@@ -91,6 +123,7 @@ Forma::Forma()
     m_combo1->setTabIndex(0);
     // The list shows only its own entries: nothing typed reaches it.
     m_combo1->onKeyPress([](std::int16_t& keyAscii) { keyAscii = 0; });
+    m_combo1->onClick([this] { impedanceListChanged(); });
 
     placeFields();
     placeLabels();
@@ -119,12 +152,22 @@ void Forma::placeFields()
 
 void Forma::placeLabels()
 {
+    std::map<std::string, toolkit::Label*> labels;
     for (const LabelDesign& design : kLabelDesigns) {
         toolkit::Label& label = addLabel(design.name, design.left, design.top, design.width, design.height);
         if (design.font)
             label.setFont(*design.font);
         label.setCaption(design.caption);
         label.setBackColor(kBackColour);
+        labels[design.name] = &label;
+    }
+    for (const FieldCaption& caption : kFieldCaptions) {
+        toolkit::Control& field =
+            caption.field == std::string("Combo1") ? static_cast<toolkit::Control&>(*m_combo1)
+                                                    : *m_fields.at(static_cast<std::size_t>(caption.field[4] - '1'));
+        labels.at(caption.label)->setBuddy(field);
+        field.setAccessibleName(caption.name);
+        field.setAccessibleDescription(caption.description);
     }
 }
 
@@ -136,6 +179,8 @@ void Forma::placeMenu()
         Form2Window.Unload();
         Form3Window.Unload();
         Form4Window.Unload();
+        Form5Window.Unload();
+        Form6Window.Unload();
     });
     // Each entry shows its window, or brings it forward when it is open.
     toolkit::MenuItem& view = addMenuItem("v", "Вид");
@@ -145,6 +190,13 @@ void Forma::placeMenu()
     toolkit::MenuItem& chartEntry = view.addItem("d", "Круговая диаграмма");
     chartEntry.setShortcut("Ctrl+D");
     chartEntry.onClick([] { Form4Window().Show(); });
+    toolkit::MenuItem& matchingEntry = view.addItem("m", "Согласование");
+    matchingEntry.setShortcut("Ctrl+M");
+    matchingEntry.onClick([] { Form6Window().Show(); });
+    toolkit::MenuItem& bandEntry = view.addItem("b", "Диапазон");
+    bandEntry.setShortcut("Ctrl+B");
+    bandEntry.onClick([this] { bandWindow(); });
+    placeDataMenu(*this);
     // Loading a loaded window does nothing, so an open About window stays
     // where it is.
     addMenuItem("w", " ?").onClick([] { Form2Window.Load(); });
@@ -169,6 +221,8 @@ void Forma::Form_Unload()
     Form2Window.Unload();
     Form3Window.Unload();
     Form4Window.Unload();
+    Form5Window.Unload();
+    Form6Window.Unload();
 }
 
 void Forma::dock()
@@ -184,7 +238,7 @@ void Forma::dock()
         voltage.setTop(docked->top);
         voltage.setLeft(docked->left);
     }
-    dockLineWindow();
+    arrangeWindows();
 }
 
 Form1& Forma::voltageWindow()
@@ -196,20 +250,81 @@ Form1& Forma::voltageWindow()
     return window;
 }
 
-void Forma::dockLineWindow()
+namespace {
+
+Frame frameOf(const toolkit::Form& form)
 {
-    // A closed line window stays closed: nothing here loads it.
-    Form3* window = Form3Window.ifLoaded();
-    if (!window)
-        return;
-    const WindowPosition place = rightEdgePlace({Left(), Top()}, Width());
-    if (const auto docked = snappedTo(place, {window->Left(), window->Top()})) {
-        window->setTop(docked->top);
-        window->setLeft(docked->left);
+    return {form.Left(), form.Top(), form.Width(), form.Height()};
+}
+
+// The docked windows in the arrangement's order. A closed window stays
+// closed: nothing here loads one.
+std::vector<std::pair<DockedWindow, toolkit::Form*>> openDockedWindows()
+{
+    std::vector<std::pair<DockedWindow, toolkit::Form*>> open;
+    const auto add = [&open](DockedWindow which, toolkit::Form* form) {
+        if (form && form->Visible())
+            open.emplace_back(which, form);
+    };
+    add(DockedWindow::Line, Form3Window.ifLoaded());
+    add(DockedWindow::Chart, Form4Window.ifLoaded());
+    add(DockedWindow::Band, Form5Window.ifLoaded());
+    add(DockedWindow::Matching, Form6Window.ifLoaded());
+    return open;
+}
+
+} // namespace
+
+void Forma::arrangeWindows()
+{
+    const QRect available = widget()->screen()->availableGeometry();
+    const Frame screen{toolkit::pixelsToTwipsX(available.x()), toolkit::pixelsToTwipsY(available.y()),
+                       toolkit::pixelsToTwipsX(available.width()), toolkit::pixelsToTwipsY(available.height())};
+    const Form1* voltage = Form1Window.ifLoaded();
+    std::optional<Frame> voltageFrame =
+        voltage && voltage->Visible() ? std::optional(frameOf(*voltage)) : std::nullopt;
+    // Where the voltage window goes on this tick, if it is not there yet.
+    if (voltageFrame)
+        if (const auto docked = dockedPosition({Left(), Top()}, voltageFrame->position())) {
+            voltageFrame->left = docked->left;
+            voltageFrame->top = docked->top;
+        }
+
+    const auto open = openDockedWindows();
+    std::map<DockedWindow, WindowPosition> lastPlaced;
+    std::vector<DockedFrame> frames;
+    for (const auto& [which, form] : open) {
+        const auto last = m_lastPlaced.find(which);
+        frames.push_back({which, frameOf(*form),
+                          last == m_lastPlaced.end() ? std::nullopt : std::optional(last->second)});
     }
-    // Its bottom meets the stacked windows' bottom, frames and all.
-    if (const Form1* voltage = Form1Window.ifLoaded())
-        window->meetBottom(Top() + kDockOffsetTop + voltage->Height());
+    const auto places = calculator::arrangeWindows(frameOf(*this), voltageFrame, screen, frames);
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        auto& [which, form] = open[i];
+        if (places[i] && *places[i] != frames[i].frame.position()) {
+            form->setTop(places[i]->top);
+            form->setLeft(places[i]->left);
+        }
+        // Read back: the window lands on whole pixels.
+        if (places[i])
+            lastPlaced[which] = {form->Left(), form->Top()};
+        else if (frames[i].lastPlaced)
+            lastPlaced[which] = *frames[i].lastPlaced;
+    }
+    // Windows that closed are forgotten, so that they open in their place.
+    m_lastPlaced = std::move(lastPlaced);
+    // The line window's bottom meets the stacked windows' bottom, frames and
+    // all.
+    if (Form3* lineWindow = Form3Window.ifLoaded(); lineWindow && voltage)
+        lineWindow->meetBottom(Top() + kDockOffsetTop + voltage->Height());
+}
+
+void Forma::impedanceListChanged()
+{
+    // Nothing is recomputed before a chain reads the list; the chart only
+    // shows its grid for the new Z0 at once, so that a click on it enters
+    // what lies under the pointer for the Z0 that chain will use.
+    bandChanged();
 }
 
 void Forma::lineChanged()
@@ -217,8 +332,35 @@ void Forma::lineChanged()
     recomputeLine(line, parameters, selectedImpedance());
     if (Form3* window = Form3Window.ifLoaded())
         window->showLine(line);
+    handBandDown();
     if (Form4* chart = Form4Window.ifLoaded())
-        chart->showChart(line);
+        chart->showChart(line, selectedImpedance());
+    // After the chart, which it draws its path on; at the band marker's
+    // frequency while a measurement is open, where the load comes from.
+    if (Form6* matching = Form6Window.ifLoaded())
+        matching->showMatching(line, band.measurement() && band.measurement()->size() > 0
+                                         ? band.markerFrequencyHz()
+                                         : line.inputs.frequencyMHz * 1e6);
+}
+
+void Forma::matchSelected(const std::optional<rf::MatchSolution>& solution)
+{
+    // The band after matching goes through the network; handed down first,
+    // since the band's trace on the chart goes before the path over it.
+    std::optional<BandMatching> network;
+    if (solution) {
+        network = BandMatching{solution->network, {}};
+        for (const rf::StandardParts& parts : solution->standard)
+            network->standard.emplace_back(parts.series == rf::StandardSeries::E12 ? "E12" : "E24", parts.network);
+    }
+    band.setMatching(std::move(network));
+    handBandDown();
+    const Form6* matching = Form6Window.ifLoaded();
+    std::optional<MatchingPath> path;
+    if (solution && matching)
+        path = matchingPath(*solution, matching->view().load);
+    if (Form4* chart = Form4Window.ifLoaded())
+        chart->showMatchPath(path);
 }
 
 void Forma::enterLine(const LineFieldAccess& fields)
@@ -281,6 +423,174 @@ void Forma::gr(double ku, double phi)
 {
     // A closed voltage window comes back for the drawing.
     Form1Window().gr(ku, phi);
+}
+
+void Forma::handBandDown()
+{
+    if (Form4* chart = Form4Window.ifLoaded())
+        chart->setTrace(band.loadResistance(), band.loadReactance(), band.measurementGeneration(),
+                        band.settings.marker);
+    Form5* window = Form5Window.ifLoaded();
+    if (!window)
+        return;
+    if (!band.measurement()) {
+        window->showNothing();
+        return;
+    }
+    const BandView& view = band.view(selectedImpedance(), line);
+    window->showBand(view, band.generation(), band.settings);
+}
+
+void Forma::bandChanged()
+{
+    handBandDown();
+    if (Form4* chart = Form4Window.ifLoaded(); chart && line.result)
+        chart->showChart(line, selectedImpedance());
+}
+
+Form5& Forma::bandWindow()
+{
+    const bool opening = !Form5Window.isLoaded();
+    Form5& window = Form5Window();
+    if (opening) {
+        window.setHandlers({[this](std::size_t marker) { moveMarkerTo(marker); },
+                            [this](const BandSettings& settings) { setBandSettings(settings); }});
+        bandChanged();
+    }
+    window.Show();
+    return window;
+}
+
+void Forma::openMeasurement(Measurement measurement, bool follow)
+{
+    band.open(std::move(measurement));
+    bandWindow();
+    if (follow)
+        moveMarkerTo(0);
+    else
+        bandChanged();
+}
+
+void Forma::closeMeasurement()
+{
+    band.close();
+    bandChanged();
+}
+
+void Forma::moveMarkerTo(std::size_t marker)
+{
+    if (!band.measurement())
+        return;
+    band.settings.marker = std::min(marker, band.measurement()->size() - 1);
+    const BandPoint point = band.markerAtLoad(selectedImpedance());
+    // The line window's frequency follows, where its field can hold it.
+    const double mhz = point.frequencyHz / 1e6;
+    const LineReaderRule& rule = lineReaderRule(LineField::Text1);
+    if (mhz > rule.minimum.value && mhz <= rule.maximum.value) {
+        line.inputs.frequencyMHz = mhz;
+        if (Form3* window = Form3Window.ifLoaded())
+            window->showInputs(line.inputs);
+    }
+    // A measured load a hair outside the passive range (|Gamma| above 1 by
+    // the analyser's noise) enters as the rim; an open circuit as the
+    // largest resistance the field shows.
+    enterLoad(std::max(point.z.R, 0.0), std::isfinite(point.z.R) ? point.z.X : 0);
+}
+
+void Forma::setBandSettings(const BandSettings& settings)
+{
+    band.settings = settings;
+    bandChanged();
+}
+
+std::optional<BandView> Forma::bandView()
+{
+    if (!band.measurement())
+        return std::nullopt;
+    return band.view(selectedImpedance(), line);
+}
+
+Session Forma::session() const
+{
+    Session s;
+    s.z0 = selectedImpedance();
+    // The load as its fields show it; a field the user left unreadable
+    // gives what the last chain read.
+    const auto fieldValue = [this](Field field, double fallback) {
+        const std::optional<double> v = runtime::parseNumber(text(field));
+        return v && std::isfinite(*v) ? *v : fallback;
+    };
+    s.loadR = std::max(0.0, fieldValue(Field::Text1, parameters.rn));
+    s.loadX = fieldValue(Field::Text2, parameters.xn);
+    s.line = line.inputs;
+    if (line.cable)
+        s.cable = line.cable->name;
+    if (const auto& m = band.measurement()) {
+        s.measurementPath = m->path;
+        s.measurementPort = m->port;
+        s.markerFrequencyHz = m->frequencyHz[std::min(band.settings.marker, m->size() - 1)];
+    }
+    s.quantity = band.settings.quantity;
+    s.place = band.settings.place;
+    s.vswrThreshold = band.settings.vswrThreshold;
+    if (const Form3* w = Form3Window.ifLoaded(); w && w->Visible())
+        s.openWindows.push_back(SessionWindow::Line);
+    if (const Form4* w = Form4Window.ifLoaded(); w && w->Visible())
+        s.openWindows.push_back(SessionWindow::Chart);
+    if (const Form5* w = Form5Window.ifLoaded(); w && w->Visible())
+        s.openWindows.push_back(SessionWindow::Band);
+    return s;
+}
+
+void Forma::checkSession(const Session& session, const std::string& path) const
+{
+    for (int i = 0; i < m_combo1->ListCount(); ++i)
+        if (m_combo1->ItemData(i) == session.z0)
+            return;
+    throw FileError(runtime::ErrorKind::InvalidArgument, path, 0,
+                    "волнового сопротивления " + std::to_string(session.z0) + " Ω нет в списке");
+}
+
+void Forma::restoreSession(const Session& session)
+{
+    for (int i = 0; i < m_combo1->ListCount(); ++i)
+        if (m_combo1->ItemData(i) == session.z0)
+            m_combo1->setListIndex(i);
+    // The cable by its name in the catalogue; one that is no longer there
+    // leaves the line of one's own with the cable's values as saved.
+    std::optional<rf::Cable> cable;
+    if (!session.cable.empty())
+        if (const rf::Cable* found = loadProgramCatalogue().find(session.cable))
+            cable = *found;
+    chooseCable(std::move(cable));
+    line.inputs = session.line;
+    BandSettings settings = band.settings;
+    settings.quantity = session.quantity;
+    settings.place = session.place;
+    settings.vswrThreshold = session.vswrThreshold;
+    if (band.measurement() && session.markerFrequencyHz)
+        settings.marker = nearestPoint(band.measurement()->frequencyHz, *session.markerFrequencyHz);
+    band.settings = settings;
+
+    const auto wanted = [&session](SessionWindow w) {
+        return std::find(session.openWindows.begin(), session.openWindows.end(), w) != session.openWindows.end();
+    };
+    if (wanted(SessionWindow::Line))
+        Form3Window().Show();
+    else
+        Form3Window.Unload();
+    if (wanted(SessionWindow::Chart))
+        Form4Window().Show();
+    else
+        Form4Window.Unload();
+    if (wanted(SessionWindow::Band))
+        bandWindow();
+    else
+        Form5Window.Unload();
+    if (Form3* window = Form3Window.ifLoaded())
+        window->showInputs(line.inputs);
+    // The load last, as if typed: its chain hands everything down.
+    enterLoad(session.loadR, session.loadX);
 }
 
 } // namespace calculator

@@ -5,13 +5,18 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
+#include "calculator/arrangement.h"
+#include "calculator/band_state.h"
 #include "calculator/conversions.h"
 #include "calculator/line_entry.h"
 #include "calculator/line_state.h"
+#include "rf/matching.h"
 #include "calculator/parameter_set.h"
+#include "calculator/session.h"
 #include "toolkit/form.h"
 
 namespace toolkit {
@@ -23,6 +28,7 @@ class Timer;
 namespace calculator {
 
 class Form1;
+class Form5;
 
 class Forma final : public toolkit::Form, private FormaFields {
 public:
@@ -47,6 +53,8 @@ public:
     // when all passed, recomputes the line.
     void enterLine(const LineFieldAccess& fields);
 
+    // The matching window's selected row (none: no row), drawn on the chart.
+    void matchSelected(const std::optional<rf::MatchSolution>& solution);
     // The line window's list "кабель": a catalogue cable, or none for the
     // user's own line. Recomputes the line.
     void chooseCable(std::optional<rf::Cable> cable);
@@ -59,8 +67,37 @@ public:
     toolkit::TextBox& textField(Field field) const;
     toolkit::ComboBox& impedanceList() const noexcept { return *m_combo1; }
 
+    // The open measurement and the band window's settings, handed down to
+    // the band and chart windows; the marker's impedance is the load.
+    BandState band;
+    // A new measurement: the band window opens, the marker stands on its
+    // first point and, when follow, the load and the line's frequency are
+    // the marker's.
+    void openMeasurement(Measurement measurement, bool follow = true);
+    void closeMeasurement();
+    // The marker on another point: its impedance is entered as the load,
+    // the line window's frequency follows.
+    void moveMarkerTo(std::size_t marker);
+    void setBandSettings(const BandSettings& settings);
+    // The view the band window shows, none without a measurement.
+    std::optional<BandView> bandView();
+    // Shows the band window (loading it first if need be).
+    Form5& bandWindow();
+
+    // The session: what is open and entered now; a session's parts that
+    // this window cannot take (a wave impedance not in the list) as the
+    // file error they are; and taking one (the measurement is opened by
+    // the caller, before).
+    Session session() const;
+    void checkSession(const Session& session, const std::string& path) const;
+    void restoreSession(const Session& session);
+
     // One tick of Timer1.
     void dock();
+    // Places the docked windows that are open by the one arrangement rule
+    // (calculator/arrangement.h); each calls it when it opens, and every
+    // tick keeps them there.
+    void arrangeWindows();
 
 private:
     std::string text(Field field) const override;
@@ -69,10 +106,14 @@ private:
     void showMessage(const std::string& prompt) override;
     void gr(double ku, double phi) override;
 
+    void impedanceListChanged();
+    // Hands the band to the windows that show it (the chart draws it with
+    // its next drawing), and the same with the chart drawn.
+    void handBandDown();
+    void bandChanged();
     // The voltage window, loaded again if the user closed it; a window loaded
     // here draws the reflection the chains last reached.
     Form1& voltageWindow();
-    void dockLineWindow();
     void keyPressed(Field field, std::int16_t& keyAscii);
     void placeFields();
     void placeLabels();
@@ -82,6 +123,8 @@ private:
     std::array<toolkit::TextBox*, 7> m_fields{};
     toolkit::Timer* m_timer1 = nullptr;
     Conversions m_conversions{parameters, *this};
+    // Where the arrangement put each open docked window last.
+    std::map<DockedWindow, WindowPosition> m_lastPlaced;
 };
 
 extern toolkit::FormInstance<Forma> FormaWindow;

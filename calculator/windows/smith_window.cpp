@@ -1,6 +1,7 @@
 #include "calculator/windows/smith_window.h"
 
 #include "automation/dispatch.h"
+#include "calculator/chart_descriptions.h"
 #include "calculator/docking.h"
 #include "calculator/windows/line_window.h"
 #include "calculator/windows/main_window.h"
@@ -9,6 +10,7 @@
 #include "chart/tarvic_graphics.h"
 #include "runtime/automation_types.h"
 #include "runtime/error.h"
+#include "runtime/number_text.h"
 #include "toolkit/hosted_control.h"
 
 namespace calculator {
@@ -27,6 +29,9 @@ constexpr runtime::Colour kLoadColour = runtime::rgb(255, 0, 0);
 constexpr runtime::Colour kVswrColour = runtime::rgb(0, 0, 255);
 constexpr runtime::Colour kLineColour = runtime::rgb(0, 128, 0);
 constexpr runtime::Colour kInputColour = runtime::rgb(160, 0, 160);
+constexpr runtime::Colour kTraceColour = runtime::rgb(0, 110, 200);
+constexpr runtime::Colour kTraceMarkerColour = runtime::rgb(230, 120, 0);
+constexpr runtime::Colour kMatchColour = runtime::rgb(255, 128, 0);
 
 void addPoint(automation::IDispatch* chart, const char* key, Impedance z, runtime::Colour colour)
 {
@@ -46,6 +51,7 @@ Form4::Form4()
     // A chart that cannot be created is reported where the window was asked
     // for; the calculator goes on without it.
     m_smithChart1 = &addControl("SmithChart1", tarvic::kSmithChartProgId, 0, 0, kChartSide, kChartSide);
+    m_smithChart1->setAccessibleName(kSmithChartName);
     m_smithChart1->onEvent([this](automation::DISPID event, std::vector<Variant>& args) { chartEvent(event, args); });
 }
 
@@ -62,18 +68,14 @@ QWidget* Form4::chartWidget() const
 void Form4::Form_Load()
 {
     automation::putProperty(SmithChart1(), dispid::AutoDraw, Variant::boolean(false));
-    const Forma& main = FormaWindow();
+    Forma& main = FormaWindow();
     Show();
-    // Beside the main window, level with the voltage window beneath it; when
-    // the line window stands there (it is taller than both), beside that.
-    Form3* line = Form3Window.ifLoaded();
-    const WindowPosition place = line ? rightEdgePlace({line->Left(), main.Top()}, line->Width())
-                                      : rightEdgePlace({main.Left(), main.Top() + kDockOffsetTop}, main.Width());
-    setLeft(place.left);
-    setTop(place.top);
+    // Beside the main window, level with the voltage window beneath it, or
+    // where the arrangement finds room.
+    main.arrangeWindows();
     // Before the first chain there is no line to show yet: the main window
     // computes it and hands it here.
-    FormaWindow().lineChanged();
+    main.lineChanged();
 }
 
 void Form4::Form_Resize()
@@ -81,9 +83,38 @@ void Form4::Form_Resize()
     m_smithChart1->Move(0, 0, ScaleWidth(), ScaleHeight());
 }
 
-void Form4::showChart(const LineState& line)
+void Form4::setTrace(const std::vector<double>& r, const std::vector<double>& x, std::uint64_t generation,
+                     std::size_t marker)
 {
-    const SmithMarks marks = smithMarks(line);
+    const auto data = automation::ComPtr<automation::IDispatch>(SmithChart1())
+                          .as<tarvic::SmithChartData>(tarvic::IID_SmithChartData);
+    if (!data)
+        runtime::raise(runtime::ErrorKind::ObjectDoesNotSupport, "the Smith chart takes no traces");
+    if (generation != m_traceGeneration || !m_hasTrace) {
+        automation::throwIfFailed(data->ClearTraces());
+        m_hasTrace = false;
+        // The matching path's section went with it; the next drawing adds
+        // it again.
+        m_transformerTraceShown = false;
+        m_traceMarker.reset();
+        m_traceGeneration = generation;
+        if (!r.empty()) {
+            automation::throwIfFailed(data->AddTrace(kTraceKey, r, x, kTraceColour));
+            m_hasTrace = true;
+        }
+    }
+    if (!m_hasTrace || m_traceMarker == marker)
+        return;
+    if (m_traceMarker)
+        automation::throwIfFailed(data->DeleteMarker(Variant(kTraceKey), Variant(kTraceMarkerKey)));
+    automation::throwIfFailed(data->AddMarker(Variant(kTraceKey), kTraceMarkerKey, static_cast<std::int32_t>(marker),
+                                              kTraceMarkerColour, kTraceMarkerKey));
+    m_traceMarker = marker;
+}
+
+void Form4::showChart(const LineState& line, double z0)
+{
+    const SmithMarks marks = smithMarks(line, z0);
     automation::IDispatch* chart = SmithChart1();
     automation::putProperty(chart, dispid::Z0, Variant(marks.z0));
     automation::invokeMethod(chart, dispid::Clear);
@@ -97,7 +128,67 @@ void Form4::showChart(const LineState& line)
         addPoint(chart, kInputPointKey, marks.line->input, kInputColour);
     }
     addPoint(chart, kLoadPointKey, marks.load, kLoadColour);
+    // Clear took the matching path too.
+    m_pathKeys.clear();
+    m_transformerShown = false;
+    addMatchPath();
     automation::invokeMethod(chart, dispid::DrawChart);
+    m_smithChart1->setAccessibleDescription(smithChartDescription(marks));
+}
+
+void Form4::showMatchPath(const std::optional<MatchingPath>& path)
+{
+    automation::IDispatch* chart = SmithChart1();
+    for (const std::string& key : m_pathKeys)
+        automation::invokeMethod(chart, tarvic::smith_data_dispid::DeletePath, {Variant(key)});
+    m_pathKeys.clear();
+    if (m_transformerShown)
+        automation::invokeMethod(chart, dispid::DeletePoint, {Variant(kTransformerPointKey)});
+    m_transformerShown = false;
+    if (m_transformerTraceShown)
+        automation::invokeMethod(chart, tarvic::smith_data_dispid::DeleteTrace, {Variant(kTransformerTraceKey)});
+    m_transformerTraceShown = false;
+    m_matchPath = path;
+    addMatchPath();
+    automation::invokeMethod(chart, dispid::DrawChart);
+}
+
+void Form4::addMatchPath()
+{
+    if (!m_matchPath)
+        return;
+    automation::IDispatch* chart = SmithChart1();
+    for (const PathStep& step : m_matchPath->steps) {
+        const std::string key = kMatchPathKey + std::to_string(m_pathKeys.size() + 1);
+        automation::invokeMethod(chart, tarvic::smith_data_dispid::AddPath,
+                                 {Variant(key), Variant(step.start.real()), Variant(step.start.imag()),
+                                  Variant(static_cast<std::int16_t>(step.kind)), Variant(step.amount),
+                                  Variant(kMatchColour)});
+        m_pathKeys.push_back(key);
+    }
+    if (const auto& transformer = m_matchPath->transformer) {
+        // Its locus is no path the chart knows: drawn as a trace of its
+        // points, which Clear leaves, so it is added only when not there.
+        if (!m_transformerTraceShown) {
+            std::vector<double> r, x;
+            for (const rf::Complex z : transformer->locus) {
+                r.push_back(z.real());
+                x.push_back(z.imag());
+            }
+            const auto data = automation::ComPtr<automation::IDispatch>(chart).as<tarvic::SmithChartData>(
+                tarvic::IID_SmithChartData);
+            if (!data)
+                runtime::raise(runtime::ErrorKind::ObjectDoesNotSupport, "the Smith chart takes no traces");
+            automation::throwIfFailed(data->AddTrace(kTransformerTraceKey, r, x, kMatchColour));
+            m_transformerTraceShown = true;
+        }
+        const std::string caption =
+            std::string(kTransformerPointKey) + " " + runtime::formatNumber(transformer->impedance, "0.00") + " Ω";
+        automation::invokeMethod(chart, dispid::AddPoint,
+                                 {Variant(kTransformerPointKey), Variant(transformer->at.real()),
+                                  Variant(transformer->at.imag()), Variant(kMatchColour), Variant(caption)});
+        m_transformerShown = true;
+    }
 }
 
 void Form4::chartEvent(automation::DISPID event, std::vector<Variant>& args)

@@ -5,6 +5,7 @@
 #include "automation/dispatch.h"
 #include "automation/hresult.h"
 #include "automation/variant.h"
+#include "calculator/chart_descriptions.h"
 #include "calculator/windows/main_window.h"
 #include "calculator/windows/program_icon.h"
 #include "runtime/error.h"
@@ -58,6 +59,7 @@ Form1::Form1()
     setClientPosition(2775, 6195);
     try {
         m_graphics1 = &addControl("Graphics1", tarvic::kProgId, 960, 480, 3375, 2535, kSavedChart);
+        m_graphics1->setAccessibleName(kVoltagePlotName);
     } catch (const std::exception& error) {
         // Without its chart the calculator cannot show what it computes, and
         // the docking timer would only try again every tick: whatever kept
@@ -120,6 +122,7 @@ void Form1::gr(double ku, double phi)
     m_formula = voltageFormula(ku, phi);
     automation::throwIfFailed(graphic("G1")->put_Formula(m_formula));
     automation::invokeMethod(Graphics1(), dispid::DrawGraphics);
+    m_graphics1->setAccessibleDescription(voltagePlotDescription(ku));
 }
 
 } // namespace calculator

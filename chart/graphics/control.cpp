@@ -16,6 +16,23 @@
 
 namespace chart {
 
+namespace {
+
+// The window's finer picture on a screen of ratio above 1: the same view
+// drawn again; its faults are the control's picture's and were reported
+// there, so this drawing passes over them.
+void DrawShownPicture(ChartWidget& widget, const ChartView& view) noexcept
+{
+    try {
+        if (ShownSurface* shown = widget.shownSurface())
+            (void)DrawGraphicsTolerant(*shown, view);
+    } catch (const std::exception& error) {
+        qWarning("Tarvic.Graphics: the window's picture at the screen's resolution failed: %s", error.what());
+    }
+}
+
+} // namespace
+
 // The curves as the drawing reads them, in list order.
 class GraphicsControl::CurveList final : public CurveSource {
 public:
@@ -167,12 +184,17 @@ void GraphicsControl::DrawChart()
     const DataToDraw data = DataViews();
     ++m_DrawCount;
     // The picture changes even when drawing stops at a fault half way.
+    const ChartView view{m_Layout, m_AxisMeasures, m_Grid, xAxes, yAxes, curves, &data.view};
     struct Repaint {
         ChartWidget& widget;
-        ~Repaint() { widget.update(); }
-    } repaint{widget};
-    chart::DrawGraphics(widget.surface(),
-                        ChartView{m_Layout, m_AxisMeasures, m_Grid, xAxes, yAxes, curves, &data.view});
+        const ChartView& view;
+        ~Repaint()
+        {
+            DrawShownPicture(widget, view);
+            widget.update();
+        }
+    } repaint{widget, view};
+    chart::DrawGraphics(widget.surface(), view);
 }
 
 void GraphicsControl::DrawIfAutoDraw()
@@ -217,10 +239,11 @@ void GraphicsControl::OnWidgetResized() noexcept
         const CurveList curves(m_Graphics);
         const DataToDraw data = DataViews();
         ++m_DrawCount;
-        const std::string fault = DrawGraphicsTolerant(
-            widget.surface(), ChartView{m_Layout, m_AxisMeasures, m_Grid, xAxes, yAxes, curves, &data.view});
+        const ChartView view{m_Layout, m_AxisMeasures, m_Grid, xAxes, yAxes, curves, &data.view};
+        const std::string fault = DrawGraphicsTolerant(widget.surface(), view);
         if (!fault.empty())
             qWarning("Tarvic.Graphics: drawing after a resize skipped a fault: %s", fault.c_str());
+        DrawShownPicture(widget, view);
         widget.update();
     } catch (const std::exception& error) {
         qWarning("Tarvic.Graphics: resize handling failed: %s", error.what());

@@ -7,6 +7,7 @@
 
 #include "chart/common/control_window.h"
 #include "chart/plot/qimage_surface.h"
+#include "chart/plot/shown_surface.h"
 #include "runtime/error.h"
 
 namespace chart {
@@ -16,6 +17,11 @@ public:
     explicit ChartWidget(QWidget* parent = nullptr);
 
     QImageSurface& surface() noexcept { return m_surface; }
+    // On a screen of device pixel ratio above 1, the finer picture the
+    // window shows, sized to the surface and the screen now (the control
+    // draws it after its own); null at ratio 1, where the window shows the
+    // surface itself.
+    ShownSurface* shownSurface();
     std::function<void()> onClick;
     // The same click with the pointer's position in the window, after onClick.
     std::function<void(QPointF position)> onClickAt;
@@ -29,6 +35,7 @@ protected:
 
 private:
     QImageSurface m_surface;
+    ShownSurface m_shown;
 };
 
 } // namespace chart

@@ -126,7 +126,13 @@ void SmithChartControl::Draw()
     picture.setTextPixels(SmithTextPixels(picture.width(), picture.height()));
     m_Layout = LayOutSmithChart(picture.width(), picture.height(), m_Z0, picture);
     const SmithView view = View();
-    DrawSmithChart(picture, m_Layout, referenced ? view : SmithView{m_Settings, {}, {}, {}, {}, {}});
+    const SmithView shownView = referenced ? view : SmithView{m_Settings, {}, {}, {}, {}, {}};
+    DrawSmithChart(picture, m_Layout, shownView);
+    // The same chart again at the screen's resolution, for the window.
+    if (SmithImage* fine = widget.shownPicture(m_Settings.m_BackColor)) {
+        fine->setTextPixels(SmithTextPixels(picture.width(), picture.height()));
+        DrawSmithChart(*fine, m_Layout, shownView);
+    }
     if (hasMarks && !referenced)
         RequireReferenceImpedance(m_Z0);
 }

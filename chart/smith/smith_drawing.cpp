@@ -26,8 +26,9 @@ constexpr double kMarginWithoutTexts = 2;
 constexpr runtime::Colour kAdmittanceTextColour = runtime::rgb(184, 64, 64);
 // Axis values closer than this are left out rather than run together.
 constexpr double kValueGap = 2;
-// The picture size at which the texts have their default 11 pixels.
-constexpr double kTextSizeReference = 400;
+// The picture size at which the texts have the interface font's 11
+// pixels: a chart window's usual size, which keeps the look it had.
+constexpr double kTextSizeReference = 352;
 constexpr double kDefaultTextPixels = 11;
 
 PointF At(PixelPoint p)

@@ -61,7 +61,7 @@ struct SmithLayout {
 SmithLayout LayOutSmithChart(int width, int height, double z0, const TextMetrics& metrics);
 
 // The pixel size of the chart's texts for a picture: they grow with the
-// chart, 11 pixels at 400 x 400, and stay between a size still read at a
+// chart, 11 pixels (the interface font's) at 352 x 352, and stay between a size still read at a
 // glance and one that no longer crowds the grid.
 inline constexpr int kSmallestTextPixels = 9;
 inline constexpr int kLargestTextPixels = 18;

@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <cmath>
 
 #include "chart/common/picture_memory.h"
 #include "chart/common/qt_drawing.h"
@@ -32,15 +33,19 @@ SmithImage::~SmithImage()
     endPainting();
 }
 
-void SmithImage::resize(int width, int height, runtime::Colour colour)
+void SmithImage::resize(int width, int height, runtime::Colour colour, qreal ratio)
 {
     endPainting();
-    if (width <= 0 || height <= 0) {
+    if (width <= 0 || height <= 0 || !(ratio > 0)) {
         m_image = QImage();
+        m_width = m_height = 0;
         return;
     }
     // The new picture first: the old one stays when there is no room.
-    m_image = NewPicture(width, height);
+    m_image = NewPicture(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)));
+    m_image.setDevicePixelRatio(ratio);
+    m_width = width;
+    m_height = height;
     clear(colour);
 }
 

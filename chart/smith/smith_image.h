@@ -25,13 +25,17 @@ public:
     SmithImage& operator=(const SmithImage&) = delete;
 
     // Keeps nothing of the old picture; the new one is filled with colour.
-    // The out-of-memory error leaves the old picture as it was.
-    void resize(int width, int height, runtime::Colour colour);
+    // The out-of-memory error leaves the old picture as it was. ratio:
+    // device pixels per pixel of the chart (above 1 only for the picture a
+    // window shows on a fine screen; hosts read the one of 1).
+    void resize(int width, int height, runtime::Colour colour, qreal ratio = 1);
     // The finished picture: ends the painter that drawing keeps open, so a
     // copy taken from here is never painted on afterwards.
     const QImage& image() const noexcept;
-    int width() const noexcept { return m_image.width(); }
-    int height() const noexcept { return m_image.height(); }
+    // In pixels of the chart, whatever the ratio.
+    int width() const noexcept { return m_width; }
+    int height() const noexcept { return m_height; }
+    qreal ratio() const noexcept { return m_image.isNull() ? 1 : m_image.devicePixelRatio(); }
 
     // The pixel size of the texts drawn and measured from now on.
     void setTextPixels(int pixels);
@@ -56,6 +60,8 @@ private:
     void endPainting() const noexcept;
 
     QImage m_image;
+    int m_width = 0;
+    int m_height = 0;
     QFont m_font;
     QFontMetricsF m_metrics;
     mutable QPainter m_painter;

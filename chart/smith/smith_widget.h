@@ -16,6 +16,11 @@ public:
     explicit SmithWidget(QWidget* parent = nullptr);
 
     SmithImage& picture() noexcept { return m_picture; }
+    // On a screen of device pixel ratio above 1, the finer picture the
+    // window shows, sized to the picture and the screen now; the control
+    // draws it after the picture. Null at ratio 1 (and when it finds no
+    // room).
+    SmithImage* shownPicture(runtime::Colour background);
     // A left click released where it was pressed, at the centre of the
     // pixel under the pointer.
     std::function<void(PixelPoint pointer)> onClick;
@@ -31,6 +36,7 @@ protected:
 
 private:
     SmithImage m_picture;
+    SmithImage m_shown;
 };
 
 } // namespace chart

@@ -26,6 +26,20 @@ TEST(CommandLine, EverythingElseIsAOneLineUsageError)
     }
 }
 
+TEST(CommandLine, OneExistingFileIsOpened)
+{
+    const CommandLine file = readCommandLine({"/dev/null"});
+    EXPECT_EQ(file.action, Action::Run);
+    EXPECT_EQ(file.file, "/dev/null");
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"/no/such/file.s1p"}, {"/dev/null", "/dev/null"}, {"-/dev/null"}}) {
+        const CommandLine command = readCommandLine(wrong);
+        EXPECT_EQ(command.action, Action::UsageError) << wrong.front();
+        EXPECT_EQ(command.error.find('\n'), std::string::npos) << command.error;
+    }
+    EXPECT_NE(readCommandLine({"/no/such/file.s1p"}).error.find("не найден"), std::string::npos);
+}
+
 TEST(CommandLine, HelpAndVersionTexts)
 {
     EXPECT_EQ(versionText("1.2.3"), "velmora 1.2.3\n");

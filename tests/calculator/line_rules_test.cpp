@@ -150,10 +150,12 @@ TEST(LineState, ACableSetsVelocityAndLossAtEachFrequency)
         EXPECT_DOUBLE_EQ(line.result->matchedLossDb, loss * line.inputs.lengthM / 100);
         EXPECT_DOUBLE_EQ(line.result->wavelengthM, 0.8 * kSpeedOfLight / (mhz * 1e6));
     }
+    EXPECT_DOUBLE_EQ(lineLossAt(line, 400), 0.5 * 20 + 0.001 * 400) << "at any frequency, the model";
     line.cable.reset();
     line.inputs.attenuationDbPer100m = 7;
     recomputeLine(line, p, 50);
     EXPECT_EQ(line.inputs.attenuationDbPer100m, 7);
+    EXPECT_EQ(lineLossAt(line, 400), 7) << "one's own line: the typed loss everywhere";
 }
 
 TEST(LineState, ImpedanceDiffersBeyondOnePerCent)

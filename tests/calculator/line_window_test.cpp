@@ -102,10 +102,11 @@ protected:
 TEST_F(LineWindowTest, ViewMenuStandsBetweenExitAndAboutAndOpensTheWindowOnce)
 {
     const QList<QAction*> topLevel = forma().widget()->findChild<QMenuBar*>()->actions();
-    ASSERT_EQ(topLevel.size(), 3);
+    ASSERT_EQ(topLevel.size(), 4);
     EXPECT_EQ(topLevel[0]->text(), QString::fromUtf8("Выход"));
     EXPECT_EQ(topLevel[1]->text(), QString::fromUtf8("Вид"));
-    EXPECT_EQ(topLevel[2]->text(), QString::fromUtf8(" ?"));
+    EXPECT_EQ(topLevel[2]->text(), QString::fromUtf8("Данные")) << "the measurement's menu";
+    EXPECT_EQ(topLevel[3]->text(), QString::fromUtf8(" ?"));
     EXPECT_EQ(lineMenuEntry()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
     EXPECT_FALSE(Form3Window.isLoaded()) << "the line window waits for the menu";
 

@@ -17,6 +17,7 @@
 
 #include "calculator/windows/main_window.h"
 #include "separator.h"
+#include "toolkit/combo_box.h"
 #include "toolkit/handler.h"
 #include "toolkit/text_box.h"
 
@@ -63,6 +64,15 @@ protected:
     {
         type(box, keys);
         QTest::keyClick(box.widget(), Qt::Key_Return);
+    }
+
+    // A list's entry chosen as the user chooses it: from the entry beside
+    // it, one arrow key (a choice made by setListIndex runs no handler).
+    static void choose(toolkit::ComboBox& list, int index)
+    {
+        list.setListIndex(index > 0 ? index - 1 : index + 1);
+        QTest::keyClick(list.widget(), index > 0 ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(list.ListIndex(), index);
     }
 
     ScopedSeparator comma{','};

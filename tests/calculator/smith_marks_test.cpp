@@ -62,3 +62,35 @@ TEST(SmithMarks, ALineOfSomeLengthAddsItsArcAndInputImpedance)
 
 } // namespace
 } // namespace calculator
+
+namespace calculator {
+namespace {
+
+TEST(SmithMarks, AnotherWaveImpedanceKeepsTheLoadsOhms)
+{
+    // 100 ohm on 50, then the list says 300 (or 75) before any chain ran.
+    LineState line;
+    line.inputs.lengthM = 0.4947;
+    ParameterSet load;
+    load.ro = 50;
+    load.ku = 1.0 / 3;
+    recomputeLine(line, load, 50);
+    const SmithMarks on300 = smithMarks(line, 300);
+    EXPECT_EQ(on300.z0, 300);
+    EXPECT_NEAR(on300.load.R, 100, 1e-9);
+    EXPECT_NEAR(on300.load.X, 0, 1e-9);
+    EXPECT_NEAR(on300.loadMagnitude, 0.5, 1e-15);
+    ASSERT_TRUE(on300.line);
+    // A quarter wave of 300 ohm turns 100 into 900.
+    EXPECT_NEAR(on300.line->input.R, 900, 1);
+    EXPECT_EQ(smithMarks(line, 50), smithMarks(line));
+
+    load.phi = 0;
+    load.ku = 1;  // open circuit
+    recomputeLine(line, load, 50);
+    EXPECT_EQ(smithMarks(line, 75).loadMagnitude, 1);
+    EXPECT_EQ(smithMarks(line, 75).load.R, kUnbounded);
+}
+
+} // namespace
+} // namespace calculator

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QRect>
 #include <QTest>
 #include <QWidget>
 
@@ -259,6 +260,41 @@ TEST_F(SmithWindowTest, AClickEntersTheImpedanceUnderThePointerAsTyping)
     // Off the chart nothing is entered.
     clickAt(window.chartWidget(), {1, 1});
     EXPECT_EQ(fieldTexts(), clicked);
+}
+
+TEST_F(SmithWindowTest, AClickRightAfterAListChangeEntersWhatLiesUnderThePointer)
+{
+    Form4& window = openChart();
+    enterLoad(4, "50", "0");  // 300 ohm
+    const std::array<std::string, 7> fields = fieldTexts();
+    choose(forma().impedanceList(), 1);  // 75 ohm, no chain yet
+    EXPECT_EQ(fieldTexts(), fields) << "the main window's fields stay";
+    EXPECT_EQ(automation::getProperty(window.SmithChart1(), dispid::Z0).toR8(), 75) << "the grid follows at once";
+
+    const QImage chart = picture();
+    const double radius = rimRadius(chart);
+    const QPoint pointer(static_cast<int>(std::floor(chart.width() / 2.0 + radius / 2)), chart.height() / 2);
+    clickAt(window.chartWidget(), pointer);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_NEAR(runtime::parseNumber(fieldTexts()[0]).value(), 225, 5) << "|Gamma| 1/2 on 75 ohm";
+    const auto load = centreOf(picture(), kLoadRed);
+    ASSERT_TRUE(load);
+    EXPECT_NEAR(load->x(), pointer.x() + 0.5, 1.5) << "the point lands under the pointer";
+    EXPECT_NEAR(load->y(), pointer.y() + 0.5, 1.5);
+}
+
+TEST_F(SmithWindowTest, TheLineWindowOpenedAfterTheChartCoversItNot)
+{
+    forma().setLeft(3000);
+    forma().setTop(1500);
+    Form4& chart = openChart();
+    menuEntry("Линия и потери")->trigger();
+    Form3& line = Form3Window();
+    const QRect chartFrame(chart.Left(), chart.Top(), chart.Width(), chart.Height());
+    const QRect lineFrame(line.Left(), line.Top(), line.Width(), line.Height());
+    EXPECT_FALSE(chartFrame.intersects(lineFrame));
+    EXPECT_EQ(line.Left(), 3000 + forma().Width()) << "the line window keeps its place";
+    EXPECT_EQ(chart.Left(), line.Left() + line.Width()) << "the chart moves beside it";
 }
 
 } // namespace

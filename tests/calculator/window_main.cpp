@@ -33,6 +33,8 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     const std::filesystem::path registry = makePrivateRegistry();
     setenv("VELMORA_REGISTRY", registry.c_str(), 1);
+    // The recent files' list too stays in the run's own folder.
+    setenv("XDG_CONFIG_HOME", registry.c_str(), 1);
     toolkit::Application app(argc, argv);
     automation::registerServerLibrary(GRAPHICS_LIBRARY);
     const int result = RUN_ALL_TESTS();

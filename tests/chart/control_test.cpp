@@ -387,3 +387,44 @@ TEST_F(ChartFixture, AWindowTheHostDestroyedIsNeverTouched)
 
 } // namespace
 } // namespace chart_test
+
+namespace chart_test {
+namespace {
+
+// On a screen of ratio 2 (the suite runs again under QT_SCALE_FACTOR=2) the
+// window shows a picture of twice the pixels, drawn anew rather than blown
+// up: its texts have strokes finer than two device pixels. The picture
+// hosts read keeps the control's own pixel size at any ratio.
+TEST_F(ChartFixture, AFineScreenShowsAFinerPictureAndImageKeepsItsPixels)
+{
+    Size(240, 160);
+    ASSERT_OK(control->AddAxisX(0, 4, 1, Variant::missing()));
+    ASSERT_OK(control->AddAxisY(0, 2, 1, Variant::missing()));
+    ASSERT_OK(control->AddGraphic("G1"));
+    ASSERT_OK(Curve(Variant("G1"))->put_Formula("sin(x)"));
+    ASSERT_OK(control->DrawGraphics());
+    EXPECT_EQ(ImageSize(*control), (std::pair<std::int32_t, std::int32_t>{240, 160}));
+    chart::ChartWidget& widget = *impl().Widget();
+    const qreal ratio = widget.devicePixelRatioF();
+    RecordProperty("ratio", std::to_string(ratio));
+    chart::ShownSurface* shown = widget.shownSurface();
+    if (ratio <= 1) {
+        EXPECT_EQ(shown, nullptr);
+        return;
+    }
+    ASSERT_NE(shown, nullptr);
+    const QImage& fine = shown->image();
+    EXPECT_EQ(fine.width(), static_cast<int>(std::ceil(240 * ratio)));
+    EXPECT_EQ(fine.devicePixelRatio(), ratio);
+    // A picture blown up from 1x has every 2 x 2 block of one colour.
+    int mixedBlocks = 0;
+    for (int y = 0; y + 1 < fine.height(); y += 2)
+        for (int x = 0; x + 1 < fine.width(); x += 2) {
+            const QRgb c = fine.pixel(x, y);
+            mixedBlocks += fine.pixel(x + 1, y) != c || fine.pixel(x, y + 1) != c || fine.pixel(x + 1, y + 1) != c;
+        }
+    EXPECT_GT(mixedBlocks, 50);
+}
+
+} // namespace
+} // namespace chart_test

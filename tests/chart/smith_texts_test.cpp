@@ -105,10 +105,11 @@ TEST(SmithTexts, CaptionsStayInsideThePicture)
 
 TEST(SmithTexts, TextsGrowWithTheChartBetweenTwoSizes)
 {
-    EXPECT_EQ(chart::SmithTextPixels(400, 400), 11);
+    EXPECT_EQ(chart::SmithTextPixels(352, 352), 11);
+    EXPECT_EQ(chart::SmithTextPixels(340, 340), 11);
     EXPECT_EQ(chart::SmithTextPixels(150, 150), chart::kSmallestTextPixels);
     EXPECT_EQ(chart::SmithTextPixels(3000, 2000), chart::kLargestTextPixels);
-    EXPECT_EQ(chart::SmithTextPixels(1200, 400), 11);  // the shorter side rules
+    EXPECT_EQ(chart::SmithTextPixels(1200, 352), 11);  // the shorter side rules
     for (int side = 50; side < 2000; side += 10)
         EXPECT_LE(chart::SmithTextPixels(side, side), chart::SmithTextPixels(side + 10, side + 10)) << side;
 }

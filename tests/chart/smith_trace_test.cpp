@@ -19,6 +19,7 @@
 #include <QPolygonF>
 
 #include "automation/dispatch.h"
+#include "automation/property_bag.h"
 #include "chart/smith/smith_traces.h"
 #include "fixture.h"
 #include "smith_fixture.h"
@@ -278,6 +279,25 @@ TEST_F(SmithTraceFixture, TracePointsAreWhereTheMapPutsThem)
         passes = passes || PixelAt(picture, middle.x + d, middle.y).blue() - PixelAt(picture, middle.x + d, middle.y).red() > 100;
     EXPECT_TRUE(passes);
     EXPECT_TRUE(IsBackground(PixelAt(picture, middle.x, middle.y - 25)));
+}
+
+TEST_F(SmithTraceFixture, TracesFollowZ0AndAreNotSaved)
+{
+    ASSERT_OK(chart->put_GridVisible(runtime::VFalse));
+    Size(400, 400);
+    automation::PropertyBag before;
+    ASSERT_OK(host->Save(before));
+    ASSERT_OK(data->AddTrace("t", std::vector<double>{50, 100}, std::vector<double>{0, 0}, 0));
+    ASSERT_OK(data->AddMarker(Variant("t"), "m", 0, runtime::rgb(255, 0, 0), ""));
+    const SmithMap& map = impl().Map();
+    EXPECT_EQ(PixelAt(Picture(), map.centreX(), map.centreY()), QColor(255, 0, 0));
+    // At Z0 = 25 the same 50 ohms stand a third of the radius right.
+    ASSERT_OK(chart->put_Z0(25));
+    EXPECT_EQ(PixelAt(Picture(), map.centreX() + map.radius() / 3, map.centreY()), QColor(255, 0, 0));
+    ASSERT_OK(chart->put_Z0(50));
+    automation::PropertyBag after;
+    ASSERT_OK(host->Save(after));
+    EXPECT_EQ(after.toText(), before.toText());
 }
 
 // The merged drawing against every segment drawn by QPainter on the same

@@ -19,6 +19,7 @@ from e2e_support import (Fields, Screen, arguments, check, close_program, main_w
                          running_program, save_screen, wait_for, xdotool)
 
 LINE_TITLE = "ЛИНИЯ И ПОТЕРИ"
+VOLTAGE_TITLE = "График напряжения в линии"
 
 # The results in the order of their fields, which is the order Tab walks
 # them in after the four inputs.
@@ -125,6 +126,13 @@ def main():
         mx, my, mw, _ = outer_geometry(screen, main_window)
         docked = wait_for(lambda: outer_geometry(screen, line_window)[:2], lambda p: p == (mx + mw, my))
         check(docked == (mx + mw, my), f"the line window stands at {docked}, not against {(mx + mw, my)}")
+
+        # Its bottom meets the bottom of the main and voltage windows stacked.
+        voltage_window = screen.find(VOLTAGE_TITLE)
+        check(voltage_window is not None, "the voltage window is not there")
+        vx, vy, _, vh = outer_geometry(screen, voltage_window)
+        _, ly, _, lh = outer_geometry(screen, line_window)
+        check(ly + lh == vy + vh, f"the line window ends at {ly + lh}, the voltage window at {vy + vh}")
 
         line = LineWindow(screen, line_window)
         separator = (line.copied(2) or "").replace("0", "").replace("6", "")

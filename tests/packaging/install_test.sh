@@ -18,6 +18,12 @@ manifest=$build/install_manifest_Unspecified.txt
 
 # --- staged install, then moved to its final place --------------------------
 DESTDIR=$scratch/stage install_into --prefix /usr
+# Qt Designer's plugin is a component of its own (built when Qt's Designer
+# headers are there).
+designer_built=$(find "$build/plugins/designer" -name 'libvelmora_designer.so' 2>/dev/null | head -1)
+if [ -n "$designer_built" ]; then
+    DESTDIR=$scratch/stage cmake --install "$build" --component designer --prefix /usr >/dev/null
+fi
 if grep -rlI -- "$scratch" "$scratch/stage" >/dev/null; then
     fail "the staging folder is recorded in: $(grep -rlI -- "$scratch" "$scratch/stage" | tr '\n' ' ')"
 fi
@@ -29,6 +35,13 @@ for lib in libvelmora_runtime libvelmora_automation libvelmora_qt_host velmora/l
     soname=$(readelf -d "$libdir/$lib.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     [ "$soname" = "$(basename "$lib").so.1" ] || fail "$lib.so has the soname '$soname'"
 done
+
+if [ -n "$designer_built" ]; then
+    plugin=$(find "$final" -path '*/qt6/plugins/designer/libvelmora_designer.so' | head -1)
+    [ -n "$plugin" ] || fail "the Designer plugin is not in Qt's designer plugin folder"
+    ! ldd "$plugin" | grep -q "not found" || fail "the Designer plugin misses: $(ldd "$plugin" | grep 'not found')"
+    ldd "$plugin" | grep -q "$final/.*libvelmora_qt_host.so.1" || fail "the Designer plugin finds another qt_host"
+fi
 
 server=$libdir/velmora/libgraphics.so.1
 exports=$(nm -D --defined-only "$server" | awk '{print $3}' | sort | tr '\n' ' ')

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -76,6 +77,11 @@ TEST(CableCatalogue, EveryInstalledEntryKeepsItsClaim) {
         }
         const double worst = rf::worstRelativeError(cable);
         EXPECT_LE(worst, 0.05);
+        // The band is the widest the table allows, as the fit tool finds it.
+        const std::optional<rf::BandFit> widest = rf::fitBand(cable.table);
+        ASSERT_TRUE(widest);
+        EXPECT_EQ(widest->minMHz, cable.minMHz);
+        EXPECT_EQ(widest->maxMHz, cable.maxMHz);
         worstOfAll = std::max(worstOfAll, worst);
         std::printf("%-24s %6.2f %%  %g-%g MHz  (%zu of %zu rows)\n", cable.name.c_str(), 100 * worst,
                     cable.minMHz, cable.maxMHz, inBand.size(), cable.table.size());
@@ -109,6 +115,27 @@ TEST(CableModel, FitRecoversAModelAndWeighsRowsByTheirSize) {
     cable.k2 = skewed.k2;
     const double smallRowError = std::abs(cable.lossDbPer100m(1) / rows.front().dbPer100m - 1);
     EXPECT_LT(smallRowError, 0.1);
+}
+
+TEST(CableModel, BandIsTheLongestRunOfRowsTheModelFollows) {
+    // A two-term table with its lowest row off by 20 %, as a rounded or a
+    // copper-clad steel cable's is: the band starts at the next row.
+    std::vector<rf::LossRow> rows;
+    for (double f : {1000.0, 1.0, 10.0, 100.0, 3000.0})  // any order
+        rows.push_back({f, 1.3 * std::sqrt(f) + 0.004 * f});
+    rows[1].dbPer100m *= 1.2;
+    const std::optional<rf::BandFit> band = rf::fitBand(rows);
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->minMHz, 10);
+    EXPECT_EQ(band->maxMHz, 3000);
+    EXPECT_NEAR(band->fit.k1, 1.3, 1e-9);
+    EXPECT_LT(band->worstError, 1e-9);
+
+    // Looser, the off row joins; no three rows, no band.
+    EXPECT_EQ(rf::fitBand(rows, 0.5)->minMHz, 1);
+    EXPECT_FALSE(rf::fitBand(std::vector<rf::LossRow>(rows.begin(), rows.begin() + 2)));
+    const std::vector<rf::LossRow> sameFrequency = {{100, 5}, {100, 5.1}, {100, 4.9}};
+    EXPECT_FALSE(rf::fitBand(sameFrequency));
 }
 
 TEST(CableModel, FitNeedsTwoDistinctPositiveRows) {
