@@ -2,6 +2,7 @@
 // the drawing reads of the data, and the click on the plot's scale.
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <QtGlobal>
@@ -135,7 +136,12 @@ automation::HRESULT GraphicsControl::get_DataCurveCount(std::int16_t* value)
 
 automation::HRESULT GraphicsControl::get_DataPointCount(const automation::Variant& Key, std::int32_t* value)
 {
-    return Member([&] { *value = static_cast<std::int32_t>(m_DataCurves.at(Key).x.size()); });
+    return Member([&] {
+        const std::size_t count = m_DataCurves.at(Key).x.size();
+        if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+            runtime::raise(ErrorKind::Overflow, "the curve has more samples than a Long counts");
+        *value = static_cast<std::int32_t>(count);
+    });
 }
 
 automation::HRESULT GraphicsControl::SetMarker(const std::string& Key, double X, std::int32_t Color,
