@@ -183,15 +183,16 @@ Form5::Form5()
     setBackColor(kBackColour);
     placeLists();
     m_graphics1 = &addControl("Graphics1", tarvic::kProgId, 0, kChartTop, kClientWidth, kChartHeight);
-    // Below the lists and above the fields: third in the Tab chain, where
-    // the marker keys reach it.
-    m_graphics1->setTabIndex(2);
     m_graphics1->onEvent([this](automation::DISPID event, std::vector<Variant>& args) { chartEvent(event, args); });
     placeOutputs();
     m_keys = new MarkerKeys(*this);
     m_keys->setParent(widget());
     if (QWidget* chart = chartWidget()) {
         chart->setFocusPolicy(Qt::StrongFocus);
+        // In the chain where it stands: after the two lists above it (it
+        // shares the second one's TabIndex and comes after it), before the
+        // fields below.
+        m_graphics1->setTabIndex(1);
         m_graphics1->setAccessibleName("график по частоте");
         chart->installEventFilter(m_keys);
     }
@@ -238,7 +239,7 @@ void Form5::placeOutputs()
         box.setFont(kSymbolFont);
         box.setLocked(true);
         // Reading order: the lists, then row by row, left before right.
-        box.setTabIndex(3 + design.row * 2 + design.column);
+        box.setTabIndex(2 + design.row * 2 + design.column);
         m_outputs[static_cast<std::size_t>(design.output)] = &box;
         ++fieldNumber;
         toolkit::Label& label = addLabel("Label" + std::to_string(labelNumber++), left,
@@ -258,7 +259,7 @@ void Form5::placeOutputs()
     m_threshold->setFont(kSymbolFont);
     m_threshold->setMaxLength(6);
     m_threshold->setText(runtime::plainNumberText(2));
-    m_threshold->setTabIndex(3 + kOutputRows * 2);
+    m_threshold->setTabIndex(2 + kOutputRows * 2);
     label.setBuddy(*m_threshold);
     m_threshold->onKeyPress([this](std::int16_t& keyAscii) { thresholdKey(keyAscii); });
     ++fieldNumber;
@@ -266,7 +267,7 @@ void Form5::placeOutputs()
     toolkit::TextBox& bands = addTextBox("Text" + std::to_string(fieldNumber), kColumnLeft[0], bandsTop,
                                          kClientWidth - 2 * kColumnLeft[0], kBandsHeight,
                                          toolkit::TextBoxStyle::MultiLineReadOnly);
-    bands.setTabIndex(4 + kOutputRows * 2);
+    bands.setTabIndex(3 + kOutputRows * 2);
     bands.setAccessibleName("полосы по порогу КСВ");
     m_outputs[static_cast<std::size_t>(BandOutput::Bands)] = &bands;
     addLine("Line1", 0, kChartTop + kChartHeight + 60, kClientWidth, kChartTop + kChartHeight + 60);
@@ -294,8 +295,13 @@ void Form5::Form_Load()
     automation::putProperty(Graphics1(), dispid::FrameVisible, Variant::boolean(true));
     Show();
     FormaWindow().arrangeWindows();
-    if (QWidget* chart = chartWidget())
+    if (QWidget* chart = chartWidget()) {
+        // The plot takes the marker keys, so it takes the focus too, in its
+        // place of the reading order: after the lists, before the values.
+        QWidget::setTabOrder(m_places->widget(), chart);
+        QWidget::setTabOrder(chart, outputField(BandOutput::MarkerFrequency).widget());
         chart->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Form5::showNothing()
