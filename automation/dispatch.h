@@ -287,12 +287,12 @@ inline MemberDescription sinkMethod(std::string_view name, DISPID id)
     return {name, id, MemberKind::Method, {}, VarType::Empty, nullptr};
 }
 
-// Events, described from a C++ signature as members are from their member
-// functions: the description (sinkEvent), the raise (eventArguments) and a
-// sink's reading (readEvent) all follow from the one signature, so that
-// they cannot disagree:
-//   using Click = void(double R, double X);
-//   sinkEvent<Click>("Click", id, {"R", "X"})
+/// Events, described from a C++ signature as members are from their member
+/// functions: the description (sinkEvent), the raise (eventArguments) and a
+/// sink's reading (readEvent) all follow from the one signature, so that
+/// they cannot disagree:
+///   using Click = void(double R, double X);
+///   sinkEvent<Click>("Click", id, {"R", "X"})
 namespace detail {
 
 template <class Signature>
@@ -306,6 +306,9 @@ struct EventTraits<void(A...)> {
 
 } // namespace detail
 
+///@{
+/// The description of an event from its C++ signature (event_signature)
+/// and its parameters' names, so that the two cannot disagree.
 template <class Signature, std::size_t N>
 MemberDescription sinkEvent(std::string_view name, DISPID id, const ParamName (&paramNames)[N])
 {
@@ -323,8 +326,9 @@ MemberDescription sinkEvent(std::string_view name, DISPID id)
     static_assert(detail::EventTraits<Signature>::count == 0, "name the event's parameters");
     return sinkMethod(name, id);
 }
+///@}
 
-// The arguments of a raise, in declaration order, each as its declared type.
+/// The arguments of a raise, in declaration order, each as its declared type.
 template <class Signature, class... Values>
 std::vector<Variant> eventArguments(const Values&... values)
 {
@@ -335,9 +339,9 @@ std::vector<Variant> eventArguments(const Values&... values)
     }(std::index_sequence_for<Values...>{});
 }
 
-// A sink's reading of an event's arguments as the declared types: another
-// count is the invalid-argument error, a value that does not convert the
-// conversion's error.
+/// A sink's reading of an event's arguments as the declared types: another
+/// count is the invalid-argument error, a value that does not convert the
+/// conversion's error.
 template <class Signature>
 typename detail::EventTraits<Signature>::Args readEvent(std::span<Variant> args)
 {

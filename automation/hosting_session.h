@@ -116,7 +116,7 @@ private:
     ComPtr<IDispatch> m_dispatch;
     ComPtr<Site> m_site;
     ComPtr<Sink> m_sink;
-    ComPtr<IEventSource> m_source;  // set while the sink is attached
+    ComPtr<IEventSource> m_source;  ///< set while the sink is attached
     std::uint32_t m_cookie = 0;
     void* m_window = nullptr;
 };

@@ -143,10 +143,11 @@ inline constexpr automation::DISPID Click = 1;
 /// describes them and a host's sink reads them (automation::readEvent) from
 /// these, so the three cannot disagree.
 namespace event_signature {
-using GraphicsClick = void();
-using GraphicsPlotClick = void(double X, double Y);
-using SmithChartClick = void(double R, double X);
-using SmithChartTraceClick = void(double R, double X, const std::string& Trace, std::int32_t Index);
+using GraphicsClick = void();                                  ///< "__Graphics" Click
+using GraphicsPlotClick = void(double X, double Y);            ///< "__Graphics" PlotClick
+using SmithChartClick = void(double R, double X);              ///< "__SmithChart" Click
+using SmithChartTraceClick = void(double R, double X, const std::string& Trace,
+                                  std::int32_t Index);         ///< "__SmithChart" TraceClick
 } // namespace event_signature
 
 /// DISPIDs of the curve interface Graphic.

@@ -35,7 +35,7 @@ enum class ErrorKind : int {
     PositionOutOfRange,  ///< A position outside a list (35600).
     NoSuchElement,  ///< A key no element of a list holds (35601).
     FileAccess,  ///< A file that cannot be read or written (75).
-    // The detail names the file, the line and what was expected there.
+    /// The detail names the file, the line and what was expected there.
     FileFormat,  ///< A file that breaks its format (321).
 };
 /// The number of kinds.
