@@ -23,6 +23,7 @@ QRectF Square(PointF centre, float radius)
 // Shaped texts kept for one frame: the grid's and the captions of the
 // first points; further captions are drawn plainly.
 constexpr std::size_t kCachedTexts = 1024;
+constexpr std::size_t kMeasuredTexts = 65536;
 
 } // namespace
 
@@ -56,6 +57,7 @@ void SmithImage::setTextPixels(int pixels)
     endPainting();
     m_font.setPixelSize(pixels);
     m_metrics = QFontMetricsF(m_font);
+    m_widths.clear();
     m_preparedTexts = StaticTextCache(m_font, kCachedTexts);
 }
 
@@ -67,7 +69,14 @@ const QImage& SmithImage::image() const noexcept
 
 float SmithImage::textWidth(std::string_view text) const
 {
-    return static_cast<float>(m_metrics.horizontalAdvance(ToQString(text)));
+    std::string key(text);
+    if (auto found = m_widths.find(key); found != m_widths.end())
+        return found->second;
+    if (m_widths.size() >= kMeasuredTexts)
+        m_widths.clear();
+    const auto width = static_cast<float>(m_metrics.horizontalAdvance(ToQString(text)));
+    m_widths.emplace(std::move(key), width);
+    return width;
 }
 
 float SmithImage::textHeight(std::string_view) const

@@ -64,6 +64,10 @@ private:
     int m_height = 0;
     QFont m_font;
     QFontMetricsF m_metrics;
+    // Measured widths: a caption is measured at every drawing to find its
+    // place, and measuring shapes the text as drawing it does. Started
+    // afresh beyond its bound, which costs no more than measuring.
+    mutable std::unordered_map<std::string, float> m_widths;
     mutable QPainter m_painter;
     runtime::Colour m_penColour = 0;
     mutable bool m_penValid = false;
