@@ -18,6 +18,7 @@
 
 #include "automation/type_description.h"
 #include "automation/variant.h"
+#include "runtime/error.h"
 
 namespace automation {
 
@@ -284,6 +285,69 @@ MemberDescription method(std::string_view name, DISPID id, const ParamName (&par
 inline MemberDescription sinkMethod(std::string_view name, DISPID id)
 {
     return {name, id, MemberKind::Method, {}, VarType::Empty, nullptr};
+}
+
+// Events, described from a C++ signature as members are from their member
+// functions: the description (sinkEvent), the raise (eventArguments) and a
+// sink's reading (readEvent) all follow from the one signature, so that
+// they cannot disagree:
+//   using Click = void(double R, double X);
+//   sinkEvent<Click>("Click", id, {"R", "X"})
+namespace detail {
+
+template <class Signature>
+struct EventTraits;
+template <class... A>
+struct EventTraits<void(A...)> {
+    using Args = std::tuple<A...>;
+    static constexpr std::size_t count = sizeof...(A);
+    static constexpr std::array<VarType, sizeof...(A)> types{AutomationType<A>::type...};
+};
+
+} // namespace detail
+
+template <class Signature, std::size_t N>
+MemberDescription sinkEvent(std::string_view name, DISPID id, const ParamName (&paramNames)[N])
+{
+    using Traits = detail::EventTraits<Signature>;
+    static_assert(N == Traits::count, "one parameter name for each parameter of the event");
+    std::vector<ParamDescription> params;
+    params.reserve(N);
+    for (std::size_t i = 0; i < N; ++i)
+        params.push_back({paramNames[i].name, Traits::types[i]});
+    return {name, id, MemberKind::Method, std::move(params), VarType::Empty, nullptr};
+}
+template <class Signature>
+MemberDescription sinkEvent(std::string_view name, DISPID id)
+{
+    static_assert(detail::EventTraits<Signature>::count == 0, "name the event's parameters");
+    return sinkMethod(name, id);
+}
+
+// The arguments of a raise, in declaration order, each as its declared type.
+template <class Signature, class... Values>
+std::vector<Variant> eventArguments(const Values&... values)
+{
+    using Args = typename detail::EventTraits<Signature>::Args;
+    static_assert(sizeof...(Values) == std::tuple_size_v<Args>, "one value for each parameter of the event");
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return std::vector<Variant>{Variant(static_cast<std::tuple_element_t<I, Args>>(values))...};
+    }(std::index_sequence_for<Values...>{});
+}
+
+// A sink's reading of an event's arguments as the declared types: another
+// count is the invalid-argument error, a value that does not convert the
+// conversion's error.
+template <class Signature>
+typename detail::EventTraits<Signature>::Args readEvent(std::span<Variant> args)
+{
+    using Traits = detail::EventTraits<Signature>;
+    if (args.size() != Traits::count)
+        runtime::raise(runtime::ErrorKind::InvalidArgument, "the event carries " + std::to_string(Traits::count)
+                                                                + " arguments, not " + std::to_string(args.size()));
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return typename Traits::Args{detail::ArgFrom<std::tuple_element_t<I, typename Traits::Args>>::get(args[I])...};
+    }(std::make_index_sequence<Traits::count>{});
 }
 
 // --- client side -----------------------------------------------------------

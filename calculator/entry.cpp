@@ -50,17 +50,27 @@ Chain chainStartedBy(Field field)
 
 namespace {
 
-constexpr std::optional<double> none;
+constexpr std::optional<Bound> none;
 
 const std::array<ReaderRule, 7> kReaderRules{{
-    {Field::Text1, &ParameterSet::rn, Unit::AsTyped, 0.0, none, "активной составляющей"},
+    {Field::Text1, &ParameterSet::rn, Unit::AsTyped, atLeast(0), none, "активной составляющей"},
     {Field::Text2, &ParameterSet::xn, Unit::AsTyped, none, none, "реактивной составляющей"},
-    {Field::Text3, &ParameterSet::ks, Unit::AsTyped, 1.0, none, "КСВ"},
-    {Field::Text4, &ParameterSet::kb, Unit::AsTyped, 0.0, 1.0, "КБВ"},
-    {Field::Text5, &ParameterSet::ku, Unit::AsTyped, 0.0, 1.0, "коэф. отраж. по напряжению"},
-    {Field::Text6, &ParameterSet::kp, Unit::AsTyped, 0.0, 1.0, "коэф. отраж. по мощности"},
+    {Field::Text3, &ParameterSet::ks, Unit::AsTyped, atLeast(1), none, "КСВ"},
+    {Field::Text4, &ParameterSet::kb, Unit::AsTyped, atLeast(0), atMost(1), "КБВ"},
+    {Field::Text5, &ParameterSet::ku, Unit::AsTyped, atLeast(0), atMost(1), "коэф. отраж. по напряжению"},
+    {Field::Text6, &ParameterSet::kp, Unit::AsTyped, atLeast(0), atMost(1), "коэф. отраж. по мощности"},
     {Field::Text7, &ParameterSet::phi, Unit::Degrees, none, none, "фазы коэф. отраж."},
 }};
+
+bool above(double value, Bound minimum)
+{
+    return minimum.inclusive ? value >= minimum.value : value > minimum.value;
+}
+
+bool below(double value, Bound maximum)
+{
+    return maximum.inclusive ? value <= maximum.value : value < maximum.value;
+}
 
 } // namespace
 
@@ -72,12 +82,17 @@ const ReaderRule& readerRule(Field field)
     return kReaderRules[static_cast<std::size_t>(index)];
 }
 
-Judgement judgeEntry(const ReaderRule& rule, std::string_view text)
+bool withinRange(std::optional<Bound> minimum, std::optional<Bound> maximum, double value)
+{
+    return !(minimum && !above(value, *minimum)) && !(maximum && !below(value, *maximum));
+}
+
+Judgement judgeNumber(std::optional<Bound> minimum, std::optional<Bound> maximum, std::string_view text)
 {
     const std::optional<double> value = runtime::parseNumber(text);
     if (!value)
         return {Verdict::NotANumber, 0};
-    if ((rule.minimum && *value < *rule.minimum) || (rule.maximum && *value > *rule.maximum))
+    if (!withinRange(minimum, maximum, *value))
         return {Verdict::OutOfRange, *value};
     return {Verdict::Accepted, *value};
 }

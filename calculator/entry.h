@@ -28,16 +28,29 @@ Chain chainStartedBy(Field field);
 // The phase is typed in degrees and kept in radians.
 enum class Unit { AsTyped, Degrees };
 
-// One reader of a field: where its value goes, its valid range (bounds
-// inclusive, absent for no bound) and the name its messages give the field.
-struct ReaderRule {
-    Field field;
-    double ParameterSet::*variable;
+// One end of a field's valid range.
+struct Bound {
+    double value;
+    bool inclusive;
+};
+inline constexpr Bound atLeast(double value) { return {value, true}; }
+inline constexpr Bound atMost(double value) { return {value, true}; }
+
+// One reader of a field of any of the calculator's windows: which field,
+// the variable of Values its value goes to, its unit, its valid range (an
+// absent end for no bound) and the name its messages give the field.
+template <class FieldId, class Values>
+struct FieldRule {
+    FieldId field;
+    double Values::*variable;
     Unit unit;
-    std::optional<double> minimum;
-    std::optional<double> maximum;
+    std::optional<Bound> minimum;
+    std::optional<Bound> maximum;
     std::string_view fieldName;
 };
+
+// The main window's readers.
+using ReaderRule = FieldRule<Field, ParameterSet>;
 const ReaderRule& readerRule(Field field);
 
 enum class Verdict { Accepted, NotANumber, OutOfRange };
@@ -47,8 +60,21 @@ struct Judgement {
     double value;  // the number read; meaningful when Accepted
 };
 
+// The range test alone, for a value that was not typed.
+bool withinRange(std::optional<Bound> minimum, std::optional<Bound> maximum, double value);
+template <class FieldId, class Values>
+bool accepts(const FieldRule<FieldId, Values>& rule, double value)
+{
+    return withinRange(rule.minimum, rule.maximum, value);
+}
+
 // Numeric test by the user's locale, then the range test.
-Judgement judgeEntry(const ReaderRule& rule, std::string_view text);
+Judgement judgeNumber(std::optional<Bound> minimum, std::optional<Bound> maximum, std::string_view text);
+template <class FieldId, class Values>
+Judgement judgeEntry(const FieldRule<FieldId, Values>& rule, std::string_view text)
+{
+    return judgeNumber(rule.minimum, rule.maximum, text);
+}
 
 // The two-line prompt of the message box: verdict, CR LF, field name.
 std::string entryMessage(Verdict verdict, std::string_view fieldName);

@@ -7,22 +7,14 @@ namespace calculator {
 
 namespace {
 
+constexpr Bound above(double value) { return {value, false}; }
+
 const std::array<LineReaderRule, 4> kLineReaderRules{{
-    {LineField::Text1, &LineInputs::frequencyMHz, {0, false}, {1e6, true}, "частоты"},
-    {LineField::Text2, &LineInputs::lengthM, {0, true}, {1e5, true}, "длины линии"},
-    {LineField::Text3, &LineInputs::velocityFactor, {0, false}, {1, true}, "коэффициента укорочения"},
-    {LineField::Text4, &LineInputs::attenuationDbPer100m, {0, true}, {1000, true}, "затухания"},
+    {LineField::Text1, &LineInputs::frequencyMHz, Unit::AsTyped, above(0), atMost(1e6), "частоты"},
+    {LineField::Text2, &LineInputs::lengthM, Unit::AsTyped, atLeast(0), atMost(1e5), "длины линии"},
+    {LineField::Text3, &LineInputs::velocityFactor, Unit::AsTyped, above(0), atMost(1), "коэффициента укорочения"},
+    {LineField::Text4, &LineInputs::attenuationDbPer100m, Unit::AsTyped, atLeast(0), atMost(1000), "затухания"},
 }};
-
-bool above(double value, Bound minimum)
-{
-    return minimum.inclusive ? value >= minimum.value : value > minimum.value;
-}
-
-bool below(double value, Bound maximum)
-{
-    return maximum.inclusive ? value <= maximum.value : value < maximum.value;
-}
 
 } // namespace
 
@@ -32,16 +24,6 @@ const LineReaderRule& lineReaderRule(LineField field)
     if (index < 0 || index >= static_cast<int>(kLineReaderRules.size()))
         runtime::raise(runtime::ErrorKind::InvalidArgument, "no such field of the line window");
     return kLineReaderRules[static_cast<std::size_t>(index)];
-}
-
-Judgement judgeLineEntry(const LineReaderRule& rule, std::string_view text)
-{
-    const std::optional<double> value = runtime::parseNumber(text);
-    if (!value)
-        return {Verdict::NotANumber, 0};
-    if (!above(*value, rule.minimum) || !below(*value, rule.maximum))
-        return {Verdict::OutOfRange, *value};
-    return {Verdict::Accepted, *value};
 }
 
 bool isTypedWithCable(LineField field)
@@ -58,7 +40,7 @@ bool readLineInputs(LineInputs& inputs, const LineFieldAccess& fields, bool cabl
         if (cableChosen && !isTypedWithCable(field))
             continue;
         const LineReaderRule& rule = lineReaderRule(field);
-        const Judgement judgement = judgeLineEntry(rule, fields.text(field));
+        const Judgement judgement = judgeEntry(rule, fields.text(field));
         if (judgement.verdict == Verdict::Accepted) {
             inputs.*rule.variable = judgement.value;
         } else {

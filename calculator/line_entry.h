@@ -17,22 +17,10 @@ enum class LineField : int { Text1 = 1, Text2, Text3, Text4 };
 inline constexpr std::array<LineField, 4> kLineFields{LineField::Text1, LineField::Text2, LineField::Text3,
                                                      LineField::Text4};
 
-struct Bound {
-    double value;
-    bool inclusive;
-};
-
-struct LineReaderRule {
-    LineField field;
-    double LineInputs::*variable;
-    Bound minimum;
-    Bound maximum;
-    std::string_view fieldName;
-};
+// The line window's readers: the main window's rule type, with ends that
+// may be open.
+using LineReaderRule = FieldRule<LineField, LineInputs>;
 const LineReaderRule& lineReaderRule(LineField field);
-
-// Numeric test by the user's locale, then the range test.
-Judgement judgeLineEntry(const LineReaderRule& rule, std::string_view text);
 
 // Reads every field in order, each with its own message on failure, and
 // stores those that pass. True when all four passed.

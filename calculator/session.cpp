@@ -155,8 +155,9 @@ double numberWithin(std::string_view value, double low, bool lowIncluded, double
 double lineInput(std::string_view value, LineField field)
 {
     const LineReaderRule& rule = lineReaderRule(field);
-    return numberWithin(value, rule.minimum.value, rule.minimum.inclusive, rule.maximum.value,
-                        rule.maximum.inclusive);
+    // Every line field has both ends.
+    return numberWithin(value, rule.minimum->value, rule.minimum->inclusive, rule.maximum->value,
+                        rule.maximum->inclusive);
 }
 
 int integerIn(std::string_view value, int low, int high)

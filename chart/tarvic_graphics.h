@@ -139,6 +139,16 @@ namespace smith_events_dispid {
 inline constexpr automation::DISPID Click = 1;
 } // namespace smith_events_dispid
 
+/// The events as C++ signatures: the controls raise them, the type library
+/// describes them and a host's sink reads them (automation::readEvent) from
+/// these, so the three cannot disagree.
+namespace event_signature {
+using GraphicsClick = void();
+using GraphicsPlotClick = void(double X, double Y);
+using SmithChartClick = void(double R, double X);
+using SmithChartTraceClick = void(double R, double X, const std::string& Trace, std::int32_t Index);
+} // namespace event_signature
+
 /// DISPIDs of the curve interface Graphic.
 namespace graphic_dispid {
 ///@{

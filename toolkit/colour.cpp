@@ -44,8 +44,7 @@ namespace qt {
 
 QColor colour(Colour c)
 {
-    const Colour plain = resolveColour(c);
-    return QColor(runtime::redOf(plain), runtime::greenOf(plain), runtime::blueOf(plain));
+    return plainColour(resolveColour(c));
 }
 
 } // namespace qt

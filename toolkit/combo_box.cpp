@@ -135,12 +135,6 @@ std::int32_t ComboBox::ItemData(int index) const
     return box(liveWidget()).itemData(index).toInt();
 }
 
-void ComboBox::setItemData(int index, std::int32_t value)
-{
-    checkPosition(*this, index);
-    box(liveWidget()).setItemData(index, QVariant(value));
-}
-
 int ComboBox::ListIndex() const
 {
     return box(liveWidget()).currentIndex();

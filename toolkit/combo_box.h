@@ -22,7 +22,6 @@ public:
     // Positions are 0-based; a position outside the list is an out-of-range error.
     std::string List(int index) const;
     std::int32_t ItemData(int index) const;
-    void setItemData(int index, std::int32_t value);
 
     // -1 when nothing is selected; setting anything outside -1 ..
     // ListCount() - 1 is an invalid-argument error.

@@ -420,18 +420,31 @@ void Form::applyWindowFlags()
 
 void Form::applyTabOrder()
 {
+    // Designed and hosted controls in one chain: by TabIndex, then those
+    // without one in the order they were placed.
+    struct Stop {
+        QWidget* widget;
+        int index;
+    };
+    std::vector<Stop> indexed;
+    std::vector<QWidget*> rest;
+    const auto take = [&](QWidget* widget, int index) {
+        if (!widget || widget->focusPolicy() == Qt::NoFocus)
+            return;
+        if (index >= 0)
+            indexed.push_back({widget, index});
+        else
+            rest.push_back(widget);
+    };
+    for (const auto& control : m_controls)
+        take(control->widget(), control->TabIndex());
+    for (const auto& hosted : m_hosted)
+        take(hosted->widget(), hosted->TabIndex());
+    std::stable_sort(indexed.begin(), indexed.end(), [](const Stop& a, const Stop& b) { return a.index < b.index; });
     std::vector<QWidget*> order;
-    std::vector<const Control*> indexed;
-    for (const auto& control : m_controls)
-        if (control->widget() && control->widget()->focusPolicy() != Qt::NoFocus && control->TabIndex() >= 0)
-            indexed.push_back(control.get());
-    std::stable_sort(indexed.begin(), indexed.end(),
-                     [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
-    for (const Control* control : indexed)
-        order.push_back(control->widget());
-    for (const auto& control : m_controls)
-        if (control->widget() && control->widget()->focusPolicy() != Qt::NoFocus && control->TabIndex() < 0)
-            order.push_back(control->widget());
+    for (const Stop& stop : indexed)
+        order.push_back(stop.widget);
+    order.insert(order.end(), rest.begin(), rest.end());
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

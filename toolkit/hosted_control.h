@@ -58,6 +58,11 @@ public:
 
     QWidget* widget() const noexcept { return static_cast<QWidget*>(m_session.window()); }
 
+    // Its place in the form's Tab chain among the designed controls, as
+    // theirs (below 0: after every indexed control).
+    int TabIndex() const noexcept { return m_tabIndex; }
+    void setTabIndex(int index) noexcept { m_tabIndex = index; }
+
     // What a screen reader says for the control: what it is, and what it
     // shows now (the host knows; the control only draws).
     void setAccessibleName(const std::string& name);
@@ -69,6 +74,7 @@ private:
     std::string m_name;
     automation::FixedAmbientProperties m_ambient;
     automation::HostingSession m_session;
+    int m_tabIndex = -1;
     int m_left = 0;
     int m_top = 0;
     int m_width = 0;

@@ -26,7 +26,6 @@ public:
 
     // A label with AutoSize takes the size of its caption in its font,
     // keeping its left and top; without it, the caption wraps at words.
-    bool AutoSize() const noexcept { return m_autoSize; }
     void setAutoSize(bool autoSize);
 
     toolkit::Alignment Alignment() const noexcept;

@@ -41,17 +41,12 @@ LineWidget& lineWidget(QWidget& w)
 
 Line::Line(std::string name, QWidget* parent, int x1, int y1, int x2, int y2)
     : Control(std::move(name), new LineWidget(parent))
-    , m_x1(x1), m_y1(y1), m_x2(x2), m_y2(y2)
 {
     setPoints(x1, y1, x2, y2);
 }
 
 void Line::setPoints(int x1, int y1, int x2, int y2)
 {
-    m_x1 = x1;
-    m_y1 = y1;
-    m_x2 = x2;
-    m_y2 = y2;
     const QPoint a(twipsToPixelsX(x1), twipsToPixelsY(y1));
     const QPoint b(twipsToPixelsX(x2), twipsToPixelsY(y2));
     const QPoint topLeft(std::min(a.x(), b.x()), std::min(a.y(), b.y()));
@@ -60,14 +55,6 @@ void Line::setPoints(int x1, int y1, int x2, int y2)
     w.to = b - topLeft;
     w.colour = qt::colour(m_borderColor);
     w.setGeometry(topLeft.x(), topLeft.y(), std::abs(a.x() - b.x()) + 1, std::abs(a.y() - b.y()) + 1);
-    w.update();
-}
-
-void Line::setBorderColor(Colour colour)
-{
-    auto& w = lineWidget(liveWidget());
-    w.colour = qt::colour(colour);
-    m_borderColor = colour;
     w.update();
 }
 

@@ -22,7 +22,6 @@ public:
 
     const std::string& Name() const noexcept { return m_name; }
 
-    int Interval() const noexcept { return m_interval; }
     // Negative intervals are an invalid-argument error.
     void setInterval(int milliseconds);
     bool Enabled() const noexcept { return m_enabled; }

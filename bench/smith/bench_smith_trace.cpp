@@ -145,7 +145,7 @@ void PlainPolyline(benchmark::State& state)
     QPolygonF polyline;
     polyline.reserve(static_cast<qsizetype>(sweep.R.size()));
     for (std::size_t i = 0; i < sweep.R.size(); ++i) {
-        const chart::PixelPoint at = map.PixelOf({sweep.R[i], sweep.X[i]});
+        const chart::PixelPoint at = map.pixelOf({sweep.R[i], sweep.X[i]});
         polyline.append(QPointF(at.x, at.y));
     }
     const QPointF centre(map.centreX(), map.centreY());

@@ -183,6 +183,9 @@ Form5::Form5()
     setBackColor(kBackColour);
     placeLists();
     m_graphics1 = &addControl("Graphics1", tarvic::kProgId, 0, kChartTop, kClientWidth, kChartHeight);
+    // Below the lists and above the fields: third in the Tab chain, where
+    // the marker keys reach it.
+    m_graphics1->setTabIndex(2);
     m_graphics1->onEvent([this](automation::DISPID event, std::vector<Variant>& args) { chartEvent(event, args); });
     placeOutputs();
     m_keys = new MarkerKeys(*this);
@@ -231,7 +234,7 @@ void Form5::placeOutputs()
         box.setFont(kSymbolFont);
         box.setLocked(true);
         // Reading order: the lists, then row by row, left before right.
-        box.setTabIndex(2 + design.row * 2 + design.column);
+        box.setTabIndex(3 + design.row * 2 + design.column);
         m_outputs[static_cast<std::size_t>(design.output)] = &box;
         ++fieldNumber;
         toolkit::Label& label = addLabel("Label" + std::to_string(labelNumber++), left,
@@ -250,14 +253,14 @@ void Form5::placeOutputs()
     m_threshold->setFont(kSymbolFont);
     m_threshold->setMaxLength(6);
     m_threshold->setText(runtime::plainNumberText(2));
-    m_threshold->setTabIndex(2 + kOutputRows * 2);
+    m_threshold->setTabIndex(3 + kOutputRows * 2);
     m_threshold->onKeyPress([this](std::int16_t& keyAscii) { thresholdKey(keyAscii); });
     ++fieldNumber;
     const int bandsTop = thresholdTop + kRowPitch + 60;
     toolkit::TextBox& bands = addTextBox("Text" + std::to_string(fieldNumber), kColumnLeft[0], bandsTop,
                                          kClientWidth - 2 * kColumnLeft[0], kBandsHeight,
                                          toolkit::TextBoxStyle::MultiLineReadOnly);
-    bands.setTabIndex(3 + kOutputRows * 2);
+    bands.setTabIndex(4 + kOutputRows * 2);
     m_outputs[static_cast<std::size_t>(BandOutput::Bands)] = &bands;
     addLine("Line1", 0, kChartTop + kChartHeight + 60, kClientWidth, kChartTop + kChartHeight + 60);
     setClientSize(kClientWidth, bandsTop + kBandsHeight + 120);

@@ -486,7 +486,7 @@ void Forma::moveMarkerTo(std::size_t marker)
     // The line window's frequency follows, where its field can hold it.
     const double mhz = point.frequencyHz / 1e6;
     const LineReaderRule& rule = lineReaderRule(LineField::Text1);
-    if (mhz > rule.minimum.value && mhz <= rule.maximum.value) {
+    if (accepts(rule, mhz)) {
         line.inputs.frequencyMHz = mhz;
         if (Form3* window = Form3Window.ifLoaded())
             window->showInputs(line.inputs);

@@ -195,9 +195,8 @@ void Form4::chartEvent(automation::DISPID event, std::vector<Variant>& args)
 {
     if (event != tarvic::smith_events_dispid::Click)
         return;
-    if (args.size() != 2)
-        runtime::raise(runtime::ErrorKind::InvalidArgument, "the chart's Click carries R and X");
-    FormaWindow().enterLoad(args[0].toR8(), args[1].toR8());
+    const auto [r, x] = automation::readEvent<tarvic::event_signature::SmithChartClick>(args);
+    FormaWindow().enterLoad(r, x);
 }
 
 } // namespace calculator

@@ -19,6 +19,7 @@
 #include "toolkit/font.h"
 #include "toolkit/handler.h"
 #include "toolkit/label.h"
+#include "toolkit/qt_support.h"
 #include "toolkit/shell.h"
 
 namespace chart {
@@ -35,26 +36,6 @@ toolkit::Font toolkitFont(const automation::FontDescription& font)
 automation::FontDescription fontDescription(const toolkit::Font& font)
 {
     return {font.name, font.size, font.bold, font.italic, font.underline, font.charset};
-}
-
-// The same family substitution as the toolkit's labels, so that the printed
-// caption and the hidden label that measures it agree.
-QFont qtFont(const automation::FontDescription& font)
-{
-    QFont q(QString::fromStdString(toolkit::substituteFamily(font.name)));
-    if (font.size > 0)
-        q.setPointSizeF(font.size);
-    q.setBold(font.bold);
-    q.setItalic(font.italic);
-    q.setUnderline(font.underline);
-    return q;
-}
-
-// System colours are resolved; an unknown one is an invalid-argument error.
-QColor qtColour(runtime::Colour colour)
-{
-    const runtime::Colour plain = toolkit::resolveColour(colour);
-    return QColor(runtime::redOf(plain), runtime::greenOf(plain), runtime::blueOf(plain));
 }
 
 [[noreturn]] void badFontText(const std::string& text)
@@ -183,7 +164,7 @@ void WebLabel::setFont(const automation::FontDescription& font)
 
 void WebLabel::setLinkColor(runtime::Colour colour)
 {
-    (void)qtColour(colour);
+    (void)toolkit::qt::colour(colour);
     m_LinkColor = colour;
     m_ForeColor = colour;
     DrawCaption();
@@ -192,7 +173,7 @@ void WebLabel::setLinkColor(runtime::Colour colour)
 
 void WebLabel::setHoverColor(runtime::Colour colour)
 {
-    (void)qtColour(colour);
+    (void)toolkit::qt::colour(colour);
     m_HoverColor = colour;
     Notify("HoverColor");
 }
@@ -240,9 +221,9 @@ void WebLabel::ReadProperties(const automation::PropertyBag& bag)
     m_SurfaceFont = fontFromText(bag.read("Font", VarType::BStr, defaultFont).bstr());
     m_Label1->setFont(toolkitFont(fontFromText(bag.read("Font", VarType::BStr, defaultFont).bstr())));
     m_LinkColor = bag.read("LinkColor", VarType::I4, Variant(kDefaultLinkColor)).i4();
-    (void)qtColour(m_LinkColor);
+    (void)toolkit::qt::colour(m_LinkColor);
     m_HoverColor = bag.read("HoverColor", VarType::I4, Variant(kDefaultHoverColor)).i4();
-    (void)qtColour(m_HoverColor);
+    (void)toolkit::qt::colour(m_HoverColor);
     m_ForeColor = m_LinkColor;
     m_URL = bag.read("URL", VarType::BStr, Variant("")).bstr();
     setMouseIcon(pictureFromText(bag.read("MouseIcon", VarType::BStr, Variant("")).bstr()));
@@ -276,8 +257,8 @@ void WebLabel::DrawCaption()
     GrowSurfaceTo(m_Label1->widget()->size());
     {
         QPainter painter(&m_Surface);
-        painter.setFont(qtFont(m_SurfaceFont));
-        painter.setPen(qtColour(m_ForeColor));
+        painter.setFont(toolkit::qt::font(toolkitFont(m_SurfaceFont)));
+        painter.setPen(toolkit::qt::colour(m_ForeColor));
         painter.drawText(QPointF(0, painter.fontMetrics().ascent()), QString::fromStdString(Caption()));
     }
     update();

@@ -20,6 +20,7 @@
 #include <QSize>
 #include <QtGlobal>
 
+#include "automation/dispatch.h"
 #include "automation/events.h"
 #include "automation/hosting.h"
 #include "automation/hresult.h"
@@ -198,9 +199,9 @@ protected:
             automation::throwIfFailed(m_Site->OnPropertyChanged(propertyName));
     }
 
-    // Raises Click with its arguments from a window event, which no error
-    // may leave: a failure goes to the developer log.
-    template <class... Values>
+    // Raises Click, of the given signature, with its arguments from a window
+    // event, which no error may leave: a failure goes to the developer log.
+    template <class Signature, class... Values>
     void FireClick(automation::DISPID event, const Values&... values) noexcept
     {
         // A sink may close and release the control while it runs. The
@@ -209,7 +210,7 @@ protected:
         // loop.
         AddRef();
         try {
-            m_Sinks.fire(event, {automation::Variant(values)...});
+            m_Sinks.fire(event, automation::eventArguments<Signature>(values...));
         } catch (const std::exception& error) {
             qWarning("%s: raising Click failed: %s", Derived::kTexts.source, error.what());
         }

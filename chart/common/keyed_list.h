@@ -31,29 +31,29 @@ public:
     void append(T value, std::string_view key)
     {
         std::optional<std::string> folded =
-            m_keys.Admit(key.empty() ? std::nullopt : std::optional<std::string_view>(key));
+            m_keys.admit(key.empty() ? std::nullopt : std::optional<std::string_view>(key));
         m_values.push_back(std::move(value));
-        m_keys.Push(std::move(folded));
+        m_keys.push(std::move(folded));
     }
 
     // The element named by a member's Key-or-Index argument
-    // (ListKeys::IndexOf).
+    // (ListKeys::indexOf).
     void remove(const automation::Variant& keyOrPosition)
     {
-        const std::size_t index = m_keys.IndexOf(keyOrPosition);
+        const std::size_t index = m_keys.indexOf(keyOrPosition);
         m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(index));
-        m_keys.Erase(index);
+        m_keys.erase(index);
     }
 
     // The element a key or 1-based position names, by the rules of remove.
-    T& find(const automation::Variant& keyOrPosition) { return m_values[m_keys.IndexOf(keyOrPosition)]; }
-    const T& find(const automation::Variant& keyOrPosition) const { return m_values[m_keys.IndexOf(keyOrPosition)]; }
+    T& find(const automation::Variant& keyOrPosition) { return m_values[m_keys.indexOf(keyOrPosition)]; }
+    const T& find(const automation::Variant& keyOrPosition) const { return m_values[m_keys.indexOf(keyOrPosition)]; }
     std::span<T> mutableValues() noexcept { return m_values; }
 
     void clear() noexcept
     {
         m_values.clear();
-        m_keys.Clear();
+        m_keys.clear();
     }
 
 private:

@@ -45,12 +45,12 @@ std::string FoldKey(std::string_view name)
     return folded;
 }
 
-std::optional<std::string> ListKeys::Admit(std::optional<std::string_view> key) const
+std::optional<std::string> ListKeys::admit(std::optional<std::string_view> key) const
 {
     std::optional<std::string> folded;
     if (key) {
         folded = FoldKey(*key);
-        if (IndexOfKey(*folded))
+        if (indexOfKey(*folded))
             runtime::raise(runtime::ErrorKind::DuplicateKey, std::string(*key));
     }
     if (m_keys.size() >= kMaxCount)
@@ -58,14 +58,14 @@ std::optional<std::string> ListKeys::Admit(std::optional<std::string_view> key) 
     return folded;
 }
 
-std::size_t ListKeys::IndexOfPosition(std::int32_t position) const
+std::size_t ListKeys::indexOfPosition(std::int32_t position) const
 {
     if (position < 1 || static_cast<std::size_t>(position) > m_keys.size())
         runtime::raise(runtime::ErrorKind::PositionOutOfRange, std::to_string(position));
     return static_cast<std::size_t>(position - 1);
 }
 
-std::optional<std::size_t> ListKeys::IndexOfKey(const std::string& folded) const
+std::optional<std::size_t> ListKeys::indexOfKey(const std::string& folded) const
 {
     for (std::size_t i = 0; i < m_keys.size(); ++i)
         if (m_keys[i] == folded)
@@ -73,19 +73,19 @@ std::optional<std::size_t> ListKeys::IndexOfKey(const std::string& folded) const
     return std::nullopt;
 }
 
-std::size_t ListKeys::IndexOfName(std::string_view key) const
+std::size_t ListKeys::indexOfName(std::string_view key) const
 {
-    if (auto index = IndexOfKey(FoldKey(key)))
+    if (auto index = indexOfKey(FoldKey(key)))
         return *index;
     runtime::raise(runtime::ErrorKind::NoSuchElement, std::string(key));
 }
 
-std::size_t ListKeys::IndexOf(const automation::Variant& keyOrPosition) const
+std::size_t ListKeys::indexOf(const automation::Variant& keyOrPosition) const
 {
     const automation::Variant& which = keyOrPosition.deref();
     if (which.type() == automation::VarType::BStr)
-        return IndexOfName(which.bstr());
-    return IndexOfPosition(which.toI4());
+        return indexOfName(which.bstr());
+    return indexOfPosition(which.toI4());
 }
 
 } // namespace chart

@@ -32,23 +32,23 @@ public:
     // The folded key of an element about to be appended, or none: the
     // duplicate-key error, then the overflow error of a full list, raised
     // before anything changes.
-    std::optional<std::string> Admit(std::optional<std::string_view> key) const;
-    void Push(std::optional<std::string> folded) { m_keys.push_back(std::move(folded)); }
-    void Erase(std::size_t index) { m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(index)); }
-    void Clear() noexcept { m_keys.clear(); }
+    std::optional<std::string> admit(std::optional<std::string_view> key) const;
+    void push(std::optional<std::string> folded) { m_keys.push_back(std::move(folded)); }
+    void erase(std::size_t index) { m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(index)); }
+    void clear() noexcept { m_keys.clear(); }
 
     // The 0-based index of a 1-based position (the position error) or of
     // a key (the no-such-element error).
-    std::size_t IndexOfPosition(std::int32_t position) const;
-    std::size_t IndexOfName(std::string_view key) const;
+    std::size_t indexOfPosition(std::int32_t position) const;
+    std::size_t indexOfName(std::string_view key) const;
     // The one reading of a member's Key-or-Index argument: a text names a
     // key (on a list without keys, one that no element holds), anything
     // else a 1-based position; a value that is neither (an object, a
     // missing argument) is the caller's type mismatch.
-    std::size_t IndexOf(const automation::Variant& keyOrPosition) const;
+    std::size_t indexOf(const automation::Variant& keyOrPosition) const;
 
 private:
-    std::optional<std::size_t> IndexOfKey(const std::string& folded) const;
+    std::optional<std::size_t> indexOfKey(const std::string& folded) const;
 
     std::vector<std::optional<std::string>> m_keys;
 };
@@ -65,24 +65,24 @@ public:
     // leaves the list unchanged.
     void append(automation::ComPtr<T> item, std::optional<std::string_view> key = std::nullopt)
     {
-        std::optional<std::string> folded = m_keys.Admit(key);
+        std::optional<std::string> folded = m_keys.admit(key);
         m_items.push_back(std::move(item));
-        m_keys.Push(std::move(folded));
+        m_keys.push(std::move(folded));
     }
 
     // The element at a 1-based position, under a key, or named by a
-    // member's Key-or-Index argument (ListKeys::IndexOf).
-    T* at(std::int32_t position) const { return m_items[m_keys.IndexOfPosition(position)].get(); }
-    T* find(std::string_view key) const { return m_items[m_keys.IndexOfName(key)].get(); }
-    T* at(const automation::Variant& keyOrPosition) const { return m_items[m_keys.IndexOf(keyOrPosition)].get(); }
+    // member's Key-or-Index argument (ListKeys::indexOf).
+    T* at(std::int32_t position) const { return m_items[m_keys.indexOfPosition(position)].get(); }
+    T* find(std::string_view key) const { return m_items[m_keys.indexOfName(key)].get(); }
+    T* at(const automation::Variant& keyOrPosition) const { return m_items[m_keys.indexOf(keyOrPosition)].get(); }
 
-    void removeAt(std::int32_t position) { erase(m_keys.IndexOfPosition(position)); }
-    void remove(std::string_view key) { erase(m_keys.IndexOfName(key)); }
-    void remove(const automation::Variant& keyOrPosition) { erase(m_keys.IndexOf(keyOrPosition)); }
+    void removeAt(std::int32_t position) { erase(m_keys.indexOfPosition(position)); }
+    void remove(std::string_view key) { erase(m_keys.indexOfName(key)); }
+    void remove(const automation::Variant& keyOrPosition) { erase(m_keys.indexOf(keyOrPosition)); }
     void clear() noexcept
     {
         m_items.clear();
-        m_keys.Clear();
+        m_keys.clear();
     }
 
     // Walks the elements in order (0-based here, as C++ containers are).
@@ -93,7 +93,7 @@ private:
     void erase(std::size_t index)
     {
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
-        m_keys.Erase(index);
+        m_keys.erase(index);
     }
 
     std::vector<automation::ComPtr<T>> m_items;

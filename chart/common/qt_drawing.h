@@ -17,6 +17,7 @@
 
 #include "chart/common/drawing_units.h"
 #include "runtime/automation_types.h"
+#include "toolkit/qt_support.h"
 
 namespace chart {
 
@@ -33,7 +34,7 @@ inline QFont InterfaceFont()
 
 inline QColor ToQColor(runtime::Colour colour)
 {
-    return QColor(runtime::redOf(colour), runtime::greenOf(colour), runtime::blueOf(colour));
+    return toolkit::qt::plainColour(colour);
 }
 
 inline QString ToQString(std::string_view text)

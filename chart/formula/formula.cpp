@@ -36,4 +36,21 @@ void EvaluateFormula(std::string_view formula)
     }
 }
 
+void EvaluateFormula(std::string_view formula, CompiledFormula& compiled)
+{
+    const std::size_t sampleCount = g_XValues.size();
+    try {
+        if (!compiled.valid || compiled.text != formula) {
+            compiled.valid = false;
+            CompileProgram(formula, compiled.program);
+            compiled.text = formula;
+            compiled.valid = true;
+        }
+        RunProgram(compiled.program, g_XValues, g_YValues, g_Workspace);
+    } catch (...) {
+        g_YValues.assign(sampleCount, 0.0);
+        throw;
+    }
+}
+
 } // namespace chart

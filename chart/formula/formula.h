@@ -6,6 +6,7 @@
 
 #include "chart/formula/formula_compiler.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +22,18 @@ extern std::vector<double> g_YValues;
 // Evaluates formula over g_XValues into g_YValues. On a fault g_YValues holds
 // zeros and the runtime::RuntimeError propagates to the caller.
 void EvaluateFormula(std::string_view formula);
+
+// A formula's program, kept by its owner (a curve) between samplings, as
+// long as the text stays the same.
+struct CompiledFormula {
+    std::string text;
+    std::vector<Step> program;
+    bool valid = false;
+};
+
+// The same, compiling formula only when compiled holds another text (or a
+// compilation that failed). The faults are the same as those of a fresh
+// compilation: a text that does not compile keeps failing at every call.
+void EvaluateFormula(std::string_view formula, CompiledFormula& compiled);
 
 } // namespace chart

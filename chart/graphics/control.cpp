@@ -9,8 +9,8 @@
 #include "chart/plot/layout.h"
 #include "chart/common/picture.h"
 #include "chart/plot/rendering.h"
+#include "chart/graphics/sampling.h"
 #include "chart/graphics/type_library.h"
-#include "runtime/checked_math.h"
 #include "runtime/error.h"
 #include "toolkit/units.h"
 
@@ -156,23 +156,10 @@ void GraphicsControl::ComputeLayout()
 
 void GraphicsControl::SampleGraphic(Curve& curve)
 {
-    namespace checked = runtime::checked;
-    const int width = m_Layout.m_PlotWidth;
-    const int height = m_Layout.m_PlotHeight;
-    if (width < 2 || height < 2)
-        return;
-    // Both maps are checked before anything changes.
-    const ColumnValues columns = CurveColumnValues(m_Layout, curve.ScaleLeft(), curve.ScaleRight());
-    const ScaleMap rows = CurveRowMap(m_Layout, curve.ScaleBottom(), curve.ScaleTop());
-
-    g_XValues.assign(static_cast<std::size_t>(width), 0.0);
-    for (int c = 0; c < width; ++c)
-        g_XValues[static_cast<std::size_t>(c)] = checked::checkFinite(columns(c));
-    EvaluateFormula(curve.Formula());
-    for (double& y : g_YValues)
-        y = checked::checkFinite(rows(y));
-    // Last, so that any fault above leaves the curve's previous points.
-    curve.SetPoints(static_cast<std::int16_t>(width - 1), g_YValues.data());
+    // Last, so that any fault of the sampling leaves the curve's previous
+    // points.
+    if (SampleCurveRows(m_Layout, curve))
+        curve.SetPoints(static_cast<std::int16_t>(m_Layout.m_PlotWidth - 1), g_YValues.data());
 }
 
 void GraphicsControl::DrawChart()
@@ -252,7 +239,7 @@ void GraphicsControl::OnWidgetResized() noexcept
 
 void GraphicsControl::OnWidgetClicked(QPointF position) noexcept
 {
-    FireClick(tarvic::events_dispid::Click);
+    FireClick<tarvic::event_signature::GraphicsClick>(tarvic::events_dispid::Click);
     // A sink may have closed the control from inside Click.
     if (!IsClosed())
         OnPlotClicked(position);

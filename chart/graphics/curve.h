@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/common/dual_object.h"
+#include "chart/formula/formula.h"
 #include "chart/graphics/owner_link.h"
 #include "chart/tarvic_graphics.h"
 
@@ -47,6 +48,8 @@ public:
     bool HasPoints() const noexcept { return m_Points.has_value(); }
 
     const std::string& Formula() const noexcept { return m_Formula; }
+    // The formula's program as the last sampling compiled it.
+    CompiledFormula& Compiled() noexcept { return m_Compiled; }
     double ScaleLeft() const noexcept { return m_ScaleLeft; }
     double ScaleTop() const noexcept { return m_ScaleTop; }
     double ScaleRight() const noexcept { return m_ScaleRight; }
@@ -66,6 +69,7 @@ private:
     OwnerLink m_Owner;
     std::optional<std::vector<double>> m_Points;
     std::string m_Formula;
+    CompiledFormula m_Compiled;
     double m_ScaleLeft = -10;
     double m_ScaleTop = 10;
     double m_ScaleRight = 10;

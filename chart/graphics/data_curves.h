@@ -49,10 +49,10 @@ public:
     // The duplicate-key and full-list errors leave the list unchanged.
     void append(T value)
     {
-        std::optional<std::string> folded = m_keys.Admit(
+        std::optional<std::string> folded = m_keys.admit(
             value.key.empty() ? std::nullopt : std::optional<std::string_view>(value.key));
         m_values.push_back(std::move(value));
-        m_keys.Push(std::move(folded));
+        m_keys.push(std::move(folded));
     }
 
     // A text names a key, anything else a 1-based position.
@@ -64,7 +64,7 @@ public:
         if (key.empty())
             return nullptr;
         try {
-            return &m_values[m_keys.IndexOfName(key)];
+            return &m_values[m_keys.indexOfName(key)];
         } catch (const runtime::RuntimeError& error) {
             if (error.kind() != runtime::ErrorKind::NoSuchElement)
                 throw;
@@ -76,22 +76,17 @@ public:
     {
         const std::size_t index = indexOf(keyOrPosition);
         m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(index));
-        m_keys.Erase(index);
+        m_keys.erase(index);
     }
 
     void clear() noexcept
     {
         m_values.clear();
-        m_keys.Clear();
+        m_keys.clear();
     }
 
 private:
-    std::size_t indexOf(const automation::Variant& keyOrPosition) const
-    {
-        const automation::Variant& which = keyOrPosition.deref();
-        return which.type() == automation::VarType::BStr ? m_keys.IndexOfName(which.bstr())
-                                                         : m_keys.IndexOfPosition(which.toI4());
-    }
+    std::size_t indexOf(const automation::Variant& keyOrPosition) const { return m_keys.indexOf(keyOrPosition); }
 
     std::vector<T> m_values;
     ListKeys m_keys;

@@ -195,21 +195,19 @@ void GraphicsControl::OnPlotClicked(QPointF position) noexcept
     const PlotLayout& layout = m_Layout;
     const double column = std::floor(position.x());
     const double row = std::floor(position.y());
-    const bool inside = layout.m_PlotWidth >= 2 && layout.m_PlotHeight >= 2 && column >= layout.m_MarginLeft
-                        && column < layout.m_MarginLeft + layout.m_PlotWidth && row >= layout.m_MarginTop
-                        && row < layout.m_MarginTop + layout.m_PlotHeight;
-    if (!inside)
+    const PlotRect plot = PlotRectOf(layout);
+    if (!plot.drawable() || !plot.contains(column, row))
         return;
     try {
         // The value whose place is the centre of the pixel under the
         // pointer, as the data curves place their samples.
         const ScaleMap columns = HorizontalMap(layout, m_Grid.m_GridScaleLeft, m_Grid.m_GridScaleRight);
         const ScaleMap rows = VerticalMap(layout, m_Grid.m_GridScaleBottom, m_Grid.m_GridScaleTop);
-        const double x = m_Grid.m_GridScaleLeft + (column - layout.m_MarginLeft) / columns.factor();
-        const double y = m_Grid.m_GridScaleTop + (row - layout.m_MarginTop) / rows.factor();
+        const double x = columns.valueAt(column);
+        const double y = rows.valueAt(row);
         if (!std::isfinite(x) || !std::isfinite(y))
             return;
-        FireClick(tarvic::graphics_data_events_dispid::PlotClick, x, y);
+        FireClick<tarvic::event_signature::GraphicsPlotClick>(tarvic::graphics_data_events_dispid::PlotClick, x, y);
     } catch (const runtime::RuntimeError& error) {
         // A plot without a scale has no place to report.
         qWarning("Tarvic.Graphics: no PlotClick: %s", error.what());

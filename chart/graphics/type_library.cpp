@@ -59,8 +59,9 @@ const automation::InterfaceDescription& GraphicsEventsDescription()
 {
     static const automation::InterfaceDescription description = eventInterface(
         "__Graphics", tarvic::IID_GraphicsEvents,
-        {automation::sinkMethod("Click", tarvic::events_dispid::Click),
-         automation::sinkMethod("PlotClick", tarvic::graphics_data_events_dispid::PlotClick)});
+        {automation::sinkEvent<tarvic::event_signature::GraphicsClick>("Click", tarvic::events_dispid::Click),
+         automation::sinkEvent<tarvic::event_signature::GraphicsPlotClick>(
+             "PlotClick", tarvic::graphics_data_events_dispid::PlotClick, {"X", "Y"})});
     return description;
 }
 

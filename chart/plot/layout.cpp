@@ -216,6 +216,12 @@ void ComputeLayout(PlotLayout& layout, std::span<const AxisSettings> xAxes, std:
     ComputeLayout(layout, measures, xAxes, yAxes, metrics, surfaceWidth, surfaceHeight);
 }
 
+PlotRect PlotRectOf(const PlotLayout& layout) noexcept
+{
+    return {static_cast<double>(layout.m_MarginLeft), static_cast<double>(layout.m_MarginTop),
+            static_cast<double>(layout.m_PlotWidth), static_cast<double>(layout.m_PlotHeight)};
+}
+
 double PlotBottomEdge(const PlotLayout& layout, float surfaceHeight)
 {
     return static_cast<double>(surfaceHeight) - layout.m_MarginBottom;
@@ -234,9 +240,9 @@ ScaleMap::ScaleMap(double s1, double s2, double p1, double p2)
 
 ScaleMap HorizontalMap(const PlotLayout& layout, double left, double right)
 {
-    const double firstColumn = layout.m_MarginLeft;
-    ScaleMap map(left, right, firstColumn, firstColumn + layout.m_PlotWidth - 1);
-    map.m_markOrigin = firstColumn;
+    const PlotRect plot = PlotRectOf(layout);
+    ScaleMap map(left, right, plot.left, plot.lastColumn());
+    map.m_markOrigin = plot.left;
     map.m_markFactor = map.m_factor;
     return map;
 }
@@ -246,8 +252,8 @@ ScaleMap VerticalMap(const PlotLayout& layout, double bottom, double top, double
     // Mapped from the top so that the row of v is the top margin plus
     // (top - v) times the rows per unit: the very value the sampling of a
     // curve computes.
-    const double topRow = layout.m_MarginTop;
-    ScaleMap map(top, bottom, topRow, topRow + layout.m_PlotHeight - 1);
+    const PlotRect plot = PlotRectOf(layout);
+    ScaleMap map(top, bottom, plot.top, plot.lastRow());
     map.m_markOrigin = bottomEdge;
     map.m_markFactor = -map.m_factor;
     map.m_upwards = true;

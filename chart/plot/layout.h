@@ -85,6 +85,30 @@ std::vector<std::string> AxisTexts(const AxisSettings& axis);
 // or factor that is not a finite number.
 double PixelsPerUnit(double pixels, double scaleSpan);
 
+// The plot area as the layout placed it, in pixels, which the drawing, the
+// sampling and the pointer read instead of adding up margins: its first
+// column and row, its size, the last column and row inside it and those
+// just past it. All whole numbers, so every sum is exact.
+struct PlotRect {
+    double left;
+    double top;
+    double width;
+    double height;
+
+    double right() const noexcept { return left + width; }       // just past the last column
+    double bottom() const noexcept { return top + height; }      // just past the last row
+    double lastColumn() const noexcept { return left + width - 1; }
+    double lastRow() const noexcept { return top + height - 1; }
+    // Curves, data and markers are drawn only on a plot of two pixels or more
+    // each way.
+    bool drawable() const noexcept { return width >= 2 && height >= 2; }
+    bool contains(double column, double row) const noexcept
+    {
+        return column >= left && column < right() && row >= top && row < bottom();
+    }
+};
+PlotRect PlotRectOf(const PlotLayout& layout) noexcept;
+
 // The row just below the plot area's bottom edge as the drawing counts it:
 // the surface's height less the bottom margin.
 double PlotBottomEdge(const PlotLayout& layout, float surfaceHeight);
@@ -97,10 +121,11 @@ double XAxisRow(const PlotLayout& layout, float surfaceHeight, std::size_t index
 // (division by zero).
 class ScaleMap {
 public:
-    // The pixel of the value v.
+    // The pixel of the value v, and the value at a pixel: the map's two ways.
     double operator()(double v) const noexcept { return m_p1 + (v - m_s1) * m_factor; }
+    double valueAt(double pixel) const noexcept { return m_s1 + (pixel - m_p1) / m_factor; }
     // The pixel of the i-th step mark of the given step from the low end.
-    double StepMark(int i, double step) const noexcept
+    double stepMark(int i, double step) const noexcept
     {
         return m_upwards ? m_markOrigin - i * m_markFactor * step - 1 : m_markOrigin + i * m_markFactor * step;
     }

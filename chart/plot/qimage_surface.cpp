@@ -23,7 +23,7 @@ namespace {
 
 QRgb ToQRgb(runtime::Colour colour)
 {
-    return qRgb(runtime::redOf(colour), runtime::greenOf(colour), runtime::blueOf(colour));
+    return ToQColor(colour).rgb();
 }
 
 bool IsFinite(PointF point)

@@ -58,9 +58,8 @@ private:
 
 void DrawFrame(Surface& surface, const PlotLayout& layout)
 {
-    const double left = layout.m_MarginLeft;
-    const double top = layout.m_MarginTop;
-    surface.rectangle(At(left, top), At(left + layout.m_PlotWidth - 1, top + layout.m_PlotHeight - 1), kLightGrey);
+    const PlotRect plot = PlotRectOf(layout);
+    surface.rectangle(At(plot.left, plot.top), At(plot.lastColumn(), plot.lastRow()), kLightGrey);
 }
 
 void DrawVerticalGridLines(Surface& surface, const ChartView& chart)
@@ -70,11 +69,10 @@ void DrawVerticalGridLines(Surface& surface, const ChartView& chart)
     // Both the count and the map are checked before the first line.
     const std::int16_t count = StepCount(grid.m_GridScaleLeft, grid.m_GridScaleRight, grid.m_Griddx);
     const ScaleMap columns = HorizontalMap(layout, grid.m_GridScaleLeft, grid.m_GridScaleRight);
-    const double top = layout.m_MarginTop;
-    const double end = top + layout.m_PlotHeight;
+    const PlotRect plot = PlotRectOf(layout);
     for (int i = 0; i < count; ++i) {
-        const double x = columns.StepMark(i, grid.m_Griddx);
-        surface.line(At(x, top), At(x, end), kLightGrey);
+        const double x = columns.stepMark(i, grid.m_Griddx);
+        surface.line(At(x, plot.top), At(x, plot.bottom()), kLightGrey);
     }
 }
 
@@ -85,11 +83,10 @@ void DrawHorizontalGridLines(Surface& surface, const ChartView& chart)
     const std::int16_t count = StepCount(grid.m_GridScaleBottom, grid.m_GridScaleTop, grid.m_Griddy);
     const ScaleMap rows = VerticalMap(layout, grid.m_GridScaleBottom, grid.m_GridScaleTop,
                                       PlotBottomEdge(layout, surface.height()));
-    const double left = layout.m_MarginLeft;
-    const double end = left + layout.m_PlotWidth;
+    const PlotRect plot = PlotRectOf(layout);
     for (int i = 0; i < count; ++i) {
-        const double y = rows.StepMark(i, grid.m_Griddy);
-        surface.line(At(left, y), At(end, y), kLightGrey);
+        const double y = rows.stepMark(i, grid.m_Griddy);
+        surface.line(At(plot.left, y), At(plot.right(), y), kLightGrey);
     }
 }
 
@@ -143,7 +140,7 @@ void DrawYAxis(Surface& surface, const ChartView& chart, std::size_t index, std:
         lastText = texts[i];
         const float w = surface.textWidth(lastText);
         const int halfHeight = RoundPixel(surface.textHeight(lastText)) / 2;
-        const double y = rows.StepMark(i, axis.step);
+        const double y = rows.stepMark(i, axis.step);
         surface.text(At(xa - w - kYTextGap, y - halfHeight), lastText);
         surface.line(At(xa - kYTickLength, y), At(xa, y));
     }
@@ -162,7 +159,7 @@ void DrawXAxis(Surface& surface, const ChartView& chart, std::size_t index, std:
     for (int i = 0; i < texts.count(); ++i) {
         lastText = texts[i];
         const int halfWidth = RoundPixel(surface.textWidth(lastText)) / 2;
-        const double x = columns.StepMark(i, axis.step);
+        const double x = columns.stepMark(i, axis.step);
         surface.text(At(x - halfWidth - 1, ya + kTickLength), lastText);
         surface.line(At(x, ya), At(x, ya + kTickLength));
     }
@@ -230,7 +227,7 @@ private:
 void DrawCurves(Surface& surface, const ChartView& chart, FaultPolicy& policy)
 {
     const PlotLayout& layout = chart.layout;
-    if (layout.m_PlotWidth < 2 || layout.m_PlotHeight < 2)
+    if (!PlotRectOf(layout).drawable())
         return;
     for (std::size_t i = 0; i < chart.curves.curveCount(); ++i) {
         if (!chart.curves.hasFormula(i))
@@ -275,8 +272,9 @@ void DrawCurve(Surface& surface, const PlotLayout& layout, runtime::Colour colou
         return;
     if (points.size() < static_cast<std::size_t>(width))
         runtime::raise(runtime::ErrorKind::OutOfRange, "curve has fewer points than the plot has columns");
-    const double top = layout.m_MarginTop;
-    const double bottom = top + layout.m_PlotHeight - 1;
+    const PlotRect plot = PlotRectOf(layout);
+    const double top = plot.top;
+    const double bottom = plot.lastRow();
     // A sample that is not a number is taken as above the top.
     const auto clamp = [top, bottom](double row) { return !(row >= top) ? top : std::min(row, bottom); };
     const double* a = points.data();
@@ -289,7 +287,7 @@ void DrawCurve(Surface& surface, const PlotLayout& layout, runtime::Colour colou
             run.flush();
             continue;
         }
-        const double column = layout.m_MarginLeft + j;
+        const double column = plot.left + j;
         const PointF from = At(column - 1, clamp(y0));
         const PointF to = At(column, clamp(y1));
         // The first and last segments lack a neighbour on one side and are

@@ -148,7 +148,7 @@ std::optional<Impedance> SmithChartControl::ImpedanceUnder(PixelPoint pointer) c
     const SmithMap& map = m_Layout.map;
     if (map.isEmpty() || !(map.z0() > 0))
         return std::nullopt;
-    Reflection gamma = map.ToReflection(pointer);
+    Reflection gamma = map.toReflection(pointer);
     const double magnitude = std::abs(gamma);
     // The rim is drawn half a pixel wide on either side of the unit circle;
     // a pointer on its outer half picks the rim itself.
@@ -156,7 +156,7 @@ std::optional<Impedance> SmithChartControl::ImpedanceUnder(PixelPoint pointer) c
         return std::nullopt;
     if (magnitude > 1)
         gamma /= magnitude;
-    Impedance z = map.ImpedanceOf(gamma);
+    Impedance z = map.impedanceOf(gamma);
     if (!std::isfinite(z.R) || !std::isfinite(z.X))
         return std::nullopt;
     z.R = std::max(z.R, 0.0);
@@ -210,10 +210,10 @@ void SmithChartControl::OnWidgetClicked(PixelPoint pointer) noexcept
         qWarning("Tarvic.SmithChart: finding the trace point under the pointer failed: %s", error.what());
         near.reset();
     }
-    FireClick(tarvic::smith_events_dispid::Click, z->R, z->X);
+    FireClick<tarvic::event_signature::SmithChartClick>(tarvic::smith_events_dispid::Click, z->R, z->X);
     if (near)
-        FireClick(tarvic::smith_events_dispid::TraceClick, z->R, z->X, traceKey,
-                  static_cast<std::int32_t>(near->index));
+        FireClick<tarvic::event_signature::SmithChartTraceClick>(tarvic::smith_events_dispid::TraceClick, z->R, z->X,
+                                                                traceKey, static_cast<std::int32_t>(near->index));
 }
 
 // --- settings ------------------------------------------------------------------

@@ -72,17 +72,10 @@ const automation::InterfaceDescription& SmithChartEventsDescription()
     static const automation::InterfaceDescription description =
         eventInterface("__SmithChart",
                        tarvic::IID_SmithChartEvents,
-                       {{"Click",
-                         tarvic::smith_events_dispid::Click,
-                         automation::MemberKind::Method,
-                         {{"R", automation::VarType::R8}, {"X", automation::VarType::R8}}},
-                        {"TraceClick",
-                         tarvic::smith_events_dispid::TraceClick,
-                         automation::MemberKind::Method,
-                         {{"R", automation::VarType::R8},
-                          {"X", automation::VarType::R8},
-                          {"Trace", automation::VarType::BStr},
-                          {"Index", automation::VarType::I4}}}});
+                       {automation::sinkEvent<tarvic::event_signature::SmithChartClick>(
+                            "Click", tarvic::smith_events_dispid::Click, {"R", "X"}),
+                        automation::sinkEvent<tarvic::event_signature::SmithChartTraceClick>(
+                            "TraceClick", tarvic::smith_events_dispid::TraceClick, {"R", "X", "Trace", "Index"})});
     return description;
 }
 

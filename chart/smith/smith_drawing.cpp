@@ -61,7 +61,7 @@ double AxisPointOfResistance(double r)
 void DrawResistanceCircles(SmithCanvas& canvas, const SmithMap& map, double side, runtime::Colour colour)
 {
     for (const double r : kSmithGridValues)
-        canvas.circle(At(map.ToPixel({side * r / (1 + r), 0})), Pixels(map, 1 / (1 + r)), colour);
+        canvas.circle(At(map.toPixel({side * r / (1 + r), 0})), Pixels(map, 1 / (1 + r)), colour);
 }
 
 // The circles of constant reactance x: centre 1 + j/x, radius 1/|x|, of
@@ -80,7 +80,7 @@ void DrawReactanceArc(SmithCanvas& canvas, const SmithMap& map, double x, double
         span -= 360;
     if (!clockwise && span < 0)
         span += 360;
-    canvas.arc(At(map.ToPixel(centre)), Pixels(map, 1 / std::abs(x)), static_cast<float>(start),
+    canvas.arc(At(map.toPixel(centre)), Pixels(map, 1 / std::abs(x)), static_cast<float>(start),
                static_cast<float>(span), colour);
 }
 
@@ -183,7 +183,7 @@ void DrawValueTexts(SmithCanvas& canvas, const SmithMap& map, double side, runti
     for (const double value : values) {
         const std::string text = ValueText(value);
         const double width = canvas.textWidth(text), height = canvas.textHeight(text);
-        const PixelPoint crossing = map.ToPixel({side * AxisPointOfResistance(value), 0});
+        const PixelPoint crossing = map.toPixel({side * AxisPointOfResistance(value), 0});
         const double left = side > 0 ? crossing.x + 2 : crossing.x - 2 - width;
         const double top = side > 0 ? crossing.y - height - 1 : crossing.y + 1;
         draw({left, top, left + width, top + height}, text);
@@ -192,14 +192,14 @@ void DrawValueTexts(SmithCanvas& canvas, const SmithMap& map, double side, runti
 
 void DrawFrame(SmithCanvas& canvas, const SmithMap& map)
 {
-    canvas.circle(At(map.ToPixel({0, 0})), Pixels(map, 1), kBlack);
-    canvas.line(At(map.ToPixel({-1, 0})), At(map.ToPixel({1, 0})), kBlack);
+    canvas.circle(At(map.toPixel({0, 0})), Pixels(map, 1), kBlack);
+    canvas.line(At(map.toPixel({-1, 0})), At(map.toPixel({1, 0})), kBlack);
 }
 
 void DrawCircles(SmithCanvas& canvas, const SmithMap& map, std::span<const SmithCircle> circles)
 {
     for (const SmithCircle& circle : circles)
-        canvas.circle(At(map.ToPixel({0, 0})), Pixels(map, circle.magnitude), circle.color);
+        canvas.circle(At(map.toPixel({0, 0})), Pixels(map, circle.magnitude), circle.color);
 }
 
 void DrawPath(SmithCanvas& canvas, const SmithMap& map, std::span<const Reflection> path, runtime::Colour colour,
@@ -207,14 +207,14 @@ void DrawPath(SmithCanvas& canvas, const SmithMap& map, std::span<const Reflecti
 {
     pixels.clear();
     for (const Reflection gamma : path)
-        pixels.push_back(At(map.ToPixel(gamma)));
+        pixels.push_back(At(map.toPixel(gamma)));
     canvas.polyline(pixels, colour);
 }
 
 // A band thinner than a pixel is drawn as the circle it is.
 void DrawBand(SmithCanvas& canvas, const SmithMap& map, const SmithBand& band, runtime::Colour colour)
 {
-    const PointF centre = At(map.ToPixel({0, 0}));
+    const PointF centre = At(map.toPixel({0, 0}));
     if ((band.outer - band.inner) * map.radius() < 1)
         canvas.circle(centre, Pixels(map, (band.outer + band.inner) / 2), colour);
     else
@@ -392,7 +392,7 @@ void DrawMarkers(MarkDrawer& marks, const SmithMap& map, std::span<const SmithTr
         for (const SmithMarker& marker : trace.markers().values()) {
             if (static_cast<std::size_t>(marker.index) >= points.size())
                 continue;
-            const PixelPoint at = map.ToPixel(Reflection(points[static_cast<std::size_t>(marker.index)]));
+            const PixelPoint at = map.toPixel(Reflection(points[static_cast<std::size_t>(marker.index)]));
             if (std::isfinite(at.x) && std::isfinite(at.y))
                 marks.draw(at, marker.color, marker.caption);
         }
@@ -404,10 +404,10 @@ void DrawMarkers(MarkDrawer& marks, const SmithMap& map, std::span<const SmithTr
 SmithLayout LayOutSmithChart(int width, int height, double z0, const TextMetrics& metrics)
 {
     const double w = std::max(width, 0), h = std::max(height, 0);
-    const SmithMap withTexts = SmithMap::ForPicture(width, height, RimTextMargin(metrics), z0);
+    const SmithMap withTexts = SmithMap::forPicture(width, height, RimTextMargin(metrics), z0);
     if (!withTexts.isEmpty() && withTexts.radius() >= kSmallestRadiusWithTexts)
         return {withTexts, true, w, h};
-    return {SmithMap::ForPicture(width, height, kMarginWithoutTexts, z0), false, w, h};
+    return {SmithMap::forPicture(width, height, kMarginWithoutTexts, z0), false, w, h};
 }
 
 int SmithTextPixels(int width, int height)
@@ -441,7 +441,7 @@ void DrawSmithChart(SmithCanvas& canvas, const SmithLayout& layout, const SmithV
     DrawTraces(canvas, map, view.traces);
     MarkDrawer marks(canvas, layout);
     for (const SmithPoint& point : view.points)
-        marks.draw(map.PixelOf(point.z), point.color, point.caption);
+        marks.draw(map.pixelOf(point.z), point.color, point.caption);
     DrawMarkers(marks, map, view.traces);
 }
 

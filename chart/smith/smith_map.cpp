@@ -7,7 +7,7 @@
 
 namespace chart {
 
-SmithMap SmithMap::ForPicture(int width, int height, double margin, double z0) noexcept
+SmithMap SmithMap::forPicture(int width, int height, double margin, double z0) noexcept
 {
     const double radius = std::min(width, height) / 2.0 - margin;
     if (!(radius >= 1))
@@ -15,14 +15,14 @@ SmithMap SmithMap::ForPicture(int width, int height, double margin, double z0) n
     return SmithMap(width / 2.0, height / 2.0, radius, z0);
 }
 
-Reflection SmithMap::ReflectionOf(Impedance z) const noexcept
+Reflection SmithMap::reflectionOf(Impedance z) const noexcept
 {
     if (std::isinf(z.R) || std::isinf(z.X))
         return {1, 0};
     return rf::reflectionOf(m_z0, {z.R, z.X});
 }
 
-Impedance SmithMap::ImpedanceOf(Reflection gamma) const noexcept
+Impedance SmithMap::impedanceOf(Reflection gamma) const noexcept
 {
     const std::complex<double> impedance = rf::impedanceOf(m_z0, gamma);
     return {impedance.real(), impedance.imag()};

@@ -39,7 +39,7 @@ public:
     // The chart of a width x height picture: round, centred, with margin
     // pixels between the unit circle and the nearer pair of edges. Empty
     // when no radius of at least one pixel is left.
-    static SmithMap ForPicture(int width, int height, double margin, double z0) noexcept;
+    static SmithMap forPicture(int width, int height, double margin, double z0) noexcept;
 
     bool isEmpty() const noexcept { return !(m_radius >= 1); }
     double centreX() const noexcept { return m_centreX; }
@@ -47,24 +47,24 @@ public:
     double radius() const noexcept { return m_radius; }
     double z0() const noexcept { return m_z0; }
 
-    PixelPoint ToPixel(Reflection gamma) const noexcept
+    PixelPoint toPixel(Reflection gamma) const noexcept
     {
         return {m_centreX + gamma.real() * m_radius, m_centreY - gamma.imag() * m_radius};
     }
-    // The exact inverse of ToPixel; meaningless for an empty map.
-    Reflection ToReflection(PixelPoint pixel) const noexcept
+    // The exact inverse of toPixel; meaningless for an empty map.
+    Reflection toReflection(PixelPoint pixel) const noexcept
     {
         return {(pixel.x - m_centreX) / m_radius, (m_centreY - pixel.y) / m_radius};
     }
 
     // (Z - Z0) / (Z + Z0) for R >= 0; an infinite R or X (an open circuit)
     // is Gamma = 1, on the rim.
-    Reflection ReflectionOf(Impedance z) const noexcept;
+    Reflection reflectionOf(Impedance z) const noexcept;
     // Z0 (1 + Gamma) / (1 - Gamma); not finite at Gamma = 1.
-    Impedance ImpedanceOf(Reflection gamma) const noexcept;
+    Impedance impedanceOf(Reflection gamma) const noexcept;
 
-    PixelPoint PixelOf(Impedance z) const noexcept { return ToPixel(ReflectionOf(z)); }
-    Impedance ImpedanceAt(PixelPoint pixel) const noexcept { return ImpedanceOf(ToReflection(pixel)); }
+    PixelPoint pixelOf(Impedance z) const noexcept { return toPixel(reflectionOf(z)); }
+    Impedance impedanceAt(PixelPoint pixel) const noexcept { return impedanceOf(toReflection(pixel)); }
 
 private:
     double m_centreX = 0;

@@ -133,13 +133,13 @@ Reflection ArcEnd(const SmithMap& map, const SmithArc& arc)
     // lines keep the angle's precision; fmod is exact, and 2 * length
     // would overflow for the longest lengths a double holds.
     const double turns = 2 * std::fmod(arc.length, 0.5);
-    return map.ReflectionOf(arc.z) * std::pow(10.0, -arc.attenuation / 10) * std::polar(1.0, -kTurn * turns);
+    return map.reflectionOf(arc.z) * std::pow(10.0, -arc.attenuation / 10) * std::polar(1.0, -kTurn * turns);
 }
 
 ArcShape ArcShapeOf(const SmithMap& map, const SmithArc& arc)
 {
     ArcShape shape;
-    const Reflection load = map.ReflectionOf(arc.z);
+    const Reflection load = map.reflectionOf(arc.z);
     const Reflection end = ArcEnd(map, arc);
     const double radius = map.radius();
     // The whole angle of the line; infinite for lines of more than about
@@ -193,7 +193,7 @@ Impedance ElementEnd(const SmithMap& map, const SmithElementPath& element)
     case ElementKind::Line:
         break;
     }
-    return map.ImpedanceOf(ArcEnd(map, {element.z, element.amount, 0, element.color}));
+    return map.impedanceOf(ArcEnd(map, {element.z, element.amount, 0, element.color}));
 }
 
 std::vector<Reflection> ElementPathOf(const SmithMap& map, const SmithElementPath& element)

@@ -20,7 +20,7 @@ float PictureCoordinate(double value)
 
 // Gamma of R + jX at z0, written out so that a million points convert
 // without the general complex division; the open circuit (an infinite R
-// or X) is 1, as SmithMap::ReflectionOf has it.
+// or X) is 1, as SmithMap::reflectionOf has it.
 Reflection ReflectionAt(std::complex<double> z, double z0)
 {
     const double r = z.real(), x = z.imag();
@@ -78,7 +78,7 @@ public:
 private:
     void emit(std::size_t index)
     {
-        const PixelPoint at = m_map.ToPixel(Reflection(m_reflections[index]));
+        const PixelPoint at = m_map.toPixel(Reflection(m_reflections[index]));
         m_out.points.push_back({PictureCoordinate(at.x), PictureCoordinate(at.y)});
     }
 
@@ -170,7 +170,7 @@ std::optional<std::size_t> NearestTracePoint(const SmithMap& map, std::span<cons
 {
     // Compared on the reflection plane, where the picture's distances are
     // the same up to the radius.
-    const Reflection target = map.ToReflection(pointer);
+    const Reflection target = map.toReflection(pointer);
     std::optional<std::size_t> nearest;
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < reflections.size(); ++i) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "chart/common/keyed_list.h"
-#include "chart/plot/surface.h"
+#include "chart/common/drawing_units.h"
 #include "chart/smith/smith_map.h"
 #include "runtime/automation_types.h"
 

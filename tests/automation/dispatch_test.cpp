@@ -243,3 +243,37 @@ TEST(DispatchClient, NothingIsNoObject)
 
 } // namespace
 } // namespace automation
+
+namespace {
+
+// An event's description, its raise and a sink's reading all come from one
+// signature.
+TEST(EventSignature, DescriptionRaiseAndSinkFollowTheSignature)
+{
+    using Moved = void(double R, std::int32_t Count);
+    const automation::MemberDescription described = automation::sinkEvent<Moved>("Moved", 7, {"R", "Count"});
+    ASSERT_EQ(described.params.size(), 2u);
+    EXPECT_EQ(described.params[0].type, automation::VarType::R8);
+    EXPECT_EQ(described.params[1].type, automation::VarType::I4);
+    EXPECT_EQ(described.thunk, nullptr);
+
+    std::vector<automation::Variant> raised = automation::eventArguments<Moved>(2.5, 3);
+    ASSERT_EQ(raised.size(), 2u);
+    EXPECT_EQ(raised[0].type(), automation::VarType::R8);
+    EXPECT_EQ(raised[1].type(), automation::VarType::I4);
+    const auto [r, count] = automation::readEvent<Moved>(raised);
+    EXPECT_EQ(r, 2.5);
+    EXPECT_EQ(count, 3);
+
+    std::vector<automation::Variant> narrower{automation::Variant(std::int16_t{1}), automation::Variant(std::int16_t{4})};
+    EXPECT_EQ(std::get<1>(automation::readEvent<Moved>(narrower)), 4) << "a sink's values convert as a member's do";
+    std::vector<automation::Variant> tooFew{automation::Variant(1.0)};
+    try {
+        automation::readEvent<Moved>(tooFew);
+        ADD_FAILURE() << "one argument read as two";
+    } catch (const runtime::RuntimeError& error) {
+        EXPECT_EQ(error.kind(), runtime::ErrorKind::InvalidArgument);
+    }
+}
+
+} // namespace

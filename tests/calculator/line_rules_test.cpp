@@ -35,7 +35,7 @@ TEST(LineEntry, RangesKeepTheirOpenAndClosedEnds)
         {LineField::Text1, "inf", Verdict::NotANumber},    {LineField::Text3, ",", Verdict::NotANumber},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(judgeLineEntry(lineReaderRule(c.field), c.text).verdict, c.verdict)
+        EXPECT_EQ(judgeEntry(lineReaderRule(c.field), c.text).verdict, c.verdict)
             << static_cast<int>(c.field) << " \"" << c.text << "\"";
 }
 

@@ -224,13 +224,13 @@ TEST_F(SmithDataFixture, ASeriesElementStaysOnItsConstantResistanceCircle)
                 if (!(colour.red() > 200 && colour.green() < 100))
                     continue;
                 ++drawn;
-                const std::complex<double> gamma = map.ToReflection({x + 0.5, y + 0.5});
+                const std::complex<double> gamma = map.toReflection({x + 0.5, y + 0.5});
                 off += std::abs(std::abs(gamma - c.circleCentre) - c.circleRadius) * map.radius() > 1.2;
             }
         EXPECT_GT(drawn, 30) << c.what;
         EXPECT_EQ(off, 0) << c.what;
         for (const chart::Impedance z : {chart::Impedance{25, 25}, c.end}) {
-            const chart::PixelPoint at = map.PixelOf(z);
+            const chart::PixelPoint at = map.pixelOf(z);
             bool reached = false;
             for (double dx = -1; dx <= 1; ++dx)
                 for (double dy = -1; dy <= 1; ++dy) {

@@ -54,19 +54,19 @@ TEST(SmithArcShape, ArcsAreSampledByTheirLengthOnThePicture)
         const chart::ArcShape shape = chart::ArcShapeOf(map, c.arc);
         ASSERT_GE(shape.path.size(), 2u) << c.what;
         EXPECT_FALSE(shape.band) << c.what;
-        EXPECT_EQ(shape.path.front(), map.ReflectionOf(c.arc.z)) << c.what;
+        EXPECT_EQ(shape.path.front(), map.reflectionOf(c.arc.z)) << c.what;
         EXPECT_LT(PixelDistance(map, shape.path.back(), chart::ArcEnd(map, c.arc)), 1e-9) << c.what;
         ExpectSmoothOnThePicture(map, shape.path, c.what);
     }
     // Loss over no length at all runs straight from the load to its end.
     const chart::SmithArc lossOnly{{25, 25}, 0, 3, 0};
-    EXPECT_EQ(chart::ArcPath(map, lossOnly), (std::vector<Reflection>{map.ReflectionOf({25, 25}), chart::ArcEnd(map, lossOnly)}));
+    EXPECT_EQ(chart::ArcPath(map, lossOnly), (std::vector<Reflection>{map.reflectionOf({25, 25}), chart::ArcEnd(map, lossOnly)}));
 }
 
 TEST(SmithArcShape, TurnsCloserThanAPixelFillTheirBand)
 {
     const SmithMap map(200, 200, 174, 50);
-    const double load = std::abs(map.ReflectionOf({25, 25}));
+    const double load = std::abs(map.reflectionOf({25, 25}));
     struct Case {
         const char* what;
         chart::SmithArc arc;
@@ -136,7 +136,7 @@ protected:
 TEST_F(SmithLongLines, ALongLossyLineIsTheRingItsTurnsFill)
 {
     const double radius = impl().Map().radius();
-    const double load = std::abs(impl().Map().ReflectionOf({25, 25}));
+    const double load = std::abs(impl().Map().reflectionOf({25, 25}));
     struct Case {
         double R, X, length, attenuation;
     };
@@ -162,7 +162,7 @@ TEST_F(SmithLongLines, ALongLossyLineIsTheRingItsTurnsFill)
 TEST_F(SmithLongLines, TheLongestLinesAreDrawnAndLaterDrawingsGoOn)
 {
     const double radius = impl().Map().radius();
-    const double load = std::abs(impl().Map().ReflectionOf({100, -50}));
+    const double load = std::abs(impl().Map().reflectionOf({100, -50}));
     struct Case {
         double length, attenuation;
     };
@@ -214,14 +214,14 @@ TEST(SmithElementPath, EachElementKeepsItsPartOfTheImpedance)
         EXPECT_NEAR(end.X, c.end.X, 1e-9) << c.what;
         const std::vector<Reflection> path = chart::ElementPathOf(map, c.element);
         ASSERT_GE(path.size(), 2u) << c.what;
-        EXPECT_LT(std::abs(path.front() - map.ReflectionOf(c.element.z)), 1e-12) << c.what;
-        EXPECT_LT(std::abs(path.back() - map.ReflectionOf(c.end)), 1e-9) << c.what;
+        EXPECT_LT(std::abs(path.front() - map.reflectionOf(c.element.z)), 1e-12) << c.what;
+        EXPECT_LT(std::abs(path.back() - map.reflectionOf(c.end)), 1e-9) << c.what;
         ExpectSmoothOnThePicture(map, path, c.what);
         // What the element keeps: R, G, or |Gamma|.
         const bool open = std::isinf(c.element.z.R);
         const double g = open ? 0 : std::real(1.0 / std::complex<double>(c.element.z.R, c.element.z.X));
         for (const Reflection gamma : path) {
-            const Impedance z = map.ImpedanceOf(gamma);
+            const Impedance z = map.impedanceOf(gamma);
             if (c.element.kind == ElementKind::SeriesReactance)
                 EXPECT_NEAR(z.R, c.element.z.R, 1e-6) << c.what;
             else if (c.element.kind == ElementKind::ShuntSusceptance && !open)

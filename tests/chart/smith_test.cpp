@@ -54,7 +54,7 @@ TEST(SmithMap, KnownImpedancesLandOnTheirPlaces)
         {"infinite reactance is the open circuit too", {10, -kInfinity}, 350, 200},
     };
     for (const Case& c : cases) {
-        const PixelPoint at = map.PixelOf(c.z);
+        const PixelPoint at = map.pixelOf(c.z);
         EXPECT_NEAR(at.x, c.x, 1e-9) << c.what;
         EXPECT_NEAR(at.y, c.y, 1e-9) << c.what;
     }
@@ -65,15 +65,15 @@ TEST(SmithMap, PickingInvertsPlacing)
     const SmithMap map(183.5, 211, 157.25, 75);
     for (const Impedance z : {Impedance{75, 0}, Impedance{0.01, -3}, Impedance{12, 40}, Impedance{300, -900},
                               Impedance{4000, 2}, Impedance{0, 20}}) {
-        const Impedance back = map.ImpedanceAt(map.PixelOf(z));
+        const Impedance back = map.impedanceAt(map.pixelOf(z));
         EXPECT_NEAR(back.R, z.R, 1e-9 * (1 + std::abs(z.R) + std::abs(z.X))) << z.R << " " << z.X;
         EXPECT_NEAR(back.X, z.X, 1e-9 * (1 + std::abs(z.R) + std::abs(z.X))) << z.R << " " << z.X;
     }
     for (double x = 40; x < 330; x += 37)
         for (double y = 70; y < 360; y += 41) {
-            if (std::abs(map.ToReflection({x, y})) >= 0.999)
+            if (std::abs(map.toReflection({x, y})) >= 0.999)
                 continue;
-            const PixelPoint back = map.PixelOf(map.ImpedanceAt({x, y}));
+            const PixelPoint back = map.pixelOf(map.impedanceAt({x, y}));
             EXPECT_NEAR(back.x, x, 1e-9);
             EXPECT_NEAR(back.y, y, 1e-9);
         }
@@ -85,12 +85,12 @@ TEST(SmithMap, TheChartIsRoundAndCentredInAnyPicture)
         int width, height;
     };
     for (const Case c : {Case{400, 400}, Case{600, 300}, Case{300, 601}, Case{51, 51}}) {
-        const SmithMap map = SmithMap::ForPicture(c.width, c.height, 20, 50);
+        const SmithMap map = SmithMap::forPicture(c.width, c.height, 20, 50);
         EXPECT_EQ(map.centreX(), c.width / 2.0);
         EXPECT_EQ(map.centreY(), c.height / 2.0);
         EXPECT_EQ(map.radius(), std::min(c.width, c.height) / 2.0 - 20);
     }
-    EXPECT_TRUE(SmithMap::ForPicture(40, 400, 20, 50).isEmpty());
+    EXPECT_TRUE(SmithMap::forPicture(40, 400, 20, 50).isEmpty());
 }
 
 // --- geometry on a recording canvas ------------------------------------------------
@@ -118,11 +118,11 @@ TEST(SmithDrawing, GridCirclesTouchTheOpenCircuitAndArcsRunFromItToTheRim)
 
     // Five resistance circles, then the rim.
     ASSERT_EQ(canvas.circles.size(), 6u);
-    const PixelPoint open = map.ToPixel({1, 0});
+    const PixelPoint open = map.toPixel({1, 0});
     for (std::size_t i = 0; i < 5; ++i) {
         const double r = chart::kSmithGridValues[i];
         EXPECT_NEAR(canvas.circles[i].centre.x + canvas.circles[i].radius, open.x, 1e-3) << r;
-        EXPECT_NEAR(canvas.circles[i].centre.x - canvas.circles[i].radius, map.PixelOf({r * 50, 0}).x, 1e-3) << r;
+        EXPECT_NEAR(canvas.circles[i].centre.x - canvas.circles[i].radius, map.pixelOf({r * 50, 0}).x, 1e-3) << r;
     }
     EXPECT_NEAR(canvas.circles[5].radius, map.radius(), 1e-3);
 
@@ -135,7 +135,7 @@ TEST(SmithDrawing, GridCirclesTouchTheOpenCircuitAndArcsRunFromItToTheRim)
         const chart::PointF start = EndOf(arc, arc.start);
         const chart::PointF end = EndOf(arc, arc.start + arc.span);
         const chart::PointF middle = EndOf(arc, arc.start + arc.span / 2);
-        const PixelPoint rim = map.PixelOf({0, x * 50});
+        const PixelPoint rim = map.pixelOf({0, x * 50});
         EXPECT_NEAR(start.x, open.x, 0.01) << x;
         EXPECT_NEAR(start.y, open.y, 0.01) << x;
         EXPECT_NEAR(end.x, rim.x, 0.01) << x;
@@ -154,7 +154,7 @@ TEST(SmithDrawing, TheAdmittanceGridIsTheImpedanceGridTurnedHalfRound)
     const chart::SmithLayout layout = chart::LayOutSmithChart(300, 300, 50, canvas);
     chart::DrawSmithChart(canvas, layout, {settings, {}, {}, {}});
     ASSERT_EQ(canvas.circles.size(), 6u);
-    const PixelPoint shortCircuit = layout.map.ToPixel({-1, 0});
+    const PixelPoint shortCircuit = layout.map.toPixel({-1, 0});
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_NEAR(canvas.circles[i].centre.x - canvas.circles[i].radius, shortCircuit.x, 1e-3);
     EXPECT_EQ(canvas.arcs.size(), 10u);
@@ -183,7 +183,7 @@ TEST(SmithDrawing, CaptionsOfPointsCloseTogetherDoNotCoverEachOther)
             EXPECT_TRUE(apart) << canvas.texts[i] << " and " << canvas.texts[j];
         }
     // A point standing alone has its caption above and right of its dot.
-    const PixelPoint lone = layout.map.PixelOf({20, 0});
+    const PixelPoint lone = layout.map.pixelOf({20, 0});
     EXPECT_GT(canvas.textPlaces[4].x, lone.x);
     EXPECT_LT(canvas.textPlaces[4].y + 13, lone.y);
 }
@@ -205,12 +205,12 @@ TEST(SmithDrawing, ArcsFollowTheLineTowardsTheGenerator)
         {"3 dB of loss over a half wave", {{100, 0}, 0.5, 3, 0}, {50 * (3 + kHalfPower) / (3 - kHalfPower), 0}},
     };
     for (const Case& c : cases) {
-        const Impedance end = map.ImpedanceOf(chart::ArcEnd(map, c.arc));
+        const Impedance end = map.impedanceOf(chart::ArcEnd(map, c.arc));
         EXPECT_NEAR(end.R, c.input.R, 1e-3) << c.what;
         EXPECT_NEAR(end.X, c.input.X, 1e-3) << c.what;
         const std::vector<Reflection> path = chart::ArcPath(map, c.arc);
         ASSERT_GE(path.size(), 2u) << c.what;
-        EXPECT_NEAR(std::abs(path.front() - map.ReflectionOf(c.arc.z)), 0, 1e-12) << c.what;
+        EXPECT_NEAR(std::abs(path.front() - map.reflectionOf(c.arc.z)), 0, 1e-12) << c.what;
         EXPECT_NEAR(std::abs(path.back() - chart::ArcEnd(map, c.arc)), 0, 1e-9) << c.what;
         // Towards the generator Gamma turns clockwise and never grows.
         for (std::size_t i = 1; i < path.size(); ++i) {
@@ -599,12 +599,12 @@ TEST_F(SmithFixture, AClickRaisesTheImpedanceUnderThePointer)
     // The pixel that holds 150 + j75 (z = 2 + j): the click reads it back
     // within the pixel and exactly as the map's inverse at its centre.
     const SmithMap map = impl().Map();
-    const PixelPoint placed = map.PixelOf({150, 75});
+    const PixelPoint placed = map.pixelOf({150, 75});
     const QPoint pixel(static_cast<int>(std::floor(placed.x)), static_cast<int>(std::floor(placed.y)));
     ClickAt(impl().Widget(), pixel);
     ASSERT_EQ(recorder.clicks.size(), 1u);
     const Impedance picked = recorder.clicks[0];
-    const Impedance expected = map.ImpedanceAt({pixel.x() + 0.5, pixel.y() + 0.5});
+    const Impedance expected = map.impedanceAt({pixel.x() + 0.5, pixel.y() + 0.5});
     EXPECT_EQ(picked.R, expected.R);
     EXPECT_EQ(picked.X, expected.X);
     EXPECT_NEAR(picked.R, 150, 3);

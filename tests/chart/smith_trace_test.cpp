@@ -60,7 +60,7 @@ TEST(SmithTraceMerging, PointsAPixelApartAreAllKeptInOrder)
     ASSERT_EQ(polylines.count(), 1u);
     ASSERT_EQ(polylines.points.size(), points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const PixelPoint at = map.ToPixel(Reflection(points[i]));
+        const PixelPoint at = map.toPixel(Reflection(points[i]));
         EXPECT_NEAR(polylines.points[i].x, at.x, 1e-3);
         EXPECT_NEAR(polylines.points[i].y, at.y, 1e-3);
     }
@@ -86,7 +86,7 @@ TEST(SmithTraceMerging, DensePointsMergeAndEveryPointStaysWithinAPixelOfWhatIsKe
         kept.insert({static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))});
     std::size_t far = 0;
     for (const TraceReflection gamma : points) {
-        const PixelPoint at = map.ToPixel(Reflection(gamma));
+        const PixelPoint at = map.toPixel(Reflection(gamma));
         const int x = static_cast<int>(std::floor(at.x)), y = static_cast<int>(std::floor(at.y));
         bool near = false;
         for (int dx = -1; dx <= 1 && !near; ++dx)
@@ -96,8 +96,8 @@ TEST(SmithTraceMerging, DensePointsMergeAndEveryPointStaysWithinAPixelOfWhatIsKe
     }
     EXPECT_EQ(far, 0u);
     // The first and the last point are kept exactly.
-    EXPECT_NEAR(polylines.points.front().x, map.ToPixel(Reflection(points.front())).x, 1e-3);
-    EXPECT_NEAR(polylines.points.back().y, map.ToPixel(Reflection(points.back())).y, 1e-3);
+    EXPECT_NEAR(polylines.points.front().x, map.toPixel(Reflection(points.front())).x, 1e-3);
+    EXPECT_NEAR(polylines.points.back().y, map.toPixel(Reflection(points.back())).y, 1e-3);
 }
 
 TEST(SmithTraceMerging, ATurningPointInsideAPixelIsKept)
@@ -127,7 +127,7 @@ TEST(SmithTraceMerging, APointWithoutAPlaceBreaksTheLine)
     ASSERT_EQ(polylines.count(), 2u);
     EXPECT_EQ(polylines.polyline(0).size(), 2u);
     EXPECT_EQ(polylines.polyline(1).size(), 2u);
-    EXPECT_EQ(*chart::NearestTracePoint(map, points, map.ToPixel({0.31, 0.29})), 3u);
+    EXPECT_EQ(*chart::NearestTracePoint(map, points, map.toPixel({0.31, 0.29})), 3u);
 }
 
 TEST(SmithTraceMerging, ImpedancesBecomeReflectionsAtTheReferenceImpedance)
@@ -140,7 +140,7 @@ TEST(SmithTraceMerging, ImpedancesBecomeReflectionsAtTheReferenceImpedance)
     const std::span<const TraceReflection> gamma = trace.reflections();
     ASSERT_EQ(gamma.size(), R.size());
     for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_LT(std::abs(Reflection(gamma[i]) - map.ReflectionOf({R[i], X[i]})), 1e-7) << i;
+        EXPECT_LT(std::abs(Reflection(gamma[i]) - map.reflectionOf({R[i], X[i]})), 1e-7) << i;
     EXPECT_TRUE(std::isnan(gamma[5].real()));
     EXPECT_FALSE(std::isfinite(std::abs(gamma[6])));  // -Z0 has no place
     trace.useReferenceImpedance(100);
@@ -256,7 +256,7 @@ TEST_F(SmithTraceFixture, TracePointsAreWhereTheMapPutsThem)
     const QImage picture = Picture();
     const SmithMap& map = impl().Map();
     for (std::size_t i = 0; i < R.size(); ++i) {
-        const PixelPoint at = map.PixelOf({R[i], X[i]});
+        const PixelPoint at = map.pixelOf({R[i], X[i]});
         if (i % 2 == 0) {
             EXPECT_EQ(PixelAt(picture, at.x, at.y), QColor(255, 0, 0)) << "marker on point " << i;
             continue;
@@ -272,7 +272,7 @@ TEST_F(SmithTraceFixture, TracePointsAreWhereTheMapPutsThem)
     }
     // Halfway along the segment from the 2nd to the 3rd point the line
     // passes; well off it, nothing does.
-    const PixelPoint a = map.PixelOf({100, 0}), b = map.PixelOf({25, 25});
+    const PixelPoint a = map.pixelOf({100, 0}), b = map.pixelOf({25, 25});
     const PixelPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
     bool passes = false;
     for (double d = -1; d <= 1; d += 1)
@@ -315,7 +315,7 @@ TEST_F(SmithTraceFixture, AMillionPointsLookLikeEverySegmentDrawn)
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(count);
         const Reflection gamma = std::polar(0.8 - 0.5 * t, -2 * M_PI * 4 * t) * (1 + 3e-4 * std::sin(0.7 * static_cast<double>(i)));
-        const Impedance z = probe.ImpedanceOf(gamma);
+        const Impedance z = probe.impedanceOf(gamma);
         R[i] = z.R;
         X[i] = z.X;
     }
@@ -336,7 +336,7 @@ TEST_F(SmithTraceFixture, AMillionPointsLookLikeEverySegmentDrawn)
         QPolygonF polyline;
         polyline.reserve(static_cast<qsizetype>(count));
         for (std::size_t i = 0; i < count; ++i) {
-            const PixelPoint at = map.PixelOf({R[i], X[i]});
+            const PixelPoint at = map.pixelOf({R[i], X[i]});
             polyline.append(QPointF(at.x, at.y));
         }
         painter.drawPolyline(polyline);
@@ -386,14 +386,14 @@ TEST_F(SmithTraceFixture, AClickAlsoNamesTheNearestTracePoint)
     ASSERT_OK(source->Advise(&recorder, &cookie));
 
     // Without a trace, Click alone, as before.
-    ClickOn(impl().Widget(), impl().Map().PixelOf({50, 0}));
+    ClickOn(impl().Widget(), impl().Map().pixelOf({50, 0}));
     ASSERT_EQ(recorder.events.size(), 1u);
     EXPECT_EQ(recorder.events[0].first, tarvic::smith_events_dispid::Click);
 
     ASSERT_OK(data->AddTrace("near", std::vector<double>{10, 20, 30, 40}, std::vector<double>{0, 10, 20, 30}, 0));
     ASSERT_OK(data->AddTrace("Far", std::vector<double>{200, 300}, std::vector<double>{-100, 0}, 0));
     recorder.events.clear();
-    const PixelPoint third = impl().Map().PixelOf({30, 20});
+    const PixelPoint third = impl().Map().pixelOf({30, 20});
     ClickOn(impl().Widget(), {third.x + 2, third.y - 1});
     ASSERT_EQ(recorder.events.size(), 2u);
     EXPECT_EQ(recorder.events[0].first, tarvic::smith_events_dispid::Click);
@@ -406,7 +406,7 @@ TEST_F(SmithTraceFixture, AClickAlsoNamesTheNearestTracePoint)
     EXPECT_EQ(args[3], Variant(std::int32_t{2}));
 
     recorder.events.clear();
-    ClickOn(impl().Widget(), impl().Map().PixelOf({290, 5}));
+    ClickOn(impl().Widget(), impl().Map().pixelOf({290, 5}));
     ASSERT_EQ(recorder.events.size(), 2u);
     EXPECT_EQ(recorder.events[1].second[2], Variant("Far"));
     EXPECT_EQ(recorder.events[1].second[3], Variant(std::int32_t{1}));

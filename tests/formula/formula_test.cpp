@@ -523,3 +523,50 @@ INSTANTIATE_TEST_SUITE_P(Texts, FormulaPostfix,
                                          PostfixCase{"", " "}));
 
 } // namespace
+
+namespace {
+
+// A curve keeps its program between samplings: the same text runs the kept
+// program, another text is compiled afresh, and a text that does not
+// compile fails at every sampling with the compile fault, never with a
+// program of an earlier text.
+TEST(FormulaCompiledOnce, KeepsTheProgramUntilTheTextChangesAndFaultsAsAFreshCompile)
+{
+    chart::CompiledFormula compiled;
+    g_XValues = {1.0, 2.0};
+    EvaluateFormula("x*2", compiled);
+    EXPECT_EQ(g_YValues, (std::vector<double>{2.0, 4.0}));
+    ASSERT_TRUE(compiled.valid);
+    const std::vector<chart::Step> kept = compiled.program;
+    EvaluateFormula("x*2", compiled);
+    EXPECT_EQ(g_YValues, (std::vector<double>{2.0, 4.0}));
+    EXPECT_EQ(compiled.program.size(), kept.size());
+
+    EvaluateFormula("x+1", compiled);
+    EXPECT_EQ(g_YValues, (std::vector<double>{2.0, 3.0}));
+
+    const std::string tooDeep = repeated("(", 20000) + "x";
+    for (int sampling = 0; sampling < 2; ++sampling) {
+        try {
+            EvaluateFormula(tooDeep, compiled);
+            ADD_FAILURE() << "a formula nested 20000 deep compiled";
+        } catch (const runtime::RuntimeError& error) {
+            std::string expected;
+            try {
+                EvaluateFormula(tooDeep);
+            } catch (const runtime::RuntimeError& fresh) {
+                expected = fresh.what();
+            }
+            EXPECT_EQ(error.what(), expected);
+        }
+        EXPECT_FALSE(compiled.valid);
+        EXPECT_EQ(g_YValues, std::vector<double>(2, 0.0));
+    }
+    // An evaluation fault of a kept program is raised at every sampling too.
+    g_XValues = {1.0, -1.0};
+    EXPECT_THROW(EvaluateFormula("log(x)", compiled), runtime::RuntimeError);
+    EXPECT_TRUE(compiled.valid);
+    EXPECT_THROW(EvaluateFormula("log(x)", compiled), runtime::RuntimeError);
+}
+
+} // namespace

@@ -247,9 +247,34 @@ TEST(ScaleMap, GivesTheRowsTheCurveSamplingComputes)
 TEST(ScaleMap, PlacesStepMarksFromTheLowEnd)
 {
     const PlotLayout layout{10, 20, 0, 0, 101, 51};
-    EXPECT_EQ(HorizontalMap(layout, 0, 10).StepMark(3, 2), 10 + 3 * 10.0 * 2);
-    EXPECT_EQ(VerticalMap(layout, -1, 1, 71).StepMark(0, 0.5), 70);
-    EXPECT_EQ(VerticalMap(layout, -1, 1, 71).StepMark(4, 0.5), 71 - 4 * 25.0 * 0.5 - 1);
+    EXPECT_EQ(HorizontalMap(layout, 0, 10).stepMark(3, 2), 10 + 3 * 10.0 * 2);
+    EXPECT_EQ(VerticalMap(layout, -1, 1, 71).stepMark(0, 0.5), 70);
+    EXPECT_EQ(VerticalMap(layout, -1, 1, 71).stepMark(4, 0.5), 71 - 4 * 25.0 * 0.5 - 1);
+}
+
+// The plot area and each axis's map as the drawing and the pointer read
+// them: the map's two ways meet at the plot's corners.
+TEST(ScaleMap, ThePlotRectAndTheMapsBothWays)
+{
+    const PlotLayout layout{10, 20, 5, 30, 101, 51};
+    const PlotRect plot = PlotRectOf(layout);
+    EXPECT_EQ(plot.left, 10);
+    EXPECT_EQ(plot.lastColumn(), 110);
+    EXPECT_EQ(plot.right(), 111);
+    EXPECT_EQ(plot.lastRow(), 70);
+    EXPECT_TRUE(plot.contains(110, 70));
+    EXPECT_FALSE(plot.contains(111, 70));
+    EXPECT_FALSE(plot.contains(9, 20));
+    EXPECT_FALSE(PlotRectOf(PlotLayout{0, 0, 0, 0, 1, 50}).drawable());
+
+    const ScaleMap columns = HorizontalMap(layout, -2, 8);
+    const ScaleMap rows = VerticalMap(layout, -1, 1);
+    EXPECT_EQ(columns(-2), plot.left);
+    EXPECT_EQ(columns.valueAt(plot.left), -2);
+    EXPECT_EQ(columns.valueAt(plot.lastColumn()), 8);
+    EXPECT_EQ(rows(1), plot.top);
+    EXPECT_EQ(rows.valueAt(plot.top), 1);
+    EXPECT_EQ(rows.valueAt(plot.lastRow()), -1);
 }
 
 TEST(ScaleMap, SamplingMapsUseTheCheckedArithmeticOfACurvesScale)
