@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/number_text.h"
@@ -417,7 +419,22 @@ int SmithTextPixels(int width, int height)
     return static_cast<int>(std::clamp(pixels, double{kSmallestTextPixels}, double{kLargestTextPixels}));
 }
 
-void DrawSmithChart(SmithCanvas& canvas, const SmithLayout& layout, const SmithView& view)
+namespace {
+
+// Everything the background depends on, apart from the canvas's own size
+// and font, which the canvas adds.
+std::string BackgroundKey(const SmithLayout& layout, const SmithSettings& settings)
+{
+    const SmithMap& map = layout.map;
+    char key[160];
+    std::snprintf(key, sizeof key, "%a %a %a %a %a %d %d %d %u", map.centreX(), map.centreY(), map.radius(),
+                  layout.width, layout.height, layout.valueTexts ? 1 : 0,
+                  runtime::isTrue(settings.m_GridVisible) ? 1 : 0, runtime::isTrue(settings.m_AdmittanceGrid) ? 1 : 0,
+                  static_cast<unsigned>(settings.m_BackColor));
+    return key;
+}
+
+void DrawBackground(SmithCanvas& canvas, const SmithLayout& layout, const SmithView& view)
 {
     canvas.clear(view.settings.m_BackColor);
     const SmithMap& map = layout.map;
@@ -435,6 +452,20 @@ void DrawSmithChart(SmithCanvas& canvas, const SmithLayout& layout, const SmithV
             DrawValueTexts(canvas, map, -1, kAdmittanceTextColour, places);
     }
     DrawFrame(canvas, map);
+}
+
+} // namespace
+
+void DrawSmithChart(SmithCanvas& canvas, const SmithLayout& layout, const SmithView& view)
+{
+    const std::string background = BackgroundKey(layout, view.settings);
+    if (!canvas.restoreBackground(background)) {
+        DrawBackground(canvas, layout, view);
+        canvas.keepBackground(background);
+    }
+    const SmithMap& map = layout.map;
+    if (map.isEmpty())
+        return;
     DrawCircles(canvas, map, view.circles);
     DrawArcs(canvas, map, view.arcs);
     DrawElementPaths(canvas, map, view.paths);

@@ -50,6 +50,8 @@ public:
     void dot(PointF centre, float radius, runtime::Colour colour) override;
     void ring(PointF centre, float inner, float outer, runtime::Colour colour) override;
     void text(PointF position, std::string_view text, runtime::Colour colour) override;
+    bool restoreBackground(const std::string& key) override;
+    void keepBackground(const std::string& key) override;
 
 private:
     // One painter stays open from the first drawing operation until the
@@ -58,8 +60,12 @@ private:
     QPainter* painter();
     void usePen(runtime::Colour colour);
     void endPainting() const noexcept;
+    std::string backgroundKey(const std::string& key) const;
 
     QImage m_image;
+    // The chart's background as last drawn, and what it was drawn for.
+    QImage m_background;
+    std::string m_backgroundKey;
     int m_width = 0;
     int m_height = 0;
     QFont m_font;
