@@ -101,6 +101,81 @@ long long coveredArea(const Frame& f, const std::vector<Frame>& others)
     return area;
 }
 
+// A place for every window the rule moves where each covers nothing and
+// lies on the screen, each window taking the first of its places that
+// leaves room for the windows after it; the windows that stay (the user's)
+// are ground already covered. A bounded search: none when it finds nothing
+// within its budget.
+class FullFit {
+public:
+    FullFit(const Frame& main, const std::optional<Frame>& voltage, const Frame& screen,
+            std::span<const DockedFrame> windows, const std::vector<bool>& stays)
+        : m_main(main), m_voltage(voltage), m_screen(screen), m_windows(windows), m_stays(stays)
+    {
+    }
+
+    std::optional<std::vector<Frame>> find()
+    {
+        m_placed.clear();
+        if (!place(0))
+            return std::nullopt;
+        std::vector<Frame> frames;
+        for (const auto& [which, frame] : m_placed)
+            frames.push_back(frame);
+        return frames;
+    }
+
+private:
+    bool place(std::size_t i)
+    {
+        if (i == m_windows.size())
+            return true;
+        const DockedFrame& window = m_windows[i];
+        if (m_stays[i]) {
+            m_placed.emplace_back(window.which, window.frame);
+            if (place(i + 1))
+                return true;
+            m_placed.pop_back();
+            return false;
+        }
+        std::vector<Frame> others{m_main};
+        if (m_voltage)
+            others.push_back(*m_voltage);
+        for (const auto& [w, frame] : m_placed)
+            others.push_back(frame);
+        for (std::size_t j = i + 1; j < m_windows.size(); ++j)
+            if (m_stays[j])
+                others.push_back(m_windows[j].frame);
+        const int width = window.frame.width;
+        const int height = window.frame.height;
+        std::vector<WindowPosition> tried;
+        for (const WindowPosition p :
+             preferredPlaces(window.which, width, height, Anchors{m_main, m_voltage, m_placed})) {
+            if (std::find(tried.begin(), tried.end(), p) != tried.end())
+                continue;
+            tried.push_back(p);
+            if (--m_budget < 0)
+                return false;
+            const Frame candidate{p.left, p.top, width, height};
+            if (!inside(candidate, m_screen) || coveredArea(candidate, others) != 0)
+                continue;
+            m_placed.emplace_back(window.which, candidate);
+            if (place(i + 1))
+                return true;
+            m_placed.pop_back();
+        }
+        return false;
+    }
+
+    const Frame& m_main;
+    const std::optional<Frame>& m_voltage;
+    const Frame& m_screen;
+    std::span<const DockedFrame> m_windows;
+    const std::vector<bool>& m_stays;
+    std::vector<std::pair<DockedWindow, Frame>> m_placed;
+    int m_budget = 20000;
+};
+
 } // namespace
 
 long long overlapArea(const Frame& a, const Frame& b)
@@ -163,6 +238,35 @@ std::vector<std::optional<WindowPosition>> arrangeWindows(const Frame& main, con
         const WindowPosition at = result[i].value_or(window.frame.position());
         placed.emplace_back(window.which, Frame{at.left, at.top, width, height});
     }
+
+    // Each window taking its first free place can leave no room for a later
+    // one where another choice for an earlier one would: then the first
+    // arrangement in the order of preference where all fit, if there is one
+    // (the windows that stay, and those that snapped, held where they are).
+    const auto fits = [&](std::size_t i) {
+        std::vector<Frame> others{main};
+        if (voltage)
+            others.push_back(*voltage);
+        for (std::size_t j = 0; j < placed.size(); ++j)
+            if (j != i)
+                others.push_back(placed[j].second);
+        return inside(placed[i].second, screen) && coveredArea(placed[i].second, others) == 0;
+    };
+    bool allFit = true;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        allFit = allFit && fits(i);
+    if (allFit)
+        return result;
+    std::vector<bool> stays(windows.size());
+    std::vector<DockedFrame> held(windows.begin(), windows.end());
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        stays[i] = userPlaced(windows[i]);
+        held[i].frame = placed[i].second;
+    }
+    if (const auto frames = FullFit(main, voltage, screen, held, stays).find())
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            if (!stays[i])
+                result[i] = (*frames)[i].position();
     return result;
 }
 

@@ -310,6 +310,9 @@ Session readSession(std::string_view text, const std::string& path)
     }
     if (!headerSeen)
         throw FileError(ErrorKind::FileFormat, path, 0, "это не файл сеанса");
+    // A port belongs to a measurement; without one it means nothing.
+    if (session.measurementPath.empty())
+        session.measurementPort = 1;
     return session;
 }
 

@@ -130,6 +130,7 @@ Form::~Form()
     detachForUnload();
     // Hosted controls are closed while the window they stand in exists.
     m_hosted.clear();
+    m_hostedAfter.clear();
     m_controls.clear();
     m_menuItems.clear();
     m_timers.clear();
@@ -362,6 +363,7 @@ automation::FontDescription Form::ambientFont() const
 HostedControl& Form::placeHosted(std::unique_ptr<HostedControl> control, int left, int top, int width, int height)
 {
     control->Move(left, top, width, height);
+    m_hostedAfter.push_back(m_controls.size());
     m_hosted.push_back(std::move(control));
     return *m_hosted.back();
 }
@@ -420,33 +422,37 @@ void Form::applyWindowFlags()
 
 void Form::applyTabOrder()
 {
-    // Designed and hosted controls in one chain: by TabIndex, then those
-    // without one in the order they were placed.
+    // Every stop of the chain: the designed controls and the hosted ones
+    // that take the focus (a chart that answers keys), each with its
+    // TabIndex and its place in the order of creation (a hosted control
+    // made after k designed ones stands between the k-th and the next).
     struct Stop {
         QWidget* widget;
-        int index;
+        int tabIndex;
+        std::size_t created;
     };
-    std::vector<Stop> indexed;
-    std::vector<QWidget*> rest;
-    const auto take = [&](QWidget* widget, int index) {
-        if (!widget || widget->focusPolicy() == Qt::NoFocus)
-            return;
-        if (index >= 0)
-            indexed.push_back({widget, index});
-        else
-            rest.push_back(widget);
+    std::vector<Stop> stops;
+    const auto add = [&](QWidget* widget, int tabIndex, std::size_t created) {
+        if (widget && widget->focusPolicy() != Qt::NoFocus)
+            stops.push_back({widget, tabIndex, created});
     };
-    for (const auto& control : m_controls)
-        take(control->widget(), control->TabIndex());
-    for (const auto& hosted : m_hosted)
-        take(hosted->widget(), hosted->TabIndex());
-    std::stable_sort(indexed.begin(), indexed.end(), [](const Stop& a, const Stop& b) { return a.index < b.index; });
-    std::vector<QWidget*> order;
-    for (const Stop& stop : indexed)
-        order.push_back(stop.widget);
-    order.insert(order.end(), rest.begin(), rest.end());
-    for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    for (std::size_t i = 0; i < m_controls.size(); ++i)
+        add(m_controls[i]->widget(), m_controls[i]->TabIndex(), 2 * i + 2);
+    for (std::size_t i = 0; i < m_hosted.size(); ++i)
+        add(m_hosted[i]->widget(), m_hosted[i]->TabIndex(), 2 * m_hostedAfter[i] + 1);
+    // Those with a TabIndex in its order (equal ones in the order of
+    // creation), then the others in the order of creation.
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
+        const bool aIndexed = a.tabIndex >= 0;
+        const bool bIndexed = b.tabIndex >= 0;
+        if (aIndexed != bIndexed)
+            return aIndexed;
+        if (aIndexed && a.tabIndex != b.tabIndex)
+            return a.tabIndex < b.tabIndex;
+        return a.created < b.created;
+    });
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1].widget, stops[i].widget);
 }
 
 void Form::placeCentred()

@@ -107,7 +107,9 @@ public:
     void setClientPosition(int leftTwips, int topTwips);
 
     // Keyboard focus moves first through the controls with a TabIndex, in
-    // its order, then through the others in the order they were added.
+    // its order (equal ones in the order they were added), then through the
+    // others in the order they were added; hosted controls whose window
+    // takes the focus are stops of the chain too.
     //
     // Designed controls, placed in the client area in twips. Each name is
     // the control's name on the form.
@@ -161,6 +163,8 @@ private:
     std::vector<std::unique_ptr<MenuItem>> m_menuItems;
     std::vector<std::unique_ptr<Timer>> m_timers;
     std::vector<std::unique_ptr<HostedControl>> m_hosted;
+    // For each hosted control, how many designed controls were made before it.
+    std::vector<std::size_t> m_hostedAfter;
     toolkit::BorderStyle m_borderStyle = toolkit::BorderStyle::FixedSingle;
     bool m_showInTaskbar = true;
     bool m_centred = false;

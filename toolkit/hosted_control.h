@@ -58,8 +58,9 @@ public:
 
     QWidget* widget() const noexcept { return static_cast<QWidget*>(m_session.window()); }
 
-    // Its place in the form's Tab chain among the designed controls, as
-    // theirs (below 0: after every indexed control).
+    // Its place in the form's focus order, as a designed control's (-1, the
+    // default: after those with one). It counts only for a control whose
+    // window takes the focus.
     int TabIndex() const noexcept { return m_tabIndex; }
     void setTabIndex(int index) noexcept { m_tabIndex = index; }
 
@@ -74,11 +75,11 @@ private:
     std::string m_name;
     automation::FixedAmbientProperties m_ambient;
     automation::HostingSession m_session;
-    int m_tabIndex = -1;
     int m_left = 0;
     int m_top = 0;
     int m_width = 0;
     int m_height = 0;
+    int m_tabIndex = -1;
 };
 
 } // namespace toolkit

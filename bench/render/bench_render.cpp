@@ -3,12 +3,17 @@
 // that draws each curve as one polyline (the limit). Presenting: a frame
 // drawn and repainted into its shown window, against QCustomPlot's replot
 // with its immediate repaint, and one blit of the picture (the limit of
-// presenting), at the full-screen width and at 4038 columns.
+// presenting), at the full-screen width and at 4038 columns. A data curve
+// of 10^3, 10^5 and 10^6 samples against QCustomPlot's replot of one graph
+// of the same samples with its adaptive sampling on, in ns per sample; the
+// blocks of extremes that the control finds when the samples arrive are
+// found here before the runs, as QCustomPlot's setData is.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include <QApplication>
@@ -16,8 +21,10 @@
 #include <QPainter>
 
 #include "chart/plot/chart_widget.h"
+#include "chart/plot/data_drawing.h"
 #include "chart/plot/layout.h"
 #include "chart/plot/qimage_surface.h"
+#include "chart/plot/shown_surface.h"
 #include "chart/plot/rendering.h"
 
 #ifdef VELMORA_HAVE_QCUSTOMPLOT
@@ -48,6 +55,34 @@ QColor ToQColor(runtime::Colour colour)
 double CurveValue(int curve, double x)
 {
     return std::sin(x + curve * std::numbers::pi / kCurves);
+}
+
+// A measured sweep over the first X axis's scale: a resonance with noise
+// and now and then a spike, many samples to a column.
+struct Sweep {
+    std::vector<double> x;
+    std::vector<double> y;
+    explicit Sweep(std::size_t count)
+    {
+        std::mt19937 random(7);
+        std::normal_distribution<double> noise(0, 0.02);
+        x.reserve(count);
+        y.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double at = 3.0 * static_cast<double>(i) / static_cast<double>(count - 1);
+            const double resonance = 0.8 / (1 + 40 * (at - 1.7) * (at - 1.7)) - 0.6;
+            x.push_back(at);
+            y.push_back(resonance + noise(random) + (random() % 5000 == 0 ? 0.5 : 0.0));
+        }
+    }
+};
+
+// ns per sample, from the time of one iteration.
+void PerSample(benchmark::State& state, std::size_t count)
+{
+    state.counters["ns_per_point"] =
+        benchmark::Counter(static_cast<double>(count) / 1e9, benchmark::Counter::kIsIterationInvariantRate
+                                                                 | benchmark::Counter::kInvert);
 }
 
 // Each figure is the median of its repetitions, the value a user meets
@@ -179,7 +214,96 @@ void LinePerColumnPainter(benchmark::State& state)
 }
 BENCHMARK(LinePerColumnPainter)->Apply(Figures);
 
+// The chart of DrawGraphicsOnQImage without its formula curves, and one
+// data curve on the first axes' scales.
+void DataCurveOnQImage(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    chart::QImageSurface surface;
+    surface.resize(kWidth, kHeight);
+    Chart content(surface);
+    content.curves.points.clear();
+    const Sweep sweep(count);
+    // What the control finds once when the samples arrive.
+    const std::vector<chart::SampleBlock> blocks = chart::SummariseSamples(sweep.y);
+    const chart::DataCurveView curve{sweep.x,     sweep.y, CurveColour(0), 1, chart::DataStyle::Line, -1, 1,
+                                     chart::IsSweep(sweep.x), blocks};
+    const chart::DataView data{0, 3, std::span<const chart::DataCurveView>(&curve, 1), {}};
+    chart::ChartView view = content.view();
+    view.data = &data;
+    for (auto _ : state) {
+        chart::DrawGraphics(surface, view);
+        benchmark::DoNotOptimize(surface.image().constBits());
+    }
+    PerSample(state, count);
+}
+BENCHMARK(DataCurveOnQImage)->Arg(1000)->Arg(100000)->Arg(1000000)->Apply(Figures);
+
+// The data curve alone, without the chart around it, on a picture kept
+// from the last run (0) or cleared first (1), which leaves the samples
+// out of the caches as a whole drawing does.
+void DataCurveAlone(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    chart::QImageSurface surface;
+    surface.resize(kWidth, kHeight);
+    const Chart content(surface);
+    const Sweep sweep(count);
+    // What the control finds once when the samples arrive.
+    const std::vector<chart::SampleBlock> blocks = chart::SummariseSamples(sweep.y);
+    const chart::DataCurveView curve{sweep.x,     sweep.y, CurveColour(0), 1, chart::DataStyle::Line, -1, 1,
+                                     chart::IsSweep(sweep.x), blocks};
+    for (auto _ : state) {
+        if (state.range(1) == 1)
+            surface.clear();
+        chart::DrawDataCurve(surface, content.layout, 0, 3, curve);
+        benchmark::DoNotOptimize(surface.image().constBits());
+    }
+    PerSample(state, count);
+}
+BENCHMARK(DataCurveAlone)->ArgsProduct({{1000, 100000, 1000000}, {0, 1}})->Apply(Figures);
+
 #ifdef VELMORA_HAVE_QCUSTOMPLOT
+// The same chart and sweep in QCustomPlot: two X and two Y axes, the grid,
+// one graph with adaptive sampling, replotted into a QImage kept between
+// runs.
+void QCustomPlotDataCurve(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    QCustomPlot plot;
+    plot.resize(kWidth, kHeight);
+    plot.setNotAntialiasedElements(QCP::aeAll);
+    plot.setAntialiasedElements(QCP::aeNone);
+    QCPAxisRect* rect = plot.axisRect();
+    QCPAxis* secondX = rect->addAxis(QCPAxis::atBottom);
+    QCPAxis* secondY = rect->addAxis(QCPAxis::atLeft);
+    plot.xAxis->setRange(0, 3);
+    plot.yAxis->setRange(-1, 1);
+    secondX->setRange(0, 1000);
+    secondY->setRange(-10, 10);
+    plot.xAxis->setLabel("x");
+    plot.yAxis->setLabel("y");
+    secondX->setLabel("f");
+    secondY->setLabel("U");
+    const Sweep sweep(count);
+    QVector<double> xs(sweep.x.begin(), sweep.x.end());
+    QVector<double> ys(sweep.y.begin(), sweep.y.end());
+    QCPGraph* graph = plot.addGraph();
+    graph->setData(xs, ys, true);
+    graph->setPen(QPen(ToQColor(CurveColour(0)), 0));
+    graph->setAdaptiveSampling(true);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QCPPainter painter(&image);
+        painter.setClipRect(image.rect());
+        plot.toPainter(&painter, kWidth, kHeight);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    PerSample(state, count);
+}
+BENCHMARK(QCustomPlotDataCurve)->Arg(1000)->Arg(100000)->Arg(1000000)->Apply(Figures);
+
 // 0: toPainter into a QImage kept between runs; 1: toPixmap, which replots
 // into a new pixmap every time.
 void SetUpQCustomPlot(QCustomPlot& plot, const Chart& content, int width, int height = kHeight)
@@ -254,6 +378,24 @@ BENCHMARK(QCustomPlotPresentedFrame)
     ->Args({kSmallWidth, kSmallHeight})
     ->Apply(Figures);
 #endif
+
+// The finer picture a window shows on a screen of device pixel ratio 2: the
+// same view again, all through QPainter at twice the pixels each way. At
+// ratio 1 nothing of this is drawn.
+void DrawGraphicsShownAtRatio2(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    chart::QImageSurface surface;
+    surface.resize(width, kHeight);
+    const Chart content(surface, width);
+    chart::ShownSurface shown;
+    shown.resize(width, kHeight, 2);
+    for (auto _ : state) {
+        chart::DrawGraphics(shown, content.view());
+        benchmark::DoNotOptimize(shown.image().constBits());
+    }
+}
+BENCHMARK(DrawGraphicsShownAtRatio2)->Arg(kWidth)->Arg(kWideWidth)->Apply(Figures);
 
 // The window's backing store of the offscreen and the X11 platforms is a
 // plain image of the window's size, which the widget repaints into.

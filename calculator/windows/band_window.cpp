@@ -183,15 +183,17 @@ Form5::Form5()
     setBackColor(kBackColour);
     placeLists();
     m_graphics1 = &addControl("Graphics1", tarvic::kProgId, 0, kChartTop, kClientWidth, kChartHeight);
-    // Below the lists and above the fields: third in the Tab chain, where
-    // the marker keys reach it.
-    m_graphics1->setTabIndex(2);
     m_graphics1->onEvent([this](automation::DISPID event, std::vector<Variant>& args) { chartEvent(event, args); });
     placeOutputs();
     m_keys = new MarkerKeys(*this);
     m_keys->setParent(widget());
     if (QWidget* chart = chartWidget()) {
         chart->setFocusPolicy(Qt::StrongFocus);
+        // In the chain where it stands: after the two lists above it (it
+        // shares the second one's TabIndex and comes after it), before the
+        // fields below.
+        m_graphics1->setTabIndex(1);
+        m_graphics1->setAccessibleName("график по частоте");
         chart->installEventFilter(m_keys);
     }
     widget()->installEventFilter(m_keys);
@@ -205,6 +207,7 @@ void Form5::placeLists()
     label.setCaption("величина");
     label.setBackColor(kBackColour);
     m_quantities = &addComboBox("Combo1", 1140, kListTop, 3000, kListHeight);
+    label.setBuddy(*m_quantities);
     for (const BandQuantity q : kBandQuantities)
         m_quantities->AddItem(quantityCaption(q), static_cast<std::int32_t>(q));
     m_quantities->setTabIndex(0);
@@ -212,6 +215,8 @@ void Form5::placeLists()
     for (const BandPlace p : kBandPlaces)
         m_places->AddItem(placeCaption(p), static_cast<std::int32_t>(p));
     m_places->setTabIndex(1);
+    // No caption stands beside it; a screen reader names it by what it picks.
+    m_places->setAccessibleName("точка отсчета");
     // Nothing typed reaches the lists, as in the main window.
     m_quantities->onKeyPress([](std::int16_t& keyAscii) { keyAscii = 0; });
     m_places->onKeyPress([](std::int16_t& keyAscii) { keyAscii = 0; });
@@ -234,13 +239,14 @@ void Form5::placeOutputs()
         box.setFont(kSymbolFont);
         box.setLocked(true);
         // Reading order: the lists, then row by row, left before right.
-        box.setTabIndex(3 + design.row * 2 + design.column);
+        box.setTabIndex(2 + design.row * 2 + design.column);
         m_outputs[static_cast<std::size_t>(design.output)] = &box;
         ++fieldNumber;
         toolkit::Label& label = addLabel("Label" + std::to_string(labelNumber++), left,
                                          top + (kRowHeight - kCaptionHeight) / 2, kLabelWidth, 255);
         label.setCaption(design.caption);
         label.setBackColor(kBackColour);
+        label.setBuddy(box);
     }
     const int thresholdTop = rowTop(kOutputRows);
     toolkit::Label& label = addLabel("Label" + std::to_string(labelNumber++), kColumnLeft[0],
@@ -253,14 +259,16 @@ void Form5::placeOutputs()
     m_threshold->setFont(kSymbolFont);
     m_threshold->setMaxLength(6);
     m_threshold->setText(runtime::plainNumberText(2));
-    m_threshold->setTabIndex(3 + kOutputRows * 2);
+    m_threshold->setTabIndex(2 + kOutputRows * 2);
+    label.setBuddy(*m_threshold);
     m_threshold->onKeyPress([this](std::int16_t& keyAscii) { thresholdKey(keyAscii); });
     ++fieldNumber;
     const int bandsTop = thresholdTop + kRowPitch + 60;
     toolkit::TextBox& bands = addTextBox("Text" + std::to_string(fieldNumber), kColumnLeft[0], bandsTop,
                                          kClientWidth - 2 * kColumnLeft[0], kBandsHeight,
                                          toolkit::TextBoxStyle::MultiLineReadOnly);
-    bands.setTabIndex(4 + kOutputRows * 2);
+    bands.setTabIndex(3 + kOutputRows * 2);
+    bands.setAccessibleName("полосы по порогу КСВ");
     m_outputs[static_cast<std::size_t>(BandOutput::Bands)] = &bands;
     addLine("Line1", 0, kChartTop + kChartHeight + 60, kClientWidth, kChartTop + kChartHeight + 60);
     setClientSize(kClientWidth, bandsTop + kBandsHeight + 120);
@@ -287,8 +295,13 @@ void Form5::Form_Load()
     automation::putProperty(Graphics1(), dispid::FrameVisible, Variant::boolean(true));
     Show();
     FormaWindow().arrangeWindows();
-    if (QWidget* chart = chartWidget())
+    if (QWidget* chart = chartWidget()) {
+        // The plot takes the marker keys, so it takes the focus too, in its
+        // place of the reading order: after the lists, before the values.
+        QWidget::setTabOrder(m_places->widget(), chart);
+        QWidget::setTabOrder(chart, outputField(BandOutput::MarkerFrequency).widget());
         chart->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Form5::showNothing()

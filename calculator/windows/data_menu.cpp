@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QStringList>
 #include <QThread>
@@ -124,7 +125,8 @@ DataDialogs qtDialogs()
 
 // The recent files' entries of the menu, kept by the menu.
 struct RecentEntries {
-    std::vector<QAction*> actions;
+    // Guarded: the menu goes with the main window, the list stays.
+    std::vector<QPointer<QAction>> actions;
     std::vector<std::string> files;
 };
 RecentEntries& recentEntries()
@@ -137,7 +139,7 @@ void showRecentFiles()
 {
     RecentEntries& entries = recentEntries();
     for (std::size_t i = 0; i < entries.actions.size(); ++i) {
-        QAction* action = entries.actions[i];
+        QAction* action = entries.actions[i].data();
         if (!action)
             continue;
         const bool used = i < entries.files.size();

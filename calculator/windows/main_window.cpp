@@ -298,12 +298,27 @@ void Forma::arrangeWindows()
         frames.push_back({which, frameOf(*form),
                           last == m_lastPlaced.end() ? std::nullopt : std::optional(last->second)});
     }
+    // The tick asks every 10 ms; while nothing moved, the answer stands.
+    std::vector<int> situation{screen.left, screen.top, screen.width, screen.height, Left(), Top(), Width(),
+                               Height()};
+    if (voltageFrame)
+        situation.insert(situation.end(), {voltageFrame->left, voltageFrame->top, voltageFrame->height});
+    for (const DockedFrame& f : frames) {
+        situation.insert(situation.end(),
+                         {static_cast<int>(f.which), f.frame.left, f.frame.top, f.frame.width, f.frame.height});
+        if (f.lastPlaced)
+            situation.insert(situation.end(), {f.lastPlaced->left, f.lastPlaced->top});
+    }
+    if (situation == m_arrangedSituation)
+        return;
     const auto places = calculator::arrangeWindows(frameOf(*this), voltageFrame, screen, frames);
+    bool moved = false;
     for (std::size_t i = 0; i < open.size(); ++i) {
         auto& [which, form] = open[i];
         if (places[i] && *places[i] != frames[i].frame.position()) {
             form->setTop(places[i]->top);
             form->setLeft(places[i]->left);
+            moved = true;
         }
         // Read back: the window lands on whole pixels.
         if (places[i])
@@ -311,6 +326,12 @@ void Forma::arrangeWindows()
         else if (frames[i].lastPlaced)
             lastPlaced[which] = *frames[i].lastPlaced;
     }
+    // What the windows stood in, when this pass found them all in place:
+    // until something changes, the next ticks have nothing to do.
+    if (!moved && lastPlaced == m_lastPlaced)
+        m_arrangedSituation = std::move(situation);
+    else
+        m_arrangedSituation.clear();
     // Windows that closed are forgotten, so that they open in their place.
     m_lastPlaced = std::move(lastPlaced);
     // The line window's bottom meets the stacked windows' bottom, frames and

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calculator/arrangement.h"
 #include "calculator/band_state.h"
@@ -125,6 +126,8 @@ private:
     Conversions m_conversions{parameters, *this};
     // Where the arrangement put each open docked window last.
     std::map<DockedWindow, WindowPosition> m_lastPlaced;
+    // What the last arrangement that moved nothing was made for.
+    std::vector<int> m_arrangedSituation;
 };
 
 extern toolkit::FormInstance<Forma> FormaWindow;

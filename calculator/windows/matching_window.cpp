@@ -51,6 +51,10 @@ Form6::Form6()
         columns.push_back({matchingColumnCaption(static_cast<MatchingColumn>(i)), kColumnWidths[i]});
     m_list1->setColumns(columns);
     m_list1->onClick([this] { rowSelected(); });
+    // The caption above the list says for which load and frequency: the
+    // list's description; its name is what it lists.
+    m_label1->setBuddy(*m_list1);
+    m_list1->setAccessibleName("цепи согласования");
     setClientSize(listWidth() + 2 * kMargin, kMargin + kCaptionHeight + 60 + kListHeight + kMargin);
 }
 
@@ -77,6 +81,7 @@ void Form6::showMatching(const LineState& line, double frequencyHz)
         selected >= 0 ? std::optional(m_view.result.solutions[static_cast<std::size_t>(selected)].kind) : std::nullopt;
     m_view = matchingView(matchingInputs(line, frequencyHz));
     m_label1->setCaption(m_view.caption);
+    m_list1->setAccessibleDescription(m_view.caption);
     m_showing = true;
     m_list1->Clear();
     for (const MatchingRow& row : m_view.rows) {

@@ -22,6 +22,9 @@ struct DataCurve {
     std::string key;
     std::vector<double> x;
     std::vector<double> y;
+    // Found once for every drawing: IsSweep(x) and SummariseSamples(y).
+    bool sweep = false;
+    std::vector<SampleBlock> blocks;
     runtime::Colour colour = 0;
     std::int16_t width = 1;
     DataStyle style = DataStyle::Line;

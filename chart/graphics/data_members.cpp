@@ -2,6 +2,7 @@
 // the drawing reads of the data, and the click on the plot's scale.
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <QtGlobal>
@@ -69,6 +70,8 @@ automation::HRESULT GraphicsControl::AddDataCurve(const std::string& Key, automa
         curve.key = Key;
         curve.x.assign(X.begin(), X.end());
         curve.y.assign(Y.begin(), Y.end());
+        curve.sweep = IsSweep(curve.x);
+        curve.blocks = SummariseSamples(curve.y);
         curve.colour = Color;
         m_DataCurves.append(std::move(curve));
         DrawIfAutoDraw();
@@ -84,8 +87,11 @@ automation::HRESULT GraphicsControl::SetCurveData(const automation::Variant& Key
         // The new samples first: without room for them the old ones stay.
         std::vector<double> x(X.begin(), X.end());
         std::vector<double> y(Y.begin(), Y.end());
+        std::vector<SampleBlock> blocks = SummariseSamples(y);
+        curve.sweep = IsSweep(x);
         curve.x.swap(x);
         curve.y.swap(y);
+        curve.blocks.swap(blocks);
         DrawIfAutoDraw();
     });
 }
@@ -130,7 +136,12 @@ automation::HRESULT GraphicsControl::get_DataCurveCount(std::int16_t* value)
 
 automation::HRESULT GraphicsControl::get_DataPointCount(const automation::Variant& Key, std::int32_t* value)
 {
-    return Member([&] { *value = static_cast<std::int32_t>(m_DataCurves.at(Key).x.size()); });
+    return Member([&] {
+        const std::size_t count = m_DataCurves.at(Key).x.size();
+        if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+            runtime::raise(ErrorKind::Overflow, "the curve has more samples than a Long counts");
+        *value = static_cast<std::int32_t>(count);
+    });
 }
 
 automation::HRESULT GraphicsControl::SetMarker(const std::string& Key, double X, std::int32_t Color,
@@ -181,7 +192,8 @@ GraphicsControl::DataToDraw GraphicsControl::DataViews() const
         const bool onAxis = curve.axisY > 0 && static_cast<std::size_t>(curve.axisY) <= m_AxesY.size();
         const AxisSettings scale = onAxis ? m_AxesY[static_cast<std::size_t>(curve.axisY) - 1]->Settings()
                                           : AxisSettings{m_Grid.m_GridScaleBottom, m_Grid.m_GridScaleTop, 0, {}, {}};
-        data.curves.push_back({curve.x, curve.y, curve.colour, curve.width, curve.style, scale.low, scale.high});
+        data.curves.push_back({curve.x, curve.y, curve.colour, curve.width, curve.style, scale.low, scale.high,
+                               curve.sweep, curve.blocks});
     }
     data.markers.reserve(m_Markers.size());
     for (const Marker& marker : m_Markers.values())

@@ -5,9 +5,11 @@
 // column, the curve draws that column's first, lowest, highest and last
 // sample only: the same pixels as every segment, at the cost of the columns.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "chart/plot/plot_model.h"
 #include "chart/plot/surface.h"
@@ -25,6 +27,21 @@ enum class DataStyle : std::int16_t {
 // is not a number is a gap: the line stops before it and starts again after
 // it. An infinite coordinate stands just past the plot's edge on its side,
 // so the line runs to the edge there.
+// The lowest and the highest of a block of kSamplesPerBlock samples' y (the
+// first of equal ones) and whether all of them are finite, found once when
+// the samples arrive: a column of many samples then reads these instead of
+// every value, which keeps a drawing of 10^6 samples from streaming them
+// all through memory.
+inline constexpr std::size_t kSamplesPerBlock = 16;
+struct SampleBlock {
+    double lowest;
+    double highest;
+    std::uint8_t lowestAt;  // within the block
+    std::uint8_t highestAt;
+    bool finite;
+};
+std::vector<SampleBlock> SummariseSamples(std::span<const double> y);
+
 struct DataCurveView {
     std::span<const double> x;
     std::span<const double> y;  // as many as x
@@ -33,7 +50,14 @@ struct DataCurveView {
     DataStyle style = DataStyle::Line;
     double bottom = 0;  // the vertical scale the curve is drawn on
     double top = 0;
+    // x is finite and never decreases (IsSweep): the drawing may search it.
+    bool xIncreasing = false;
+    // SummariseSamples(y), or nothing.
+    std::span<const SampleBlock> blocks = {};
 };
+
+// Whether every x is finite and none is less than the one before it.
+bool IsSweep(std::span<const double> x) noexcept;
 
 struct MarkerView {
     double x;

@@ -246,12 +246,29 @@ bool QImageSurface::fillStraightLine(PointF from, PointF to, runtime::Colour col
     QRgb* image = pixelsForWriting();
     const qsizetype stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     const QRgb value = ToQRgb(colour);
+    if (pixels.width() == 1) {
+        // A column: one store per row, which a fill per row costs many times.
+        QRgb* pixel = image + pixels.top() * stride + pixels.left();
+        for (int row = pixels.top(); row <= pixels.bottom(); ++row, pixel += stride)
+            *pixel = value;
+        return true;
+    }
     for (int row = pixels.top(); row <= pixels.bottom(); ++row)
         std::fill_n(image + row * stride + pixels.left(), pixels.width(), value);
     return true;
 }
 
 void QImageSurface::polyline(std::span<const PointF> points)
+{
+    drawSegments(points, 1);
+}
+
+void QImageSurface::segments(std::span<const PointF> ends)
+{
+    drawSegments(ends, 2);
+}
+
+void QImageSurface::drawSegments(std::span<const PointF> points, std::size_t step)
 {
     if (m_image.isNull() || points.size() < 2)
         return;
@@ -260,7 +277,7 @@ void QImageSurface::polyline(std::span<const PointF> points)
     const int width = m_image.width();
     const int height = m_image.height();
     m_clippedSegments.clear();
-    for (std::size_t i = 1; i < points.size(); ++i) {
+    for (std::size_t i = 1; i < points.size(); i += step) {
         const PointF from = points[i - 1];
         const PointF to = points[i];
         if (IsInside(from, width, height) && IsInside(to, width, height))
@@ -321,6 +338,16 @@ void QImageSurface::drawSegment(QRgb* pixels, PointF from, PointF to, QRgb colou
     if (dx == 0 && dy == 0) {
         if (from.x == to.x && from.y == to.y)
             put((x0 + kHalfPixel) >> kSubpixelBits, (y0 + kHalfPixel) >> kSubpixelBits);
+        return;
+    }
+    if (dx == 0) {
+        // The walk of a vertical segment: one column, from the row of the
+        // upper end to the row of the lower, both ends inside the image.
+        const std::int64_t column = x0 >> kSubpixelBits;
+        const std::int64_t last = std::max(y0, y1) >> kSubpixelBits;
+        QRgb* pixel = pixels + (std::min(y0, y1) >> kSubpixelBits) * stride + column;
+        for (std::int64_t row = std::min(y0, y1) >> kSubpixelBits; row <= last; ++row, pixel += stride)
+            *pixel = colour;
         return;
     }
     if (std::abs(dx) < std::abs(dy))

@@ -53,6 +53,8 @@ public:
     // it; those that leave the image take Qt's clipping, and segments with
     // a coordinate that is not finite draw nothing.
     void polyline(std::span<const PointF> points) override;
+    // Each segment as polyline draws it.
+    void segments(std::span<const PointF> ends) override;
     // Through Qt's aliased wide pen, with square caps and bevelled joins.
     void widePolyline(std::span<const PointF> points, int width) override;
     void rectangle(PointF corner1, PointF corner2, runtime::Colour colour) override;
@@ -79,6 +81,8 @@ private:
     // False when the line is neither.
     bool fillStraightLine(PointF from, PointF to, runtime::Colour colour);
     void drawSegment(QRgb* pixels, PointF from, PointF to, QRgb colour) const;
+    // The segments from points[i] to points[i + 1] for i = 0, step, 2 * step, ...
+    void drawSegments(std::span<const PointF> points, std::size_t step);
 
     QImage m_image;
     QFont m_font;

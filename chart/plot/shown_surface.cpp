@@ -88,9 +88,10 @@ void ShownSurface::polyline(std::span<const PointF> points)
     QPainter* p = painter(m_colour);
     if (p == nullptr || points.size() < 2)
         return;
-    // Curves are the one drawing with slanted lines: smoothed, they are what
-    // the finer pixels are for. Runs break where a point is not finite.
-    p->setRenderHint(QPainter::Antialiasing, true);
+    // Aliased, as on the control's own picture: the finer pixels already
+    // halve the steps of a slanted curve, and smoothing every curve made a
+    // drawing at ratio 2 twelve times slower (bench_render's
+    // DrawGraphicsShownAtRatio2). Runs break where a point is not finite.
     QPolygonF run;
     const auto flush = [&] {
         if (run.size() >= 2)
@@ -104,7 +105,6 @@ void ShownSurface::polyline(std::span<const PointF> points)
             flush();
     }
     flush();
-    p->setRenderHint(QPainter::Antialiasing, false);
 }
 
 void ShownSurface::rectangle(PointF corner1, PointF corner2, runtime::Colour colour)

@@ -3,6 +3,7 @@
 // units, origin at the top-left corner, y growing downwards. Tests use a
 // recording surface with fixed metrics; the control draws on a QImage.
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -26,6 +27,14 @@ public:
     // A run of joined segments in the current colour: the same pixels as one
     // line per segment, drawn in one call.
     virtual void polyline(std::span<const PointF> points) = 0;
+    // Separate one-pixel segments in the current colour, from ends[0] to
+    // ends[1], ends[2] to ends[3] and so on, in one call: the same pixels
+    // as one line per segment.
+    virtual void segments(std::span<const PointF> ends)
+    {
+        for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
+            polyline(ends.subspan(i, 2));
+    }
     // The same run drawn with a pen of the given width in pixels. A surface
     // without wide pens draws it one pixel wide.
     virtual void widePolyline(std::span<const PointF> points, int width)

@@ -1,17 +1,25 @@
 // Plots two curves with the Tarvic.Graphics chart control and a load, a
-// sweep and a matching network on a Tarvic.SmithChart beside it, and saves
-// both pictures as PNG:
+// sweep and a matching network on a Tarvic.SmithChart beside it, and a
+// measured sweep read from a text file (sweep.txt, beside the program) as
+// a data curve on a second Tarvic.Graphics, and saves the pictures as PNG:
 //   two_curves [picture.png] [--show]
-// The Smith chart's picture goes beside the first, as <name>-smith.png.
+// The Smith chart's picture goes beside the first, as <name>-smith.png, the
+// sweep's as <name>-sweep.png.
 // Both controls come from the class registry, where installing velmora
 // registered them, whatever the prefix.
 
 #include <QApplication>
+#include <QDir>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <fstream>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -109,6 +117,61 @@ void plotSweepAndMatch(automation::IDispatch* smithDispatch)
     throwIfFailed(smith->DrawChart());
 }
 
+struct Sweep {
+    std::vector<double> frequency;  // MHz
+    std::vector<double> level;      // dB
+};
+
+// "frequency level" a line, '#' starting a comment line; a line that is
+// neither is an error naming it.
+Sweep readSweep(const std::string& file)
+{
+    std::ifstream in(file);
+    if (!in)
+        throw std::runtime_error("cannot open " + file);
+    Sweep sweep;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        fields.imbue(std::locale::classic());
+        double f = 0, level = 0;
+        if (!(fields >> f >> level))
+            throw std::runtime_error(file + ", line " + std::to_string(number) + ": not two numbers");
+        sweep.frequency.push_back(f);
+        sweep.level.push_back(level);
+    }
+    if (sweep.frequency.size() < 2)
+        throw std::runtime_error(file + " holds fewer than two samples");
+    return sweep;
+}
+
+// The sweep as a data curve on the grid's scale, two axes that show it, and
+// a marker at its deepest point, through the data interface.
+void plotSweep(automation::IDispatch* graphics, const Sweep& sweep)
+{
+    const auto data = ComPtr<automation::IDispatch>(graphics).as<tarvic::GraphicsDataDual>(tarvic::IID_GraphicsData);
+    if (!data)
+        throw std::runtime_error("Tarvic.Graphics has no data interface");
+    const double low = sweep.frequency.front(), high = sweep.frequency.back();
+    automation::putProperty(graphics, chart::AutoDraw, Variant::boolean(false));
+    automation::putProperty(graphics, chart::GridVisible, Variant::boolean(true));
+    automation::invokeMethod(graphics, chart::AddAxisX, {Variant(low), Variant(high), Variant(100.0)});
+    automation::invokeMethod(graphics, chart::AddAxisY, {Variant(-30.0), Variant(0.0), Variant(5.0)});
+    automation::invokeMethod(graphics, chart::SetGridScaleAsFirstAxis);
+    throwIfFailed(data->AddDataCurve("S11", sweep.frequency, sweep.level, 0x808000));  // teal (0x00BBGGRR)
+    throwIfFailed(data->SetCurveStyle(Variant("S11"), 0x808000, 2, tarvic::DataLine));
+    std::size_t deepest = 0;
+    for (std::size_t i = 1; i < sweep.level.size(); ++i)
+        if (sweep.level[i] < sweep.level[deepest])
+            deepest = i;
+    char caption[64];
+    std::snprintf(caption, sizeof caption, "%.1f MHz", sweep.frequency[deepest]);
+    throwIfFailed(data->SetMarker("min", sweep.frequency[deepest], 0x0000C0, caption));
+    automation::invokeMethod(graphics, chart::DrawGraphics);
+}
+
 std::string besideFile(const std::string& file, const std::string& suffix)
 {
     const std::string::size_type dot = file.rfind('.');
@@ -151,7 +214,16 @@ int main(int argc, char** argv)
         const std::string smithFile = besideFile(file, "-smith");
         save(smith->dispatch(), smithFile);
         std::printf("saved %s\n", smithFile.c_str());
-    } catch (const runtime::RuntimeError& error) {
+
+        auto* measured = new qthost::ControlWidget(tarvic::kProgId);
+        layout->addWidget(measured);
+        QApplication::processEvents();
+        const Sweep sweep = readSweep(QDir(QApplication::applicationDirPath()).filePath("sweep.txt").toStdString());
+        plotSweep(measured->dispatch(), sweep);
+        const std::string sweepFile = besideFile(file, "-sweep");
+        save(measured->dispatch(), sweepFile);
+        std::printf("saved %s\n", sweepFile.c_str());
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "two_curves: %s\n", error.what());
         return 1;
     }

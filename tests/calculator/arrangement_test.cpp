@@ -106,6 +106,33 @@ TEST(Arrangement, NoWindowLeavesTheMainWindowsScreen)
     EXPECT_EQ(places[0], (WindowPosition{300, 900}));
 }
 
+TEST(Arrangement, AnEarlierWindowMakesRoomForALaterOne)
+{
+    // 1920 x 1200 at 96 dpi with a wide, low matching window: the band window
+    // below the line window would leave it no room; beside the chart's lower
+    // part it does.
+    const Frame main{2775, 1185, 6090, 4980};
+    const Frame voltage{2775, 6555, 6090, 1830};
+    const std::vector<DockedFrame> windows{fresh(DockedWindow::Line, 5055, 7200),
+                                           fresh(DockedWindow::Chart, 5400, 5400),
+                                           fresh(DockedWindow::Band, 9000, 8145),
+                                           fresh(DockedWindow::Matching, 13110, 2835)};
+    const auto places = arrangeWindows(main, voltage, kWide, windows);
+    std::vector<Frame> frames{main, voltage};
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        ASSERT_TRUE(places[i]) << i;
+        frames.push_back({places[i]->left, places[i]->top, windows[i].frame.width, windows[i].frame.height});
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_TRUE(frames[i].left >= 0 && frames[i].top >= 0 && frames[i].right() <= kWide.right() &&
+                    frames[i].bottom() <= kWide.bottom())
+            << i;
+        for (std::size_t j = i + 1; j < frames.size(); ++j)
+            EXPECT_EQ(overlapArea(frames[i], frames[j]), 0) << i << " and " << j;
+    }
+    EXPECT_EQ(places[0], (WindowPosition{main.right(), main.top})) << "the line window keeps its first place";
+}
+
 TEST(Arrangement, AWindowTheUserMovedStaysAndIsNotCovered)
 {
     const WindowPosition linePlace{kMain.right(), kMain.top};

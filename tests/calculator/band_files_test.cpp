@@ -124,6 +124,8 @@ TEST_F(SessionFile, DamagedOrNewerFilesAreRefusedWithTheirLine)
             EXPECT_NE(error.russianMessage().find(c.message), std::string::npos) << error.russianMessage();
         }
     }
+    // A port without a measurement means nothing (and is not written).
+    EXPECT_EQ(readSession("velmora-session = 1\nmeasurement.port = 2\n", "s").measurementPort, 1);
     // Keys a later writer adds within the version are passed over.
     EXPECT_EQ(readSession("\xEF\xBB\xBFvelmora-session = 1\r\nmatching.network = L\r\nz0 = 100\r\n", "s").z0, 100);
 }

@@ -225,9 +225,10 @@ TEST_F(BandWindowTest, FocusFollowsTheReadingOrder)
 {
     menuEntry("Диапазон")->trigger();
     Form5& window = Form5Window();
-    // The chart between the lists and the fields, where the marker keys
-    // reach it.
-    std::vector<QWidget*> expected{window.quantityList().widget(), window.placeList().widget(), window.chartWidget()};
+    // The chart answers the marker's keys, so it is a stop of its own where
+    // it stands, between the lists and the fields.
+    std::vector<QWidget*> expected{window.quantityList().widget(), window.placeList().widget(),
+                                   window.chartWidget()};
     for (const BandOutput o : {BandOutput::MarkerFrequency, BandOutput::Resistance, BandOutput::Vswr,
                                BandOutput::Reactance, BandOutput::ReturnLoss, BandOutput::ImpedanceMagnitude,
                                BandOutput::Magnitude, BandOutput::Phase, BandOutput::MinimumVswr,

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "calculator/windows/band_window.h"
 #include "calculator/windows/line_window.h"
+#include "calculator/windows/matching_window.h"
 #include "calculator/windows/smith_window.h"
 #include "calculator/windows/voltage_window.h"
 #include "program_test.h"
@@ -86,6 +88,18 @@ protected:
             i = end;
         }
         return ordered;
+    }
+
+    // The widgets as a reader of a failure wants them: what and where.
+    static std::vector<std::string> names(const std::vector<QWidget*>& widgets)
+    {
+        std::vector<std::string> out;
+        for (QWidget* w : widgets) {
+            const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+            out.push_back(w->objectName().toStdString() + "(" + w->metaObject()->className() + " " +
+                          std::to_string(at.x()) + "," + std::to_string(at.y()) + ")");
+        }
+        return out;
     }
 
     static void activate(QWidget* window)
@@ -173,6 +187,24 @@ TEST_F(DesktopTest, TheMenusKeysWorkInEveryWindow)
     activate(Form1Window().widget());
     QTest::keyClick(Form1Window().widget(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_TRUE(Form3Window.isLoaded()) << "Ctrl+L from the voltage window";
+    activate(Form4Window().widget());
+    QTest::keyClick(Form4Window().widget(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(Form5Window.isLoaded()) << "Ctrl+B from the chart window";
+    activate(Form5Window().widget());
+    QTest::keyClick(Form5Window().widget(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(Form6Window.isLoaded()) << "Ctrl+M from the band window";
+
+    // Every entry of the main menu with keys, those that open a dialog
+    // (Ctrl+O, Ctrl+S) included, answers them in every window.
+    int withKeys = 0;
+    for (QAction* item : forma().widget()->findChild<QMenuBar*>()->actions())
+        if (QMenu* menu = item->menu<QMenu*>())
+            for (QAction* entry : menu->actions())
+                if (!entry->shortcut().isEmpty()) {
+                    ++withKeys;
+                    EXPECT_EQ(entry->shortcutContext(), Qt::ApplicationShortcut) << entry->text().toStdString();
+                }
+    EXPECT_GE(withKeys, 6);
 }
 
 TEST_F(DesktopTest, TheMainWindowsTabChainIsTheListThenTheSevenFieldsInACycle)
@@ -184,8 +216,9 @@ TEST_F(DesktopTest, TheMainWindowsTabChainIsTheListThenTheSevenFieldsInACycle)
     EXPECT_EQ(tabWalk(expected.front(), 8), expected);
 }
 
-// Every window the "Вид" menu opens (the ones to come included): Tab goes
-// through its fields in reading order, row by row from the top and left to
+// Every window the "Вид" menu opens (the ones to come included) is a window
+// to assistive technology, every stop of its tab chain has a name, and Tab
+// goes through them in reading order, row by row from the top and left to
 // right within a row, and from the last back to the first.
 TEST_F(DesktopTest, EveryViewWindowsTabChainReadsTopToBottomInACycle)
 {
@@ -204,13 +237,17 @@ TEST_F(DesktopTest, EveryViewWindowsTabChainReadsTopToBottomInACycle)
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (before.contains(window) || !window->isVisible())
                 continue;
+            EXPECT_EQ(role(window), QAccessible::Window) << window->windowTitle().toStdString();
+            for (QWidget* stop : focusable(window))
+                EXPECT_FALSE(said(stop, QAccessible::Name).empty())
+                    << window->windowTitle().toStdString() << ": " << names({stop}).front();
             std::vector<QWidget*> expected = readingOrder(focusable(window));
             if (expected.size() < 2)
                 continue;
             ++walked;
             expected.push_back(expected.front());
-            EXPECT_EQ(tabWalk(expected.front(), static_cast<int>(expected.size()) - 1), expected)
-                << window->windowTitle().toStdString();
+            const std::vector<QWidget*> walk = tabWalk(expected.front(), static_cast<int>(expected.size()) - 1);
+            EXPECT_EQ(names(walk), names(expected)) << window->windowTitle().toStdString();
         }
     }
     EXPECT_GE(walked, 1) << "the line window at least has a chain";

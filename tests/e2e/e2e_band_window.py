@@ -72,9 +72,18 @@ def answer_file_dialog(screen, title, path):
     focus(dialog)
     xdotool("key", "ctrl+a", "BackSpace")
     xdotool("type", "--delay", "10", "--", path)
-    xdotool("key", "Return")
-    check(wait_for(lambda: screen.find(title, timeout=0.1), lambda w: w is None, timeout=5) is None,
-          f"the dialog {title!r} stayed open")
+    # The dialog's completer may still be busy with the folder (slow under
+    # the sanitizers) and take the first Return for its own popup: press
+    # again while the dialog stays.
+    closed = False
+    for _ in range(3):
+        time.sleep(0.3)
+        xdotool("key", "Return")
+        if wait_for(lambda: screen.find(title, timeout=0.1), lambda w: w is None, timeout=8) is None:
+            closed = True
+            break
+        focus(dialog)
+    check(closed, f"the dialog {title!r} stayed open")
 
 
 def main():

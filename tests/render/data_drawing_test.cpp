@@ -51,9 +51,13 @@ int RowOf(double y)
 struct Samples {
     std::vector<double> x;
     std::vector<double> y;
-    DataCurveView view(DataStyle style = DataStyle::Line, int width = 1) const
+    std::vector<SampleBlock> blocks;
+    // With the blocks of the samples' extremes, as the control draws them,
+    // unless told otherwise.
+    DataCurveView view(DataStyle style = DataStyle::Line, int width = 1, bool withBlocks = true)
     {
-        return {x, y, kInk, width, style, -1, 1};
+        blocks = withBlocks ? SummariseSamples(y) : std::vector<SampleBlock>();
+        return {x, y, kInk, width, style, -1, 1, IsSweep(x), blocks};
     }
 };
 
@@ -146,14 +150,17 @@ TEST(DataCurve, MergedColumnsDrawWhatEverySegmentDraws)
 {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
-        const Samples sorted = Noisy(seed, 20000 * seed, true);
+        // Counts that end inside a block of extremes too.
+        Samples sorted = Noisy(seed, 20000 * seed + seed % 16, true);
         const QImage merged = Drawn(sorted.view());
         const QImage every = Drawn(sorted.view(), false);
         const int inked = InkedCount(every);
         EXPECT_GT(inked, 10000);
         EXPECT_LE(DifferingPixels(merged, every), inked / 500);
+        // The blocks of extremes only spare reading every sample.
+        EXPECT_EQ(Drawn(sorted.view(DataStyle::Line, 1, false)), merged);
         // Samples in any order: only neighbours in one column merge.
-        const Samples shuffled = Noisy(seed, 300, false);
+        Samples shuffled = Noisy(seed, 300, false);
         EXPECT_EQ(DifferingPixels(Drawn(shuffled.view()), Drawn(shuffled.view(), false)), 0);
     }
 }
@@ -204,7 +211,7 @@ TEST(DataCurve, NotANumberLeavesAGapAndInfinityRunsToTheEdge)
 
 TEST(DataCurve, NothingLeavesThePlotArea)
 {
-    Samples s{{-1e300, -50, 50, 150, 1e300, 50, 50}, {0.5, 3, -3, 0.2, -1e300, kInf, -kInf}};
+    Samples s{{-1e300, -50, 50, 150, 1e300, 50, 50}, {0.5, 3, -3, 0.2, -1e300, kInf, -kInf}, {}};
     const QImage image = Drawn(s.view(DataStyle::Line, 3));
     for (int y = 0; y < kImageHeight; ++y)
         for (int x = 0; x < kImageWidth; ++x)
@@ -216,7 +223,7 @@ TEST(DataCurve, NothingLeavesThePlotArea)
 
 TEST(DataCurve, StepsAndPoints)
 {
-    const Samples s{{10, 20, 30}, {0.0, 0.5, 0.0}};
+    Samples s{{10, 20, 30}, {0.0, 0.5, 0.0}, {}};
     // Steps: level at 0 from x 10 to 20, up to 0.5, level to 30, down.
     const QImage steps = Drawn(s.view(DataStyle::Steps));
     EXPECT_EQ(InkedRows(steps, ColumnOf(15)), std::vector<int>{RowOf(0)});
@@ -232,7 +239,7 @@ TEST(DataCurve, StepsAndPoints)
 
 TEST(DataCurve, ASampleBetweenTwoGapsIsADot)
 {
-    const Samples s{{10, 20, 30}, {kNaN, 0.0, kNaN}};
+    Samples s{{10, 20, 30}, {kNaN, 0.0, kNaN}, {}};
     EXPECT_EQ(InkedCount(Drawn(s.view())), 1);
 }
 
@@ -240,7 +247,7 @@ TEST(DataCurve, EqualScaleEndsAreTheDivisionError)
 {
     QImageSurface surface;
     surface.resize(kImageWidth, kImageHeight);
-    const Samples s{{1, 2}, {0, 1}};
+    Samples s{{1, 2}, {0, 1}, {}};
     EXPECT_THROW(DrawDataCurve(surface, Plot(), 5, 5, s.view()), runtime::RuntimeError);
     DataCurveView flat = s.view();
     flat.top = flat.bottom;

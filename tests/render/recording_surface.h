@@ -121,7 +121,7 @@ public:
     }
     // Every segment drawn, with a polyline split into its segments: the
     // pixels a curve covers do not depend on how the calls were grouped.
-    std::vector<std::pair<PointF, PointF>> segments() const
+    std::vector<std::pair<PointF, PointF>> drawnSegments() const
     {
         std::vector<std::pair<PointF, PointF>> found;
         for (const Call& call : calls)

@@ -430,14 +430,14 @@ TEST_F(CurveTest, DrawsAnOrdinaryCurveAsOneRunInItsColour)
     const std::vector<Call> runs = surface.callsOf(CallKind::Polyline);
     ASSERT_EQ(runs.size(), 1U);
     EXPECT_EQ(runs[0].colour, kRed);
-    EXPECT_EQ(surface.segments(), Ordinary({12, 14.5, 16, 20, 25, 22, 18, 15}));
+    EXPECT_EQ(surface.drawnSegments(), Ordinary({12, 14.5, 16, 20, 25, 22, 18, 15}));
 }
 
 TEST_F(CurveTest, DrawsNothingForACurveAboveOrBelowThePlot)
 {
     drawCurve({9, 5, -100, 9.99});
     drawCurve({31, 40, 1e9, 30.5});
-    EXPECT_TRUE(surface.segments().empty());
+    EXPECT_TRUE(surface.drawnSegments().empty());
 }
 
 TEST_F(CurveTest, CutsACurveAtTheEdges)
@@ -445,13 +445,13 @@ TEST_F(CurveTest, CutsACurveAtTheEdges)
     drawCurve({20, 15, 5, 0, 5, 20, 40, 50});
     const std::vector<std::pair<PointF, PointF>> expected = {
         {{10, 20}, {11, 15}}, {{11, 15}, {12, 10}}, {{14, 10}, {15, 20}}, {{15, 20}, {16, 30}}};
-    EXPECT_EQ(surface.segments(), expected);
+    EXPECT_EQ(surface.drawnSegments(), expected);
 }
 
 TEST_F(CurveTest, TakesANaNSampleForAboveTheTop)
 {
     drawCurve({20, std::numeric_limits<double>::quiet_NaN(), 20, 20});
-    EXPECT_EQ(surface.segments(), Ordinary({20, 10, 20, 20}));
+    EXPECT_EQ(surface.drawnSegments(), Ordinary({20, 10, 20, 20}));
 }
 
 TEST_F(CurveTest, ShowsAPoleOnlyForAJumpOfMoreThanTenRows)
@@ -478,7 +478,7 @@ TEST_F(CurveTest, ShowsAPoleOnlyForAJumpOfMoreThanTenRows)
         const std::vector<float> rows(c.points.begin(), c.points.end());
         if (!c.pole) {
             EXPECT_TRUE(lines.empty()) << c.points[3];
-            EXPECT_EQ(surface.segments(), Ordinary(rows)) << c.points[3];
+            EXPECT_EQ(surface.drawnSegments(), Ordinary(rows)) << c.points[3];
             continue;
         }
         ASSERT_EQ(lines.size(), 2U) << c.points[3];
@@ -486,7 +486,7 @@ TEST_F(CurveTest, ShowsAPoleOnlyForAJumpOfMoreThanTenRows)
         EXPECT_EQ(lines[0].points[1], (PointF{12, c.leftEnd}));
         EXPECT_EQ(lines[1].points[0], (PointF{13, rows[3]}));
         EXPECT_EQ(lines[1].points[1], (PointF{13, c.rightEnd}));
-        EXPECT_EQ(surface.segments().size(), 2U + 2U + 2U) << "two ordinary segments each side";
+        EXPECT_EQ(surface.drawnSegments().size(), 2U + 2U + 2U) << "two ordinary segments each side";
     }
 }
 
@@ -505,7 +505,7 @@ TEST_F(CurveTest, ShowsTheBranchesOfOneOverXInNeighbouringColumns)
     EXPECT_EQ(lines[0].points[1], (PointF{19, 50}));
     EXPECT_EQ(lines[1].points[0].x, 20);
     EXPECT_EQ(lines[1].points[1], (PointF{20, 10}));
-    for (const auto& [from, to] : surface.segments())
+    for (const auto& [from, to] : surface.drawnSegments())
         EXPECT_EQ(from.x == 19 && to.x == 20, false) << "a stroke across the pole";
 }
 
@@ -513,7 +513,7 @@ TEST_F(CurveTest, DrawsTheFirstAndLastSegmentsAsOrdinaryAcrossAJump)
 {
     drawCurve({28, 12, 14, 16, 18, 20, 22, 10});
     EXPECT_TRUE(surface.callsOf(CallKind::Line).empty());
-    EXPECT_EQ(surface.segments(), Ordinary({28, 12, 14, 16, 18, 20, 22, 10}));
+    EXPECT_EQ(surface.drawnSegments(), Ordinary({28, 12, 14, 16, 18, 20, 22, 10}));
 }
 
 TEST_F(CurveTest, RaisesOverflowForADifferenceBeyondTheDoubleRange)
