@@ -37,6 +37,9 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 // The widest plot that a curve can still be drawn in (4095 columns).
 constexpr int kWideWidth = 4038;
+// The calculator's own voltage chart.
+constexpr int kSmallWidth = 406;
+constexpr int kSmallHeight = 122;
 constexpr int kCurves = 10;
 
 runtime::Colour CurveColour(int index)
@@ -110,9 +113,10 @@ struct Chart {
     Curves curves;
     double xRight = 6 * std::numbers::pi;
 
-    explicit Chart(const chart::TextMetrics& metrics, int width = kWidth)
+    explicit Chart(const chart::TextMetrics& metrics, int width = kWidth, int height = kHeight)
     {
-        chart::ComputeLayout(layout, measures, xAxes, yAxes, metrics, static_cast<float>(width), kHeight);
+        chart::ComputeLayout(layout, measures, xAxes, yAxes, metrics, static_cast<float>(width),
+                             static_cast<float>(height));
         grid.m_FrameVisible = runtime::VTrue;
         grid.m_GridVisible = runtime::VTrue;
         grid.m_GridScaleLeft = 0;
@@ -302,9 +306,9 @@ BENCHMARK(QCustomPlotDataCurve)->Arg(1000)->Arg(100000)->Arg(1000000)->Apply(Fig
 
 // 0: toPainter into a QImage kept between runs; 1: toPixmap, which replots
 // into a new pixmap every time.
-void SetUpQCustomPlot(QCustomPlot& plot, const Chart& content, int width)
+void SetUpQCustomPlot(QCustomPlot& plot, const Chart& content, int width, int height = kHeight)
 {
-    plot.resize(width, kHeight);
+    plot.resize(width, height);
     plot.setNotAntialiasedElements(QCP::aeAll);
     plot.setAntialiasedElements(QCP::aeNone);
     QCPAxisRect* rect = plot.axisRect();
@@ -358,16 +362,21 @@ BENCHMARK(QCustomPlotReplot)->Arg(0)->Arg(1)->Apply(Figures);
 void QCustomPlotPresentedFrame(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
     chart::QImageSurface metrics;
-    const Chart content(metrics, width);
+    const Chart content(metrics, width, height);
     QCustomPlot plot;
-    SetUpQCustomPlot(plot, content, width);
+    SetUpQCustomPlot(plot, content, width, height);
     plot.show();
     QCoreApplication::processEvents();
     for (auto _ : state)
         plot.replot(QCustomPlot::rpImmediateRefresh);
 }
-BENCHMARK(QCustomPlotPresentedFrame)->Arg(kWidth)->Arg(kWideWidth)->Apply(Figures);
+BENCHMARK(QCustomPlotPresentedFrame)
+    ->Args({kWidth, kHeight})
+    ->Args({kWideWidth, kHeight})
+    ->Args({kSmallWidth, kSmallHeight})
+    ->Apply(Figures);
 #endif
 
 // The finer picture a window shows on a screen of device pixel ratio 2: the
@@ -393,17 +402,22 @@ BENCHMARK(DrawGraphicsShownAtRatio2)->Arg(kWidth)->Arg(kWideWidth)->Apply(Figure
 void PresentedFrame(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
     chart::ChartWidget widget;
-    widget.resize(width, kHeight);
+    widget.resize(width, height);
     widget.show();
     QCoreApplication::processEvents();
-    const Chart content(widget.surface(), width);
+    const Chart content(widget.surface(), width, height);
     for (auto _ : state) {
         chart::DrawGraphics(widget.surface(), content.view());
         widget.repaint();
     }
 }
-BENCHMARK(PresentedFrame)->Arg(kWidth)->Arg(kWideWidth)->Apply(Figures);
+BENCHMARK(PresentedFrame)
+    ->Args({kWidth, kHeight})
+    ->Args({kWideWidth, kHeight})
+    ->Args({kSmallWidth, kSmallHeight})
+    ->Apply(Figures);
 
 // The limit of presenting: the picture copied once into an image like a
 // backing store.

@@ -4,14 +4,23 @@
 //   DrawSmithChart      the drawing alone on the control's picture
 //   PlainQPainter       a plain QPainter program drawing the same
 //                       primitives (taken once from the chart's drawing)
-//                       on a QImage: the limit
+//                       on a QImage: the limit of the drawing alone
+//   PlainSmithProgram   a plain QPainter program that draws the same
+//                       chart as an independent program would: its own
+//                       layout, grid, value texts and measures, every frame
+// and with N captioned points (10^3, 10^4), the chart's DrawSmithChart
+// against the plain program drawing the same dots and captions.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <complex>
+#include <span>
+#include <string>
 #include <variant>
 #include <vector>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -234,6 +243,159 @@ void PlainQPainter(benchmark::State& state)
     state.counters["primitives"] = static_cast<double>(primitives.size());
 }
 BENCHMARK(PlainQPainter)->Unit(benchmark::kMicrosecond);
+
+// --- the independent plain program --------------------------------------------
+
+struct PlainPoint {
+    double r, x; // normalised impedance
+    QColor colour;
+    QString caption;
+};
+
+// Reflection of a normalised impedance.
+std::complex<double> reflectionOf(double r, double x)
+{
+    const std::complex<double> z(r, x);
+    return (z - 1.0) / (z + 1.0);
+}
+
+// A Smith chart as a program written against QPainter alone draws it: the
+// margin from its own measure of the widest value text, the resistance
+// circles, the reactance arcs inside the rim, their values, the frame, a
+// |Gamma| circle, a lossy line's spiral and the points with their captions.
+void DrawPlainSmithChart(QPainter& painter, int size, const std::vector<PlainPoint>& points)
+{
+    const QFontMetricsF metrics(painter.font());
+    const double margin = metrics.horizontalAdvance(QStringLiteral("-0,5")) + 6;
+    const double radius = size / 2.0 - margin;
+    const QPointF centre(size / 2.0, size / 2.0);
+    auto toPixel = [&](std::complex<double> g) { return QPointF(centre.x() + g.real() * radius, centre.y() - g.imag() * radius); };
+    auto label = [](double v) { return QString::number(v).replace(QLatin1Char('.'), QLatin1Char(',')); };
+    const QColor grid(192, 192, 192);
+    painter.setPen(grid);
+    const double values[] = {0.2, 0.5, 1, 2, 5};
+    for (const double r : values) {
+        const double rr = radius / (1 + r);
+        painter.drawEllipse(toPixel({r / (1 + r), 0}), rr, rr);
+    }
+    for (const double magnitude : values)
+        for (const double x : {magnitude, -magnitude}) {
+            // The arc of reactance x runs inside the rim from the open
+            // circuit to its rim point.
+            const QPointF arcCentre = toPixel({1, 1 / x});
+            const double arcRadius = radius / std::abs(x);
+            const QPointF rim = toPixel(reflectionOf(0, x));
+            const QPointF open = toPixel({1, 0});
+            const double from = std::atan2(-(open.y() - arcCentre.y()), open.x() - arcCentre.x()) * 180 / M_PI;
+            const double to = std::atan2(-(rim.y() - arcCentre.y()), rim.x() - arcCentre.x()) * 180 / M_PI;
+            double span = to - from;
+            while (span > 180)
+                span -= 360;
+            while (span <= -180)
+                span += 360;
+            painter.drawArc(QRectF(arcCentre.x() - arcRadius, arcCentre.y() - arcRadius, 2 * arcRadius, 2 * arcRadius),
+                            static_cast<int>(std::lround(from * 16)), static_cast<int>(std::lround(span * 16)));
+            const QString text = label(x);
+            const double w = metrics.horizontalAdvance(text), h = metrics.height();
+            const double dx = (rim.x() - centre.x()) / radius, dy = (rim.y() - centre.y()) / radius;
+            const QPointF at(rim.x() + dx * (w / 2 + 3) - w / 2, rim.y() + dy * (h / 2 + 3) + metrics.ascent() - h / 2);
+            painter.drawText(at, text);
+        }
+    for (const double r : {0.0, 0.2, 0.5, 1.0, 2.0, 5.0}) {
+        const QPointF crossing = toPixel({(r - 1) / (r + 1), 0});
+        painter.drawText(QPointF(crossing.x() + 2, crossing.y() - metrics.descent() - 1), label(r));
+    }
+    painter.setPen(Qt::black);
+    painter.drawEllipse(centre, radius, radius);
+    painter.drawLine(toPixel({-1, 0}), toPixel({1, 0}));
+    painter.setPen(QColor(0, 0, 255));
+    painter.drawEllipse(centre, 0.447 * radius, 0.447 * radius);
+    // The lossy line: Gamma turns by 4 pi per wavelength and falls by twice
+    // the loss.
+    QPolygonF spiral;
+    const std::complex<double> start = reflectionOf(100 / kZ0, 50 / kZ0);
+    for (int i = 0; i <= 200; ++i) {
+        const double d = 0.3 * i / 200;
+        const double fall = std::pow(10.0, -2 * 1 * d / 20);
+        spiral << toPixel(start * fall * std::polar(1.0, -4 * M_PI * d));
+    }
+    painter.setPen(QColor(0, 160, 0));
+    painter.drawPolyline(spiral);
+    for (const PlainPoint& point : points) {
+        const QPointF at = toPixel(reflectionOf(point.r, point.x));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(point.colour);
+        painter.drawEllipse(at, 3.0, 3.0);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(point.colour);
+        painter.drawText(at + QPointF(5, -5), point.caption);
+    }
+}
+
+std::vector<PlainPoint> PlainPointsOf(std::span<const chart::SmithPoint> points)
+{
+    std::vector<PlainPoint> plain;
+    for (const chart::SmithPoint& p : points)
+        plain.push_back({p.z.R / kZ0, p.z.X / kZ0, ToQColor(p.color), chart::ToQString(p.caption)});
+    return plain;
+}
+
+void PaintPlainProgram(benchmark::State& state, const std::vector<PlainPoint>& points)
+{
+    QImage image(kSize, kSize, QImage::Format_RGB32);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(chart::SmithTextPixels(kSize, kSize));
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(font);
+        DrawPlainSmithChart(painter, kSize, points);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void PlainSmithProgram(benchmark::State& state)
+{
+    PaintPlainProgram(state, PlainPointsOf(kPoints));
+}
+BENCHMARK(PlainSmithProgram)->Unit(benchmark::kMicrosecond);
+
+// N points spread over the chart, each with a caption of its own.
+std::vector<chart::SmithPoint> CaptionedPoints(int count)
+{
+    std::vector<chart::SmithPoint> points;
+    for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / count;
+        points.push_back({{kZ0 * (0.1 + 4 * t), kZ0 * 3 * std::sin(40 * t)}, runtime::rgb(255, 0, 0),
+                          "P" + std::to_string(i + 1)});
+    }
+    return points;
+}
+
+void DrawSmithChartCaptions(benchmark::State& state)
+{
+    const std::vector<chart::SmithPoint> points = CaptionedPoints(static_cast<int>(state.range(0)));
+    const chart::SmithView view{kSettings, points, kCircles, kArcs};
+    chart::SmithImage picture;
+    picture.resize(kSize, kSize, kWhite);
+    picture.setTextPixels(chart::SmithTextPixels(kSize, kSize));
+    for (auto _ : state) {
+        const chart::SmithLayout layout = chart::LayOutSmithChart(kSize, kSize, kZ0, picture);
+        chart::DrawSmithChart(picture, layout, view);
+        benchmark::DoNotOptimize(picture.image().constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(DrawSmithChartCaptions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void PlainSmithProgramCaptions(benchmark::State& state)
+{
+    PaintPlainProgram(state, PlainPointsOf(CaptionedPoints(static_cast<int>(state.range(0)))));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(PlainSmithProgramCaptions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // a recording canvas; the control draws on a QImage.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "chart/common/drawing_units.h"
@@ -26,6 +27,14 @@ public:
     virtual void ring(PointF centre, float inner, float outer, runtime::Colour colour) = 0;
     // Text with its top-left corner at position.
     virtual void text(PointF position, std::string_view text, runtime::Colour colour) = 0;
+
+    // The chart's background (the clearing, the grids, their values and the
+    // frame) is the same from drawing to drawing while only the data
+    // changes. A canvas that can keep pictures puts back the background it
+    // kept under the same key and returns true; otherwise the background is
+    // drawn and then handed to keepBackground. The default keeps nothing.
+    virtual bool restoreBackground(const std::string&) { return false; }
+    virtual void keepBackground(const std::string&) {}
 
 protected:
     ~SmithCanvas() = default;

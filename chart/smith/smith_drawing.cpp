@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "runtime/number_text.h"
 
@@ -251,13 +255,81 @@ bool Inside(const TextBox& box, double width, double height)
     return box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height;
 }
 
+// The captions placed so far, filed by the cells of a coarse grid over the
+// picture that they cover, so that finding whether a place is taken looks at
+// the captions near it instead of at every one: with thousands of captioned
+// points the scan over all of them grew with the square of their number.
+// Two boxes that overlap share a point, and so a cell; a box beyond the
+// picture is filed in the edge cells it is clamped to, which keeps that
+// true. A box with a coordinate that is not a number overlaps nothing and
+// is not filed.
+class CaptionBoxes {
+public:
+    CaptionBoxes(double width, double height)
+        : m_columns(cellCount(width)), m_rows(cellCount(height)), m_cells(m_columns * m_rows)
+    {
+    }
+
+    bool anyOverlaps(const TextBox& place) const
+    {
+        const std::optional<Span> span = spanOf(place);
+        if (!span)
+            return false;
+        for (std::size_t row = span->top; row <= span->bottom; ++row)
+            for (std::size_t column = span->left; column <= span->right; ++column)
+                for (const std::size_t index : m_cells[row * m_columns + column])
+                    if (m_boxes[index].overlaps(place))
+                        return true;
+        return false;
+    }
+
+    void add(const TextBox& box)
+    {
+        const std::optional<Span> span = spanOf(box);
+        if (!span)
+            return;
+        m_boxes.push_back(box);
+        for (std::size_t row = span->top; row <= span->bottom; ++row)
+            for (std::size_t column = span->left; column <= span->right; ++column)
+                m_cells[row * m_columns + column].push_back(m_boxes.size() - 1);
+    }
+
+private:
+    static constexpr double kCell = 32;
+    struct Span {
+        std::size_t left, top, right, bottom;
+    };
+
+    static std::size_t cellCount(double extent)
+    {
+        return extent >= kCell ? static_cast<std::size_t>(std::min(extent, 1e5) / kCell) + 1 : 1;
+    }
+    static std::size_t cellOf(double coordinate, std::size_t count)
+    {
+        const double cell = std::clamp(std::floor(coordinate / kCell), 0.0, static_cast<double>(count - 1));
+        return static_cast<std::size_t>(cell);
+    }
+    std::optional<Span> spanOf(const TextBox& box) const
+    {
+        if (std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) || std::isnan(box.bottom))
+            return std::nullopt;
+        return Span{cellOf(box.left, m_columns), cellOf(box.top, m_rows), cellOf(box.right, m_columns),
+                    cellOf(box.bottom, m_rows)};
+    }
+
+    std::size_t m_columns;
+    std::size_t m_rows;
+    std::vector<std::vector<std::size_t>> m_cells;
+    std::vector<TextBox> m_boxes;
+};
+
 // Where a point's caption goes: above and right of its dot, unless a
 // caption drawn before stands there (two points close together, such as a
 // load and the input of a half-wave line) or the picture ends there (a
 // point near the rim); then below, then on the left. Where no place is
 // free, the first place inside the picture; where none is inside, the
 // first moved into it.
-TextBox CaptionPlace(PixelPoint dot, double width, double height, const std::vector<TextBox>& taken,
+TextBox CaptionPlace(PixelPoint dot, double width, double height, const CaptionBoxes& taken,
                      const SmithLayout& layout)
 {
     const double gap = kDotRadius + 2;
@@ -269,8 +341,7 @@ TextBox CaptionPlace(PixelPoint dot, double width, double height, const std::vec
     };
     auto inside = [&](const TextBox& place) { return Inside(place, layout.width, layout.height); };
     for (const TextBox& place : places)
-        if (inside(place) &&
-            std::none_of(taken.begin(), taken.end(), [&](const TextBox& t) { return t.overlaps(place); }))
+        if (inside(place) && !taken.anyOverlaps(place))
             return place;
     for (const TextBox& place : places)
         if (inside(place))
@@ -282,7 +353,10 @@ TextBox CaptionPlace(PixelPoint dot, double width, double height, const std::vec
 // the captions drawn before.
 class MarkDrawer {
 public:
-    MarkDrawer(SmithCanvas& canvas, const SmithLayout& layout) : m_canvas(canvas), m_layout(layout) {}
+    MarkDrawer(SmithCanvas& canvas, const SmithLayout& layout)
+        : m_canvas(canvas), m_layout(layout), m_captions(layout.width, layout.height)
+    {
+    }
 
     void draw(PixelPoint at, runtime::Colour colour, const std::string& caption)
     {
@@ -292,13 +366,13 @@ public:
         const TextBox place =
             CaptionPlace(at, m_canvas.textWidth(caption), m_canvas.textHeight(caption), m_captions, m_layout);
         m_canvas.text(At({place.left, place.top}), caption, colour);
-        m_captions.push_back(place);
+        m_captions.add(place);
     }
 
 private:
     SmithCanvas& m_canvas;
     const SmithLayout& m_layout;
-    std::vector<TextBox> m_captions;
+    CaptionBoxes m_captions;
 };
 
 void DrawTraces(SmithCanvas& canvas, const SmithMap& map, std::span<const SmithTrace> traces)
@@ -345,7 +419,22 @@ int SmithTextPixels(int width, int height)
     return static_cast<int>(std::clamp(pixels, double{kSmallestTextPixels}, double{kLargestTextPixels}));
 }
 
-void DrawSmithChart(SmithCanvas& canvas, const SmithLayout& layout, const SmithView& view)
+namespace {
+
+// Everything the background depends on, apart from the canvas's own size
+// and font, which the canvas adds.
+std::string BackgroundKey(const SmithLayout& layout, const SmithSettings& settings)
+{
+    const SmithMap& map = layout.map;
+    char key[160];
+    std::snprintf(key, sizeof key, "%a %a %a %a %a %d %d %d %u", map.centreX(), map.centreY(), map.radius(),
+                  layout.width, layout.height, layout.valueTexts ? 1 : 0,
+                  runtime::isTrue(settings.m_GridVisible) ? 1 : 0, runtime::isTrue(settings.m_AdmittanceGrid) ? 1 : 0,
+                  static_cast<unsigned>(settings.m_BackColor));
+    return key;
+}
+
+void DrawBackground(SmithCanvas& canvas, const SmithLayout& layout, const SmithView& view)
 {
     canvas.clear(view.settings.m_BackColor);
     const SmithMap& map = layout.map;
@@ -363,6 +452,20 @@ void DrawSmithChart(SmithCanvas& canvas, const SmithLayout& layout, const SmithV
             DrawValueTexts(canvas, map, -1, kAdmittanceTextColour, places);
     }
     DrawFrame(canvas, map);
+}
+
+} // namespace
+
+void DrawSmithChart(SmithCanvas& canvas, const SmithLayout& layout, const SmithView& view)
+{
+    const std::string background = BackgroundKey(layout, view.settings);
+    if (!canvas.restoreBackground(background)) {
+        DrawBackground(canvas, layout, view);
+        canvas.keepBackground(background);
+    }
+    const SmithMap& map = layout.map;
+    if (map.isEmpty())
+        return;
     DrawCircles(canvas, map, view.circles);
     DrawArcs(canvas, map, view.arcs);
     DrawElementPaths(canvas, map, view.paths);

@@ -1,5 +1,8 @@
 #include "chart/smith/smith_image.h"
 
+#include <cstring>
+#include <string>
+
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
@@ -23,6 +26,7 @@ QRectF Square(PointF centre, float radius)
 // Shaped texts kept for one frame: the grid's and the captions of the
 // first points; further captions are drawn plainly.
 constexpr std::size_t kCachedTexts = 1024;
+constexpr std::size_t kMeasuredTexts = 65536;
 
 } // namespace
 
@@ -56,6 +60,7 @@ void SmithImage::setTextPixels(int pixels)
     endPainting();
     m_font.setPixelSize(pixels);
     m_metrics = QFontMetricsF(m_font);
+    m_widths.clear();
     m_preparedTexts = StaticTextCache(m_font, kCachedTexts);
 }
 
@@ -67,12 +72,56 @@ const QImage& SmithImage::image() const noexcept
 
 float SmithImage::textWidth(std::string_view text) const
 {
-    return static_cast<float>(m_metrics.horizontalAdvance(ToQString(text)));
+    std::string key(text);
+    if (auto found = m_widths.find(key); found != m_widths.end())
+        return found->second;
+    if (m_widths.size() >= kMeasuredTexts)
+        m_widths.clear();
+    const auto width = static_cast<float>(m_metrics.horizontalAdvance(ToQString(text)));
+    m_widths.emplace(std::move(key), width);
+    return width;
 }
 
 float SmithImage::textHeight(std::string_view) const
 {
     return static_cast<float>(m_metrics.height());
+}
+
+// The canvas's part of a background's key: the picture's size and
+// resolution and the font of its texts.
+std::string SmithImage::backgroundKey(const std::string& key) const
+{
+    return key + ' ' + std::to_string(m_image.width()) + 'x' + std::to_string(m_image.height()) + ' ' +
+           std::to_string(m_image.devicePixelRatio()) + ' ' + std::to_string(m_font.pixelSize());
+}
+
+// Puts the kept pixels back as clear() would fill: into pixels of the
+// picture's own.
+bool SmithImage::restoreBackground(const std::string& key)
+{
+    if (m_image.isNull() || m_background.isNull() || m_background.size() != m_image.size() ||
+        m_backgroundKey != backgroundKey(key))
+        return false;
+    endPainting();
+    m_preparedTexts.startFrame();
+    if (!m_image.isDetached())
+        m_image = OwnPicture(m_image, false);
+    const auto rowBytes = static_cast<std::size_t>(m_image.bytesPerLine());
+    for (int row = 0; row < m_image.height(); ++row)
+        std::memcpy(m_image.scanLine(row), m_background.constScanLine(row), rowBytes);
+    return true;
+}
+
+void SmithImage::keepBackground(const std::string& key)
+{
+    m_backgroundKey.clear();
+    m_background = QImage();
+    if (m_image.isNull())
+        return;
+    endPainting();
+    m_background = m_image.copy();
+    if (!m_background.isNull())
+        m_backgroundKey = backgroundKey(key);
 }
 
 void SmithImage::clear(runtime::Colour colour)

@@ -50,6 +50,8 @@ public:
     void dot(PointF centre, float radius, runtime::Colour colour) override;
     void ring(PointF centre, float inner, float outer, runtime::Colour colour) override;
     void text(PointF position, std::string_view text, runtime::Colour colour) override;
+    bool restoreBackground(const std::string& key) override;
+    void keepBackground(const std::string& key) override;
 
 private:
     // One painter stays open from the first drawing operation until the
@@ -58,12 +60,20 @@ private:
     QPainter* painter();
     void usePen(runtime::Colour colour);
     void endPainting() const noexcept;
+    std::string backgroundKey(const std::string& key) const;
 
     QImage m_image;
+    // The chart's background as last drawn, and what it was drawn for.
+    QImage m_background;
+    std::string m_backgroundKey;
     int m_width = 0;
     int m_height = 0;
     QFont m_font;
     QFontMetricsF m_metrics;
+    // Measured widths: a caption is measured at every drawing to find its
+    // place, and measuring shapes the text as drawing it does. Started
+    // afresh beyond its bound, which costs no more than measuring.
+    mutable std::unordered_map<std::string, float> m_widths;
     mutable QPainter m_painter;
     runtime::Colour m_penColour = 0;
     mutable bool m_penValid = false;

@@ -103,6 +103,32 @@ TEST(SmithTexts, CaptionsStayInsideThePicture)
     }
 }
 
+// A chart drawn again with other data over its kept background gives the
+// pixels of the same chart drawn afresh.
+TEST(SmithTexts, KeptBackgroundGivesTheFreshPixels)
+{
+    const chart::SmithSettings settings{runtime::VTrue, runtime::VTrue, 0xFFFFFF};
+    const chart::SmithPoint first[] = {{{100, 50}, runtime::rgb(255, 0, 0), "Zн"}};
+    const chart::SmithPoint second[] = {{{20, -30}, runtime::rgb(0, 0, 255), "Zвх"}, {{50, 0}, 0, "Z0"}};
+    const chart::SmithCircle circles[] = {{0.3, runtime::rgb(0, 160, 0)}};
+    chart::SmithImage kept;
+    kept.resize(300, 260, 0xFFFFFF);
+    kept.setTextPixels(chart::SmithTextPixels(300, 260));
+    const chart::SmithLayout layout = chart::LayOutSmithChart(300, 260, 50, kept);
+    chart::DrawSmithChart(kept, layout, {settings, first, {}, {}});
+    chart::DrawSmithChart(kept, layout, {settings, second, circles, {}});
+    chart::SmithImage fresh;
+    fresh.resize(300, 260, 0xFFFFFF);
+    fresh.setTextPixels(chart::SmithTextPixels(300, 260));
+    chart::DrawSmithChart(fresh, chart::LayOutSmithChart(300, 260, 50, fresh), {settings, second, circles, {}});
+    EXPECT_TRUE(kept.image() == fresh.image());
+    // Another background (the grid turned off) is drawn, not put back.
+    const chart::SmithSettings plain{runtime::VFalse, runtime::VFalse, 0xFFFFFF};
+    chart::DrawSmithChart(kept, layout, {plain, second, circles, {}});
+    chart::DrawSmithChart(fresh, chart::LayOutSmithChart(300, 260, 50, fresh), {plain, second, circles, {}});
+    EXPECT_TRUE(kept.image() == fresh.image());
+}
+
 TEST(SmithTexts, TextsGrowWithTheChartBetweenTwoSizes)
 {
     EXPECT_EQ(chart::SmithTextPixels(352, 352), 11);
