@@ -7,7 +7,10 @@
 // of 10^3, 10^5 and 10^6 samples against QCustomPlot's replot of one graph
 // of the same samples with its adaptive sampling on, in ns per sample; the
 // blocks of extremes that the control finds when the samples arrive are
-// found here before the runs, as QCustomPlot's setData is.
+// found here before the runs, as QCustomPlot's setData is. The picture
+// surface puts back the frame, grid and axes it kept when a drawing shows
+// the same scales again, as a refresh that changes only curves does;
+// PresentedFrame also times frames whose scales change every time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -150,12 +153,14 @@ void DrawGraphicsOnQImage(benchmark::State& state)
 BENCHMARK(DrawGraphicsOnQImage)->Arg(kWidth)->Arg(kWideWidth)->Apply(Figures);
 
 // The parts of the cost: the curves alone (0), and everything but the
-// curves (1).
+// curves (1), full screen and at the calculator's size.
 void DrawGraphicsParts(benchmark::State& state)
 {
+    const int width = static_cast<int>(state.range(1));
+    const int height = static_cast<int>(state.range(2));
     chart::QImageSurface surface;
-    surface.resize(kWidth, kHeight);
-    Chart content(surface);
+    surface.resize(width, height);
+    Chart content(surface, width, height);
     if (state.range(0) == 0) {
         content.xAxes.clear();
         content.yAxes.clear();
@@ -169,7 +174,12 @@ void DrawGraphicsParts(benchmark::State& state)
         benchmark::DoNotOptimize(surface.image().constBits());
     }
 }
-BENCHMARK(DrawGraphicsParts)->Arg(0)->Arg(1)->Apply(Figures);
+BENCHMARK(DrawGraphicsParts)
+    ->Args({0, kWidth, kHeight})
+    ->Args({1, kWidth, kHeight})
+    ->Args({0, kSmallWidth, kSmallHeight})
+    ->Args({1, kSmallWidth, kSmallHeight})
+    ->Apply(Figures);
 
 template <typename DrawCurve>
 void PaintCurves(benchmark::State& state, DrawCurve drawCurve)
@@ -398,25 +408,37 @@ void DrawGraphicsShownAtRatio2(benchmark::State& state)
 BENCHMARK(DrawGraphicsShownAtRatio2)->Arg(kWidth)->Arg(kWideWidth)->Apply(Figures);
 
 // The window's backing store of the offscreen and the X11 platforms is a
-// plain image of the window's size, which the widget repaints into.
+// plain image of the window's size, which the widget repaints into. With 0
+// each frame shows the same scales, as a refresh that changes a curve does
+// (the kept background is put back); with 1 the grid's step changes every
+// frame, so the frame, grid and axes are drawn every time.
 void PresentedFrame(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
+    const bool newScales = state.range(2) == 1;
     chart::ChartWidget widget;
     widget.resize(width, height);
     widget.show();
     QCoreApplication::processEvents();
-    const Chart content(widget.surface(), width, height);
+    Chart content(widget.surface(), width, height);
+    const double step = content.grid.m_Griddx;
+    bool other = false;
     for (auto _ : state) {
+        if (newScales) {
+            other = !other;
+            content.grid.m_Griddx = other ? step / 2 : step;
+        }
         chart::DrawGraphics(widget.surface(), content.view());
         widget.repaint();
     }
 }
 BENCHMARK(PresentedFrame)
-    ->Args({kWidth, kHeight})
-    ->Args({kWideWidth, kHeight})
-    ->Args({kSmallWidth, kSmallHeight})
+    ->Args({kWidth, kHeight, 0})
+    ->Args({kWideWidth, kHeight, 0})
+    ->Args({kSmallWidth, kSmallHeight, 0})
+    ->Args({kWidth, kHeight, 1})
+    ->Args({kSmallWidth, kSmallHeight, 1})
     ->Apply(Figures);
 
 // The limit of presenting: the picture copied once into an image like a

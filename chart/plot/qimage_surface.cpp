@@ -70,6 +70,24 @@ int ClampedPixel(double pixel, int size)
     return static_cast<int>(std::clamp(pixel, -1.0, static_cast<double>(size)));
 }
 
+// The walk's slope in 16.16 fixed point, truncated toward zero as the
+// integer division does. A span of one pixel, a curve's step from column to
+// column, needs no division. Below 2^53 the quotient in double truncates to
+// the same integer (it lies at least 1/majorSpan from any integer it is not,
+// farther than its rounding error), and a double division is pipelined
+// where the integer one is not.
+std::int64_t WalkStep(std::int64_t minorSpan, std::int64_t majorSpan)
+{
+    constexpr std::int64_t kOnePixel = std::int64_t{1} << kSubpixelBits;
+    if (majorSpan == kOnePixel)
+        return minorSpan * (kFixedOne / kOnePixel);
+    const std::int64_t numerator = minorSpan * kFixedOne;
+    constexpr std::int64_t kExact = std::int64_t{1} << 53;
+    if (numerator > -kExact && numerator < kExact && majorSpan < kExact)
+        return static_cast<std::int64_t>(static_cast<double>(numerator) / static_cast<double>(majorSpan));
+    return numerator / majorSpan;
+}
+
 // One pixel per step along the major axis, the minor position in 16.16
 // fixed point. The square cap reaches half a pixel past both ends. The
 // minor position is taken at the pixel centre where it grows along the walk
@@ -83,7 +101,7 @@ void WalkSegment(std::int64_t major0, std::int64_t minor0, std::int64_t major1, 
         std::swap(major0, major1);
         std::swap(minor0, minor1);
     }
-    const std::int64_t step = (minor1 - minor0) * kFixedOne / (major1 - major0);
+    const std::int64_t step = WalkStep(minor1 - minor0, major1 - major0);
     const std::int64_t capStart = major0 - kHalfPixel;
     std::int64_t minor = minor0 * (kFixedOne >> kSubpixelBits) - ((kHalfPixel * step) >> kSubpixelBits);
     std::int64_t pixel = (capStart + kHalfPixel) >> kSubpixelBits;
@@ -171,6 +189,52 @@ void QImageSurface::clear()
         return;
     ownImage(false);
     m_image.fill(ToQColor(WindowBackgroundColour()));
+}
+
+std::string QImageSurface::backgroundKey(const std::string& key) const
+{
+    return key + ' ' + std::to_string(m_image.width()) + 'x' + std::to_string(m_image.height()) + ' ' +
+           m_font.key().toStdString() + ' ' + std::to_string(WindowBackgroundColour());
+}
+
+bool QImageSurface::restoreBackground(const std::string& key)
+{
+    if (m_image.isNull() || m_background.isNull() || m_background.size() != m_image.size() ||
+        m_backgroundKey != backgroundKey(key))
+        return false;
+    endPainting();
+    m_preparedTexts.startFrame();
+    ownImage(false);
+    const auto rowBytes = static_cast<std::size_t>(m_image.bytesPerLine());
+    for (int row = 0; row < m_image.height(); ++row)
+        std::memcpy(m_image.scanLine(row), m_background.constScanLine(row), rowBytes);
+    return true;
+}
+
+void QImageSurface::keepBackground(const std::string& key)
+{
+    if (m_image.isNull())
+        return;
+    // A background is kept once it has been drawn twice in a row, so that
+    // scales changing at every drawing cost no copies.
+    std::string fullKey = backgroundKey(key);
+    if (fullKey != m_lastBackgroundKey) {
+        m_lastBackgroundKey = std::move(fullKey);
+        return;
+    }
+    endPainting();
+    m_backgroundKey.clear();
+    if (m_background.size() == m_image.size() && m_background.format() == m_image.format() &&
+        m_background.isDetached()) {
+        const auto rowBytes = static_cast<std::size_t>(m_image.bytesPerLine());
+        for (int row = 0; row < m_image.height(); ++row)
+            std::memcpy(m_background.scanLine(row), m_image.constScanLine(row), rowBytes);
+    } else {
+        // A copy that finds no memory is null: nothing is kept then.
+        m_background = m_image.copy();
+    }
+    if (!m_background.isNull())
+        m_backgroundKey = m_lastBackgroundKey;
 }
 
 void QImageSurface::setDrawColor(runtime::Colour colour)
@@ -295,6 +359,49 @@ void QImageSurface::drawSegments(std::span<const PointF> points, std::size_t ste
     usePen(m_colour);
     for (const QLineF& segment : m_clippedSegments)
         p->drawLine(segment);
+}
+
+void QImageSurface::columnPolyline(float firstColumn, std::span<const float> rows)
+{
+    if (m_image.isNull() || rows.size() < 2)
+        return;
+    const int width = m_image.width();
+    const int height = m_image.height();
+    const float lastColumn = firstColumn + static_cast<float>(rows.size() - 1);
+    // NaN fails both comparisons.
+    const auto inside = [height](float row) { return row >= 0 && row < static_cast<float>(height); };
+    const bool onWholeColumns = firstColumn >= 0 && lastColumn < static_cast<float>(width) &&
+                                firstColumn == std::floor(firstColumn);
+    if (!onWholeColumns || !std::all_of(rows.begin(), rows.end(), inside)) {
+        m_columnPoints.clear();
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            m_columnPoints.push_back({firstColumn + static_cast<float>(k), rows[k]});
+        drawSegments(m_columnPoints, 1);
+        return;
+    }
+    QRgb* pixels = pixelsForWriting();
+    const QRgb colour = ToQRgb(m_colour);
+    const std::int64_t stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const auto put = [&](std::int64_t x, std::int64_t y) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[y * stride + x] = colour;
+    };
+    // drawSegment's walk for a segment one column wide: it is never a dot
+    // or vertical, and it steps along the rows where it falls more than a
+    // pixel.
+    constexpr std::int64_t kOneColumn = std::int64_t{1} << kSubpixelBits;
+    std::int64_t x0 = Snapped(firstColumn);
+    std::int64_t y0 = Snapped(rows[0]);
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        const std::int64_t x1 = x0 + kOneColumn;
+        const std::int64_t y1 = Snapped(rows[k]);
+        if (std::abs(y1 - y0) > kOneColumn)
+            WalkSegment(y0, x0, y1, x1, [&](std::int64_t row, std::int64_t column) { put(column, row); });
+        else
+            WalkSegment(x0, y0, x1, y1, put);
+        x0 = x1;
+        y0 = y1;
+    }
 }
 
 void QImageSurface::widePolyline(std::span<const PointF> points, int width)

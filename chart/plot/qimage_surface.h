@@ -53,12 +53,20 @@ public:
     // it; those that leave the image take Qt's clipping, and segments with
     // a coordinate that is not finite draw nothing.
     void polyline(std::span<const PointF> points) override;
+    // The pixels of polyline(); a run on whole columns inside the image
+    // (a formula curve's) is walked without the general checks.
+    void columnPolyline(float firstColumn, std::span<const float> rows) override;
     // Each segment as polyline draws it.
     void segments(std::span<const PointF> ends) override;
     // Through Qt's aliased wide pen, with square caps and bevelled joins.
     void widePolyline(std::span<const PointF> points, int width) override;
     void rectangle(PointF corner1, PointF corner2, runtime::Colour colour) override;
     void text(PointF position, std::string_view text) override;
+    // One background is kept, once it has been drawn twice in a row, with
+    // the picture's size, the font and the background colour added to its
+    // key; putting it back starts a frame as clear() does.
+    bool restoreBackground(const std::string& key) override;
+    void keepBackground(const std::string& key) override;
 
 private:
     // Drawing keeps one painter open from its first operation until the
@@ -76,6 +84,7 @@ private:
     // Makes the image the surface's alone (copying the pixels when
     // keepPixels), before anything writes to it.
     void ownImage(bool keepPixels);
+    std::string backgroundKey(const std::string& key) const;
     // A vertical or horizontal line (after snapping) or a single point:
     // filled directly, or through the open painter as one rectangle.
     // False when the line is neither.
@@ -92,6 +101,10 @@ private:
     runtime::Colour m_penColour = 0;
     mutable bool m_penValid = false;
     std::vector<QLineF> m_clippedSegments;
+    std::vector<PointF> m_columnPoints;
+    QImage m_background;
+    std::string m_backgroundKey;
+    std::string m_lastBackgroundKey;
     QPolygonF m_widePoints;
     mutable std::unordered_map<std::string, float> m_widths;
     StaticTextCache m_preparedTexts;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "chart/plot/layout.h"
@@ -50,6 +52,7 @@ public:
     }
 
     std::string firstFault() const { return m_firstFault.value_or(std::string()); }
+    bool hasFault() const noexcept { return m_firstFault.has_value(); }
 
 private:
     bool m_tolerant;
@@ -197,33 +200,6 @@ double RowDifference(double later, double earlier)
     return difference;
 }
 
-// Collects joined ordinary segments so the surface draws each run in one
-// call.
-class SegmentRun {
-public:
-    SegmentRun(Surface& surface, std::size_t capacity) : m_surface(surface), m_points(capacity + 1) {}
-
-    void add(PointF from, PointF to)
-    {
-        // The previous segment of a run ends where this one starts.
-        if (m_count == 0)
-            m_points[m_count++] = from;
-        m_points[m_count++] = to;
-    }
-
-    void flush()
-    {
-        if (m_count >= 2)
-            m_surface.polyline(std::span<const PointF>(m_points.data(), m_count));
-        m_count = 0;
-    }
-
-private:
-    Surface& m_surface;
-    std::vector<PointF> m_points;
-    std::size_t m_count = 0;
-};
-
 void DrawCurves(Surface& surface, const ChartView& chart, FaultPolicy& policy)
 {
     const PlotLayout& layout = chart.layout;
@@ -244,13 +220,77 @@ void DrawData(Surface& surface, const ChartView& chart, FaultPolicy& policy)
     policy.run([&] { DrawMarkers(surface, chart.layout, data.left, data.right, data.markers); });
 }
 
-void DrawAll(Surface& surface, const ChartView& chart, FaultPolicy& policy)
+// Names everything the frame, the grid and the axes show, apart from what
+// the surface adds (its size and the font), or is empty where that cannot be
+// named: an axis the layout could not measure makes its texts as it draws
+// them.
+std::string BackgroundKey(const ChartView& chart)
+{
+    std::string key;
+    const auto addNumber = [&key](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%a ", value);
+        key += text;
+    };
+    const auto addText = [&key](const std::string& text) {
+        key += std::to_string(text.size());
+        key += ':';
+        key += text;
+    };
+    const PlotLayout& layout = chart.layout;
+    for (const std::int16_t field : {layout.m_MarginLeft, layout.m_MarginTop, layout.m_MarginRight,
+                                     layout.m_MarginBottom, layout.m_PlotWidth, layout.m_PlotHeight})
+        addNumber(field);
+    const GridSettings& grid = chart.grid;
+    addNumber(runtime::isTrue(grid.m_FrameVisible) ? 1 : 0);
+    addNumber(runtime::isTrue(grid.m_GridVisible) ? 1 : 0);
+    for (const double field : {grid.m_GridScaleLeft, grid.m_GridScaleTop, grid.m_GridScaleRight,
+                               grid.m_GridScaleBottom, grid.m_Griddx, grid.m_Griddy})
+        addNumber(field);
+    const auto addAxes = [&](char kind, std::span<const AxisSettings> axes,
+                             std::span<const std::optional<AxisMeasure>> measures) {
+        for (std::size_t i = 0; i < axes.size(); ++i) {
+            const AxisMeasure* measure = MeasureOf(measures, i, axes[i]);
+            if (measure == nullptr)
+                return false;
+            key += kind;
+            for (const double field : {axes[i].low, axes[i].high, axes[i].step})
+                addNumber(field);
+            addNumber(measure->width);
+            addText(axes[i].label);
+            for (const std::string& text : measure->texts)
+                addText(text);
+        }
+        return true;
+    };
+    if (!addAxes('y', chart.yAxes, chart.measures.y) || !addAxes('x', chart.xAxes, chart.measures.x))
+        return {};
+    return key;
+}
+
+void DrawBackground(Surface& surface, const ChartView& chart, FaultPolicy& policy)
 {
     surface.clear();
     if (runtime::isTrue(chart.grid.m_FrameVisible))
         DrawFrame(surface, chart.layout);
     DrawGrid(surface, chart, policy);
     DrawAxes(surface, chart, policy);
+}
+
+// A refresh that changes only curves, data or markers puts back the
+// background the surface kept; a background that met a fault is drawn
+// again every time, so the fault is met again.
+void DrawAll(Surface& surface, const ChartView& chart, FaultPolicy& policy)
+{
+    const std::string background = BackgroundKey(chart);
+    if (!background.empty() && surface.restoreBackground(background)) {
+        // The colour the axes leave.
+        surface.setDrawColor(kBlack);
+    } else {
+        DrawBackground(surface, chart, policy);
+        if (!background.empty() && !policy.hasFault())
+            surface.keepBackground(background);
+    }
     DrawCurves(surface, chart, policy);
     if (chart.data)
         DrawData(surface, chart, policy);
@@ -264,6 +304,20 @@ void DrawGraphics(Surface& surface, const ChartView& chart)
     DrawAll(surface, chart, strict);
 }
 
+namespace {
+
+// Whether two neighbouring samples differ by more than the double range,
+// which RowDifference refuses. One pass the compiler vectorises.
+bool HasOverflowingDifference(const double* rows, std::size_t count)
+{
+    bool overflows = false;
+    for (std::size_t k = 1; k < count; ++k)
+        overflows |= std::isinf(rows[k] - rows[k - 1]);
+    return overflows;
+}
+
+} // namespace
+
 void DrawCurve(Surface& surface, const PlotLayout& layout, runtime::Colour colour, std::span<const double> points)
 {
     surface.setDrawColor(colour);
@@ -275,39 +329,55 @@ void DrawCurve(Surface& surface, const PlotLayout& layout, runtime::Colour colou
     const PlotRect plot = PlotRectOf(layout);
     const double top = plot.top;
     const double bottom = plot.lastRow();
-    // A sample that is not a number is taken as above the top.
-    const auto clamp = [top, bottom](double row) { return !(row >= top) ? top : std::min(row, bottom); };
     const double* a = points.data();
+    // Each sample's row on the plot; one that is not a number is taken as
+    // above the top.
+    std::vector<float> rows(static_cast<std::size_t>(width));
+    for (std::size_t j = 0; j < rows.size(); ++j)
+        rows[j] = static_cast<float>(!(a[j] >= top) ? top : std::min(a[j], bottom));
+    // Without a difference beyond the double range (the usual case) a
+    // segment is a pole candidate only when it jumps; otherwise every
+    // candidate computes its three differences in order, so the overflow is
+    // raised at the segment where it always was.
+    const bool checkEverySegment = HasOverflowingDifference(a, rows.size());
 
-    SegmentRun run(surface, static_cast<std::size_t>(width));
+    // Ordinary segments join into runs from point runStart on, which the
+    // surface draws in one call; a segment beside the plot or a pole ends
+    // the run before it.
+    int runStart = 0;
+    const auto drawRunTo = [&](int last) {
+        if (last > runStart)
+            surface.columnPolyline(static_cast<float>(plot.left + runStart),
+                                   std::span<const float>(rows.data() + runStart,
+                                                          static_cast<std::size_t>(last - runStart + 1)));
+    };
     for (int j = 1; j < width; ++j) {
         const double y0 = a[j - 1];
         const double y1 = a[j];
         if ((y0 < top && y1 < top) || (y0 > bottom && y1 > bottom)) {
-            run.flush();
+            drawRunTo(j - 1);
+            runStart = j;
             continue;
         }
-        const double column = plot.left + j;
-        const PointF from = At(column - 1, clamp(y0));
-        const PointF to = At(column, clamp(y1));
         // The first and last segments lack a neighbour on one side and are
-        // always ordinary.
-        if (j > 1 && j < width - 1) {
-            const double dp = RowDifference(y0, a[j - 2]);
-            const double dc = RowDifference(y1, y0);
-            const double dn = RowDifference(a[j + 1], y1);
-            const bool poleUpwards = dp > 0 && dc < -kPoleJumpRows && dn > 0;
-            const bool poleDownwards = dp < 0 && dc > kPoleJumpRows && dn < 0;
-            if (poleUpwards || poleDownwards) {
-                run.flush();
-                surface.line(from, At(column - 1, poleUpwards ? bottom : top));
-                surface.line(to, At(column, poleUpwards ? top : bottom));
-                continue;
-            }
+        // always ordinary. NaN fails every comparison and so draws as an
+        // ordinary segment.
+        if (j == 1 || j == width - 1 || !(checkEverySegment || std::abs(y1 - y0) > kPoleJumpRows))
+            continue;
+        const double dp = RowDifference(y0, a[j - 2]);
+        const double dc = RowDifference(y1, y0);
+        const double dn = RowDifference(a[j + 1], y1);
+        const bool poleUpwards = dp > 0 && dc < -kPoleJumpRows && dn > 0;
+        const bool poleDownwards = dp < 0 && dc > kPoleJumpRows && dn < 0;
+        if (poleUpwards || poleDownwards) {
+            drawRunTo(j - 1);
+            runStart = j;
+            const double column = plot.left + j;
+            surface.line(At(column - 1, rows[j - 1]), At(column - 1, poleUpwards ? bottom : top));
+            surface.line(At(column, rows[j]), At(column, poleUpwards ? top : bottom));
         }
-        run.add(from, to);
     }
-    run.flush();
+    drawRunTo(width - 1);
 }
 
 std::string DrawGraphicsTolerant(Surface& surface, const ChartView& chart)

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "chart/common/drawing_units.h"
 #include "runtime/automation_types.h"
@@ -27,6 +29,18 @@ public:
     // A run of joined segments in the current colour: the same pixels as one
     // line per segment, drawn in one call.
     virtual void polyline(std::span<const PointF> points) = 0;
+    // A run of joined segments through neighbouring columns, point k at
+    // (firstColumn + k, rows[k]): the same pixels as polyline() of those
+    // points. A formula curve is drawn this way, one sample a column, so a
+    // surface may walk it faster than general points.
+    virtual void columnPolyline(float firstColumn, std::span<const float> rows)
+    {
+        std::vector<PointF> points;
+        points.reserve(rows.size());
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            points.push_back({firstColumn + static_cast<float>(k), rows[k]});
+        polyline(points);
+    }
     // Separate one-pixel segments in the current colour, from ends[0] to
     // ends[1], ends[2] to ends[3] and so on, in one call: the same pixels
     // as one line per segment.
@@ -46,6 +60,16 @@ public:
     virtual void rectangle(PointF corner1, PointF corner2, runtime::Colour colour) = 0;
     // Text with its top-left corner at position, in the current colour.
     virtual void text(PointF position, std::string_view text) = 0;
+    // A surface may keep the picture drawn since clear() under a key that
+    // names all it shows (keepBackground), and put it back in place of
+    // clear() and drawing it again (restoreBackground: true when it did).
+    // The default keeps nothing.
+    virtual bool restoreBackground(const std::string& key)
+    {
+        (void)key;
+        return false;
+    }
+    virtual void keepBackground(const std::string& key) { (void)key; }
 
 protected:
     ~Surface() = default;

@@ -128,6 +128,45 @@ TEST(QImageSurfaceRaster, CurveSegmentsCoverQtsPixelsForEachSegment)
     }
 }
 
+// A formula curve's run of columns: the pixels of polyline() of its points,
+// so Qt's on whole columns inside the image, and also where a row leaves the
+// image, is not a number or the columns are not whole.
+TEST(QImageSurfaceRaster, ColumnRunsDrawThePixelsOfTheirPolyline)
+{
+    QImageSurface surface;
+    Points points(5);
+    std::mt19937 random(6);
+    for (int i = 0; i < 4000; ++i) {
+        std::vector<PointF> curve = points.curve();
+        PointF& some = curve[random() % curve.size()];
+        switch (i % 4) {
+        case 1:
+            some.y = random() % 2 == 0 ? -2.5F : kHeight + 1.5F;
+            break;
+        case 2:
+            some.y = std::numeric_limits<float>::quiet_NaN();
+            break;
+        case 3:
+            for (PointF& point : curve)
+                point.x += 0.5F;
+            break;
+        default:
+            break;
+        }
+        std::vector<float> rows;
+        for (const PointF& point : curve)
+            rows.push_back(point.y);
+        surface.resize(kWidth, kHeight);
+        surface.setDrawColor(kInk);
+        surface.columnPolyline(curve.front().x, rows);
+        const QImage run = surface.image();
+        ASSERT_EQ(run, SurfacePolyline(surface, curve)) << Describe(curve);
+        if (i % 4 == 0) {
+            ASSERT_EQ(run, QtSegments(curve)) << Describe(curve);
+        }
+    }
+}
+
 TEST(QImageSurfaceRaster, GeneralSegmentsCoverQtsPixels)
 {
     QImageSurface surface;
