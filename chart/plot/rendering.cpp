@@ -373,8 +373,9 @@ void DrawCurve(Surface& surface, const PlotLayout& layout, runtime::Colour colou
             drawRunTo(j - 1);
             runStart = j;
             const double column = plot.left + j;
-            surface.line(At(column - 1, rows[j - 1]), At(column - 1, poleUpwards ? bottom : top));
-            surface.line(At(column, rows[j]), At(column, poleUpwards ? top : bottom));
+            const auto point = static_cast<std::size_t>(j);
+            surface.line(At(column - 1, rows[point - 1]), At(column - 1, poleUpwards ? bottom : top));
+            surface.line(At(column, rows[point]), At(column, poleUpwards ? top : bottom));
         }
     }
     drawRunTo(width - 1);
