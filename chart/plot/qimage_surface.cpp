@@ -395,10 +395,23 @@ void QImageSurface::columnPolyline(float firstColumn, std::span<const float> row
     for (std::size_t k = 1; k < rows.size(); ++k) {
         const std::int64_t x1 = x0 + kOneColumn;
         const std::int64_t y1 = Snapped(rows[k]);
-        if (std::abs(y1 - y0) > kOneColumn)
+        const std::int64_t dy = y1 - y0;
+        if (std::abs(dy) > kOneColumn) {
             WalkSegment(y0, x0, y1, x1, [&](std::int64_t row, std::int64_t column) { put(column, row); });
-        else
-            WalkSegment(x0, y0, x1, y1, put);
+        } else {
+            // WalkSegment along the columns, worked out for a span of one:
+            // the two end columns, the minor position taken at the pixel
+            // centre where it grows and at the leading edge where it does not.
+            const std::int64_t step = dy * (kFixedOne >> kSubpixelBits);
+            const std::int64_t minor = y0 * (kFixedOne >> kSubpixelBits) + (step > 0 ? step / 2 : 0);
+            const std::int64_t column = x0 >> kSubpixelBits;
+            const std::int64_t first = minor >> 16;
+            const std::int64_t second = (minor + step) >> 16;
+            if (first >= 0 && first < height)
+                pixels[first * stride + column] = colour;
+            if (second >= 0 && second < height)
+                pixels[second * stride + column + 1] = colour;
+        }
         x0 = x1;
         y0 = y1;
     }
