@@ -141,10 +141,13 @@ void QImageSurface::resize(int width, int height)
     endPainting();
     if (width <= 0 || height <= 0) {
         m_image = QImage();
+        m_written.reset(0, 0);
+        m_showsBackground = false;
         return;
     }
     // The new picture first: the old one stays when there is no room.
     m_image = NewPicture(width, height);
+    m_written.reset(m_image.width(), m_image.height());
     clear();
 }
 
@@ -185,6 +188,7 @@ void QImageSurface::clear()
 {
     endPainting();
     m_preparedTexts.startFrame();
+    m_showsBackground = false;
     if (m_image.isNull())
         return;
     ownImage(false);
@@ -204,10 +208,24 @@ bool QImageSurface::restoreBackground(const std::string& key)
         return false;
     endPainting();
     m_preparedTexts.startFrame();
+    // Pixels of the surface's own still show the background where nothing
+    // was written since; a picture handed out leaves new pixels to fill.
+    const bool onlyWritten = m_showsBackground && m_image.isDetached();
     ownImage(false);
-    const auto rowBytes = static_cast<std::size_t>(m_image.bytesPerLine());
-    for (int row = 0; row < m_image.height(); ++row)
-        std::memcpy(m_image.scanLine(row), m_background.constScanLine(row), rowBytes);
+    if (onlyWritten) {
+        m_written.forEachRun([this](int left, int top, int width, int height) {
+            const auto bytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+            const auto offset = static_cast<std::size_t>(left) * sizeof(QRgb);
+            for (int row = top; row < top + height; ++row)
+                std::memcpy(m_image.scanLine(row) + offset, m_background.constScanLine(row) + offset, bytes);
+        });
+    } else {
+        const auto rowBytes = static_cast<std::size_t>(m_image.bytesPerLine());
+        for (int row = 0; row < m_image.height(); ++row)
+            std::memcpy(m_image.scanLine(row), m_background.constScanLine(row), rowBytes);
+    }
+    m_written.reset(m_image.width(), m_image.height());
+    m_showsBackground = true;
     return true;
 }
 
@@ -233,8 +251,11 @@ void QImageSurface::keepBackground(const std::string& key)
         // A copy that finds no memory is null: nothing is kept then.
         m_background = m_image.copy();
     }
-    if (!m_background.isNull())
-        m_backgroundKey = m_lastBackgroundKey;
+    if (m_background.isNull())
+        return;
+    m_backgroundKey = m_lastBackgroundKey;
+    m_written.reset(m_image.width(), m_image.height());
+    m_showsBackground = true;
 }
 
 void QImageSurface::setDrawColor(runtime::Colour colour)
@@ -258,7 +279,8 @@ void QImageSurface::line(PointF from, PointF to, runtime::Colour colour)
         return;
     if (fillStraightLine(from, to, colour))
         return;
-    QPainter* p = painter();
+    QPainter* p = painterOver(std::min(from.x, to.x) - 1, std::min(from.y, to.y) - 1, std::max(from.x, to.x) + 1,
+                              std::max(from.y, to.y) + 1);
     if (p == nullptr)
         return;
     usePen(colour);
@@ -301,6 +323,7 @@ bool QImageSurface::fillStraightLine(PointF from, PointF to, runtime::Colour col
     pixels &= m_image.rect();
     if (pixels.isEmpty())
         return true;
+    m_written.mark(pixels.left(), pixels.top(), pixels.right(), pixels.bottom());
     if (m_painter.isActive()) {
         // Between texts the painter stays open: ending it for a tick costs
         // more than Qt's fill of the same pixels.
@@ -353,7 +376,10 @@ void QImageSurface::drawSegments(std::span<const PointF> points, std::size_t ste
         return;
     // One colour throughout, so drawing these after the others changes no
     // pixel.
-    QPainter* p = painter();
+    QRectF bounds;
+    for (const QLineF& segment : m_clippedSegments)
+        bounds |= QRectF(segment.p1(), segment.p2()).normalized().adjusted(-1, -1, 1, 1);
+    QPainter* p = painterOver(bounds.left(), bounds.top(), bounds.right(), bounds.bottom());
     if (p == nullptr)
         return;
     usePen(m_colour);
@@ -383,8 +409,10 @@ void QImageSurface::columnPolyline(float firstColumn, std::span<const float> row
     const QRgb colour = ToQRgb(m_colour);
     const std::int64_t stride = m_image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     const auto put = [&](std::int64_t x, std::int64_t y) {
-        if (x >= 0 && y >= 0 && x < width && y < height)
+        if (x >= 0 && y >= 0 && x < width && y < height) {
             pixels[y * stride + x] = colour;
+            m_written.mark(x, y);
+        }
     };
     // drawSegment's walk for a segment one column wide: it is never a dot
     // or vertical, and it steps along the rows where it falls more than a
@@ -407,10 +435,14 @@ void QImageSurface::columnPolyline(float firstColumn, std::span<const float> row
             const std::int64_t column = x0 >> kSubpixelBits;
             const std::int64_t first = minor >> 16;
             const std::int64_t second = (minor + step) >> 16;
-            if (first >= 0 && first < height)
+            if (first >= 0 && first < height) {
                 pixels[first * stride + column] = colour;
-            if (second >= 0 && second < height)
+                m_written.mark(column, first);
+            }
+            if (second >= 0 && second < height) {
                 pixels[second * stride + column + 1] = colour;
+                m_written.mark(column + 1, second);
+            }
         }
         x0 = x1;
         y0 = y1;
@@ -425,20 +457,21 @@ void QImageSurface::widePolyline(std::span<const PointF> points, int width)
     }
     if (points.size() < 2)
         return;
-    QPainter* p = painter();
-    if (p == nullptr)
-        return;
     m_widePoints.clear();
     m_widePoints.reserve(static_cast<qsizetype>(points.size()));
     for (const PointF& point : points)
         if (IsFinite(point))
             m_widePoints.append(ToQPointF(point));
+    const QRectF bounds = m_widePoints.boundingRect().adjusted(-width, -width, width, width);
+    QPainter* p = painterOver(bounds.left(), bounds.top(), bounds.right(), bounds.bottom());
+    if (p == nullptr)
+        return;
     p->setPen(QPen(ToQColor(m_colour), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     m_penValid = false;
     p->drawPolyline(m_widePoints);
 }
 
-void QImageSurface::drawSegment(QRgb* pixels, PointF from, PointF to, QRgb colour) const
+void QImageSurface::drawSegment(QRgb* pixels, PointF from, PointF to, QRgb colour)
 {
     const std::int64_t width = m_image.width();
     const std::int64_t height = m_image.height();
@@ -446,8 +479,10 @@ void QImageSurface::drawSegment(QRgb* pixels, PointF from, PointF to, QRgb colou
     // The walk may reach half a pixel past an end on the minor axis, so a
     // line near an edge can step off the image there.
     const auto put = [&](std::int64_t x, std::int64_t y) {
-        if (x >= 0 && y >= 0 && x < width && y < height)
+        if (x >= 0 && y >= 0 && x < width && y < height) {
             pixels[y * stride + x] = colour;
+            m_written.mark(x, y);
+        }
     };
     const std::int64_t x0 = Snapped(from.x);
     const std::int64_t y0 = Snapped(from.y);
@@ -466,8 +501,11 @@ void QImageSurface::drawSegment(QRgb* pixels, PointF from, PointF to, QRgb colou
         const std::int64_t column = x0 >> kSubpixelBits;
         const std::int64_t last = std::max(y0, y1) >> kSubpixelBits;
         QRgb* pixel = pixels + (std::min(y0, y1) >> kSubpixelBits) * stride + column;
-        for (std::int64_t row = std::min(y0, y1) >> kSubpixelBits; row <= last; ++row, pixel += stride)
+        const std::int64_t first = std::min(y0, y1) >> kSubpixelBits;
+        for (std::int64_t row = first; row <= last; ++row, pixel += stride)
             *pixel = colour;
+        m_written.mark(static_cast<double>(column), static_cast<double>(first), static_cast<double>(column),
+                       static_cast<double>(last));
         return;
     }
     if (std::abs(dx) < std::abs(dy))
@@ -492,7 +530,10 @@ void QImageSurface::text(PointF position, std::string_view text)
 {
     if (text.empty())
         return;
-    QPainter* p = painter();
+    // A line's height around the measured box covers overhanging glyphs.
+    const double margin = m_metrics.height();
+    QPainter* p = painterOver(position.x - margin, position.y - margin, position.x + textWidth(text) + margin,
+                              position.y + 2 * margin);
     if (p == nullptr)
         return;
     usePen(m_colour);
@@ -502,7 +543,13 @@ void QImageSurface::text(PointF position, std::string_view text)
         p->drawText(QPointF(position.x, position.y + m_metrics.ascent()), ToQString(text));
 }
 
-QPainter* QImageSurface::painter()
+QPainter* QImageSurface::painterOver(double left, double top, double right, double bottom)
+{
+    m_written.mark(left, top, right, bottom);
+    return beginPainting();
+}
+
+QPainter* QImageSurface::beginPainting()
 {
     if (m_image.isNull())
         return nullptr;

@@ -17,6 +17,7 @@
 
 #include "chart/common/qt_drawing.h"
 #include "chart/plot/surface.h"
+#include "chart/plot/written_tiles.h"
 
 namespace chart {
 
@@ -75,7 +76,10 @@ private:
     // Every drawing operation may fail with the out-of-memory error: a
     // picture handed out keeps its pixels, so the first write after it
     // needs pixels of the surface's own.
-    QPainter* painter();
+    // The painter for an operation that writes only within these pixels,
+    // which count as written.
+    QPainter* painterOver(double left, double top, double right, double bottom);
+    QPainter* beginPainting();
     void usePen(runtime::Colour colour);
     void endPainting() const noexcept;
     // The image's pixels for writing, once no painter holds the image; a
@@ -89,7 +93,7 @@ private:
     // filled directly, or through the open painter as one rectangle.
     // False when the line is neither.
     bool fillStraightLine(PointF from, PointF to, runtime::Colour colour);
-    void drawSegment(QRgb* pixels, PointF from, PointF to, QRgb colour) const;
+    void drawSegment(QRgb* pixels, PointF from, PointF to, QRgb colour);
     // The segments from points[i] to points[i + 1] for i = 0, step, 2 * step, ...
     void drawSegments(std::span<const PointF> points, std::size_t step);
 
@@ -105,6 +109,9 @@ private:
     QImage m_background;
     std::string m_backgroundKey;
     std::string m_lastBackgroundKey;
+    // The picture is the kept background with the written tiles drawn over.
+    bool m_showsBackground = false;
+    WrittenTiles m_written;
     QPolygonF m_widePoints;
     mutable std::unordered_map<std::string, float> m_widths;
     StaticTextCache m_preparedTexts;

@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "chart/plot/data_drawing.h"
 #include "chart/plot/layout.h"
 #include "chart/plot/rendering.h"
 #include "recording_surface.h"
@@ -115,6 +118,65 @@ TEST_P(KeptBackground, EveryDrawingHasTheFreshPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, KeptBackground, ::testing::ValuesIn(kChanges), test_support::CaseName<Change>);
+
+// Measured data, markers and their captions change at every drawing on a
+// picture of many tiles: each drawing puts back the tiles the one before
+// wrote, and shows what a fresh surface shows.
+TEST(KeptBackgroundData, EveryDrawingOfNewDataHasTheFreshPixels)
+{
+    Chart chart;
+    chart.width = 700;
+    chart.height = 420;
+    std::mt19937 random(11);
+    const auto draw = [&](QImageSurface& surface, int frame) {
+        std::mt19937 frameRandom(static_cast<unsigned>(frame));
+        std::vector<std::vector<double>> xs;
+        std::vector<std::vector<double>> ys;
+        std::vector<DataCurveView> curves;
+        for (int c = 0; c < 3; ++c) {
+            const std::size_t count = 2 + frameRandom() % 60;
+            std::vector<double> x;
+            std::vector<double> y;
+            // Now and then beyond the scales, not a number or endless.
+            for (std::size_t i = 0; i < count; ++i) {
+                x.push_back(std::uniform_real_distribution<double>(-0.5, 3.5)(frameRandom));
+                const auto kind = frameRandom() % 20;
+                y.push_back(kind == 0   ? std::numeric_limits<double>::quiet_NaN()
+                            : kind == 1 ? std::numeric_limits<double>::infinity()
+                                        : std::uniform_real_distribution<double>(-1.3, 1.3)(frameRandom));
+            }
+            xs.push_back(std::move(x));
+            ys.push_back(std::move(y));
+        }
+        for (std::size_t c = 0; c < xs.size(); ++c)
+            curves.push_back({xs[c], ys[c], runtime::rgb(0, 80 * static_cast<int>(c), 200), 1 + 2 * (frame % 2),
+                              static_cast<DataStyle>((frame + static_cast<int>(c)) % 3), -1, 1, false});
+        const std::string captions[] = {"M1", "резонанс", ""};
+        std::vector<MarkerView> markers;
+        for (const std::string& caption : captions)
+            markers.push_back({std::uniform_real_distribution<double>(0, 3)(frameRandom), runtime::rgb(0, 150, 0),
+                               caption});
+        const DataView data{0, 3, curves, markers};
+        if (surface.width() != static_cast<float>(chart.width))
+            surface.resize(chart.width, chart.height);
+        PlotLayout layout;
+        AxisMeasures measures;
+        ComputeLayout(layout, measures, chart.xAxes, chart.yAxes, surface, static_cast<float>(chart.width),
+                      static_cast<float>(chart.height));
+        const CurveList none;
+        ChartView view{layout, measures, chart.grid, chart.xAxes, chart.yAxes, none};
+        view.data = &data;
+        DrawGraphicsTolerant(surface, view);
+        return surface.image();
+    };
+    QImageSurface kept;
+    for (int frame = 0; frame < 40; ++frame) {
+        const int shown = static_cast<int>(random() % 1000);
+        const QImage drawn = draw(kept, shown);
+        QImageSurface fresh;
+        ASSERT_EQ(drawn, draw(fresh, shown)) << "frame " << frame;
+    }
+}
 
 TEST(KeptBackgroundFaults, AGridThatFailsFailsAtEveryDrawing)
 {
