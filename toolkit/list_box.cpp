@@ -111,6 +111,39 @@ void ListBox::Clear()
     list.clear();
 }
 
+void ListBox::setList(int index, const std::string& text)
+{
+    checkPosition(*this, index);
+    RowList& list = rows(liveWidget());
+    QTreeWidgetItem* item = list.topLevelItem(index);
+    const QStringList columns = qt::text(text).split('\t');
+    if (columns.size() != item->columnCount()) {
+        // An item cannot lose columns: a new one takes the row's place.
+        const QSignalBlocker quiet(list);
+        const bool selected = item->isSelected();
+        const bool current = list.currentItem() == item;
+        delete list.takeTopLevelItem(index);
+        auto* replacement = new QTreeWidgetItem(columns);
+        list.insertTopLevelItem(index, replacement);
+        if (current)
+            list.setCurrentItem(replacement, 0, QItemSelectionModel::NoUpdate);
+        replacement->setSelected(selected);
+        return;
+    }
+    // Each changed cell repaints its own row; an unchanged one nothing.
+    for (int i = 0; i < columns.size(); ++i)
+        if (item->text(i) != columns[i])
+            item->setText(i, columns[i]);
+}
+
+void ListBox::RemoveItem(int index)
+{
+    checkPosition(*this, index);
+    RowList& list = rows(liveWidget());
+    const QSignalBlocker quiet(list);
+    delete list.takeTopLevelItem(index);
+}
+
 int ListBox::ListCount() const
 {
     return rows(liveWidget()).topLevelItemCount();
