@@ -125,6 +125,8 @@ void ShapedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         textOption.setTextDirection(opt.direction);
         textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
         const auto layOut = [&](const QString& text) {
+            // Kept shaped after drawing, which would throw the glyphs away.
+            cell.layout.setCacheEnabled(true);
             cell.layout.setText(text);
             cell.layout.setFont(opt.font);
             cell.layout.setTextOption(textOption);
