@@ -243,6 +243,9 @@ void openEveryWindow(Open how)
         }
         solutions.setListIndex(0);
     }
+    // The user types in the main window, which is the active one.
+    FormaWindow().widget()->activateWindow();
+    FormaWindow().textField(Field::Text1).SetFocus();
     QApplication::processEvents();
 }
 
