@@ -5,7 +5,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
 #include <QTextLine>
 #include <QTextOption>
@@ -100,6 +102,14 @@ QSize ShapedCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 
 void ShapedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    // The view repaints whole rows where only some of their cells changed;
+    // a cell outside the region being repainted would reach no pixel.
+    if (const QPaintEngine* engine = painter->paintEngine()) {
+        const QRegion repainted = engine->systemClip();
+        if (!repainted.isEmpty() &&
+            !repainted.intersects(painter->deviceTransform().mapRect(QRectF(option.rect)).toAlignedRect()))
+            return;
+    }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     if (!plainTextCell(opt)) {

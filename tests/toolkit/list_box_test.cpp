@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSignalBlocker>
 #include <QImage>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -96,6 +99,43 @@ TEST_F(ListBoxTest, ARowRewrittenInPlaceShowsItsNewTextAndKeepsTheSelection)
         list().AddItem(row);
     list().setListIndex(0);
     EXPECT_EQ(rewritten, picture()) << "the same as the rows written anew";
+}
+
+TEST_F(ListBoxTest, APartialRepaintDrawsEveryCellInItsRegion)
+{
+    for (const std::string& row : kRows)
+        list().AddItem(row);
+    list().setListIndex(0);
+    auto& view = static_cast<QTreeWidget&>(*list().widget());
+    const QImage before = pictureByTheStyle();
+    (void)picture();
+    // Two cells change behind the view's back; it is then told to repaint
+    // just them, as the view repaints the cells whose text changed.
+    {
+        const QSignalBlocker quiet(view.model());
+        view.topLevelItem(0)->setText(1, "паралл. C 2,33 пФ, посл. L 203 нГн");
+        view.topLevelItem(1)->setText(2, "0,5");
+    }
+    const QRect first = view.visualItemRect(view.topLevelItem(0)).intersected(
+        QRect(view.header()->sectionPosition(1), 0, view.header()->sectionSize(1), view.viewport()->height()));
+    const QRect second = view.visualItemRect(view.topLevelItem(1)).intersected(
+        QRect(view.header()->sectionPosition(2), 0, view.header()->sectionSize(2), view.viewport()->height()));
+    view.viewport()->update(QRegion(first) + QRegion(second));
+    QApplication::processEvents();
+    QWidget& window = *view.window();
+    const QPoint corner = view.mapTo(&window, QPoint());
+    const QImage shown = window.screen()->grabWindow(window.winId(), corner.x(), corner.y(), view.width(),
+                                                     view.height()).toImage().convertToFormat(before.format());
+    const QImage after = pictureByTheStyle();
+    ASSERT_EQ(shown.size(), after.size());
+    const QPoint offset = view.viewport()->mapTo(&view, QPoint());
+    const QRegion repainted = (QRegion(first) + QRegion(second)).translated(offset);
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            const bool inside = repainted.contains(QPoint(x, y));
+            ASSERT_EQ(shown.pixel(x, y), (inside ? after : before).pixel(x, y))
+                << x << "," << y << (inside ? " repainted" : " left as it was");
+        }
 }
 
 TEST_F(ListBoxTest, RemovingRowsRunsNothingAndOutOfRangeIsAnError)
