@@ -11,6 +11,7 @@
 #include "runtime/error.h"
 #include "toolkit/handler.h"
 #include "toolkit/qt_support.h"
+#include "toolkit/shaped_cells.h"
 #include "toolkit/units.h"
 
 namespace toolkit {
@@ -27,6 +28,7 @@ public:
         setSelectionMode(QAbstractItemView::SingleSelection);
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setAllColumnsShowFocus(true);
+        setItemDelegate(cells = new ShapedCellDelegate(this));
         header()->setSectionsMovable(false);
         header()->setStretchLastSection(true);
         connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -36,6 +38,7 @@ public:
     }
 
     std::function<void()> handler;
+    ShapedCellDelegate* cells = nullptr;
 
     static QString rowText(const QTreeWidgetItem& item)
     {
@@ -109,6 +112,45 @@ void ListBox::Clear()
     RowList& list = rows(liveWidget());
     const QSignalBlocker quiet(list);
     list.clear();
+    list.cells->forget();
+}
+
+void ListBox::setList(int index, const std::string& text)
+{
+    checkPosition(*this, index);
+    RowList& list = rows(liveWidget());
+    QTreeWidgetItem* item = list.topLevelItem(index);
+    const QStringList columns = qt::text(text).split('\t');
+    if (columns.size() != item->columnCount()) {
+        // An item cannot lose columns: a new one takes the row's place.
+        const QSignalBlocker quiet(list);
+        const bool selected = item->isSelected();
+        const bool current = list.currentItem() == item;
+        delete list.takeTopLevelItem(index);
+        auto* replacement = new QTreeWidgetItem(columns);
+        list.insertTopLevelItem(index, replacement);
+        if (current)
+            list.setCurrentItem(replacement, 0, QItemSelectionModel::NoUpdate);
+        replacement->setSelected(selected);
+        return;
+    }
+    // Each changed cell repaints its own row; an unchanged one nothing.
+    for (int i = 0; i < columns.size(); ++i)
+        if (item->text(i) != columns[i])
+            item->setText(i, columns[i]);
+}
+
+void ListBox::RemoveItem(int index)
+{
+    checkPosition(*this, index);
+    RowList& list = rows(liveWidget());
+    const QSignalBlocker quiet(list);
+    // The view would make a neighbour current and selected in its place.
+    if (QTreeWidgetItem* item = list.topLevelItem(index); item == list.currentItem() || item->isSelected()) {
+        list.clearSelection();
+        list.setCurrentItem(nullptr);
+    }
+    delete list.takeTopLevelItem(index);
 }
 
 int ListBox::ListCount() const

@@ -29,6 +29,12 @@ public:
     int ListCount() const;
     // Positions are 0-based; a position outside the list is an out-of-range error.
     std::string List(int index) const;
+    // Rewrites the row in place: the selection stays, and a row whose text
+    // is what it already shows is not repainted.
+    void setList(int index, const std::string& text);
+    // Takes the row out; the rows after it move up. Removing the selected
+    // row leaves nothing selected and runs nothing, as Clear does.
+    void RemoveItem(int index);
 
     // -1 when nothing is selected; setting anything outside -1 ..
     // ListCount() - 1 is an invalid-argument error.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <complex>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -24,6 +25,7 @@
 #include "automation/hresult.h"
 #include "automation/registry.h"
 #include "automation/variant.h"
+#include "calculator/band.h"
 #include "calculator/conversions.h"
 #include "calculator/line_physics.h"
 #include "calculator/windows/band_window.h"
@@ -36,6 +38,7 @@
 #include "toolkit/application.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/handler.h"
+#include "toolkit/list_box.h"
 #include "toolkit/text_box.h"
 
 namespace {
@@ -201,18 +204,55 @@ void EnterInText1WithLineWindow(benchmark::State& state)
 BENCHMARK(EnterInText1WithLineWindow)->Apply(Figures);
 
 // Every window the program has open at once (line, Smith chart, band,
-// matching), the heaviest refresh behind one Enter.
-void openEveryWindow()
+// matching), the heaviest refresh behind one Enter, as a user has them: the
+// band window with a measurement open, the matching window with a network
+// chosen, so that its path is drawn on the chart and the band follows it.
+constexpr std::size_t kMeasuredPoints = 1001;
+
+// A dipole's reflection from 100 to 200 MHz against 50 ohm, one analyser
+// sweep.
+calculator::Measurement dipoleSweep()
+{
+    calculator::Measurement m;
+    m.path = "dipole.s1p";
+    for (std::size_t i = 0; i < kMeasuredPoints; ++i) {
+        const double f = 100e6 + 100e6 * static_cast<double>(i) / (kMeasuredPoints - 1);
+        const std::complex<double> z(40 + 0.2e-6 * (f - 150e6), 3e-6 * (f - 150e6));
+        m.frequencyHz.push_back(f);
+        m.reflection.push_back((z - 50.0) / (z + 50.0));
+    }
+    return m;
+}
+
+enum class Open { WindowsOnly, AsUsed };
+
+void openEveryWindow(Open how)
 {
     Form3Window().Show();
     Form4Window().Show();
-    Form5Window().Show();
+    if (how == Open::AsUsed)
+        FormaWindow().openMeasurement(dipoleSweep());
+    else
+        Form5Window().Show();
     Form6Window().Show();
+    if (how == Open::AsUsed) {
+        toolkit::ListBox& solutions = Form6Window().solutionList();
+        if (solutions.ListCount() < 2) {
+            std::cerr << "the matching window offers no network\n";
+            std::abort();
+        }
+        solutions.setListIndex(0);
+    }
+    // The user types in the main window, which is the active one.
+    FormaWindow().widget()->activateWindow();
+    FormaWindow().textField(Field::Text1).SetFocus();
     QApplication::processEvents();
 }
 
 void closeEveryWindow()
 {
+    if (FormaWindow().band.measurement())
+        FormaWindow().closeMeasurement();
     Form6Window.Unload();
     Form5Window.Unload();
     Form4Window.Unload();
@@ -220,30 +260,43 @@ void closeEveryWindow()
     QApplication::processEvents();
 }
 
-void EnterInText1WithEveryWindow(benchmark::State& state)
+void enterInText1WithEveryWindow(benchmark::State& state, Open how, bool repaint)
 {
-    openEveryWindow();
+    openEveryWindow(how);
     std::size_t i = 0;
     for (auto _ : state) {
         FormaWindow().textField(Field::Text1).setText(kResistances[i++ % 2]);
         pressEnter(Field::Text1);
+        if (repaint)
+            QApplication::processEvents();
     }
     closeEveryWindow();
+}
+
+void EnterInText1WithEveryWindow(benchmark::State& state)
+{
+    enterInText1WithEveryWindow(state, Open::AsUsed, false);
 }
 BENCHMARK(EnterInText1WithEveryWindow)->Apply(Figures);
 
 void EnterInText1WithEveryWindowAndRepaint(benchmark::State& state)
 {
-    openEveryWindow();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        FormaWindow().textField(Field::Text1).setText(kResistances[i++ % 2]);
-        pressEnter(Field::Text1);
-        QApplication::processEvents();
-    }
-    closeEveryWindow();
+    enterInText1WithEveryWindow(state, Open::AsUsed, true);
 }
 BENCHMARK(EnterInText1WithEveryWindowAndRepaint)->Apply(Figures);
+
+// The same windows just opened: no measurement, no network chosen.
+void EnterInText1WithEveryWindowEmpty(benchmark::State& state)
+{
+    enterInText1WithEveryWindow(state, Open::WindowsOnly, false);
+}
+BENCHMARK(EnterInText1WithEveryWindowEmpty)->Apply(Figures);
+
+void EnterInText1WithEveryWindowEmptyAndRepaint(benchmark::State& state)
+{
+    enterInText1WithEveryWindow(state, Open::WindowsOnly, true);
+}
+BENCHMARK(EnterInText1WithEveryWindowEmptyAndRepaint)->Apply(Figures);
 
 // Opening the Smith chart window, the slowest of the program's windows to
 // show: created, laid out, its chart drawn and painted, then closed again.

@@ -309,15 +309,20 @@ void Form5::showNothing()
     m_frequencies.clear();
     m_curvesShown = false;
     m_markerShown.reset();
+    // Emptied once: every later refresh without a measurement finds it so.
+    if (m_emptyShown)
+        return;
     automation::throwIfFailed(curvesInterface()->ClearData());
     automation::invokeMethod(Graphics1(), dispid::DrawGraphics);
     for (int i = 0; i < kBandOutputCount; ++i)
         outputField(static_cast<BandOutput>(i)).setText("");
     setCaption("ДИАПАЗОН");
+    m_emptyShown = true;
 }
 
 void Form5::showBand(const BandView& view, std::uint64_t generation, const BandSettings& settings)
 {
+    m_emptyShown = false;
     m_showing = true;
     m_settings = settings;
     m_quantities->setListIndex(static_cast<int>(settings.quantity));
@@ -328,6 +333,7 @@ void Form5::showBand(const BandView& view, std::uint64_t generation, const BandS
         m_frequencies = view.frequencyMHz;
         sendCurves(view, settings.quantity);
         m_curvesShown = true;
+        m_drawn = false;
         m_shownGeneration = generation;
         m_shownQuantity = settings.quantity;
     }
@@ -399,13 +405,19 @@ void Form5::showMarker(const BandView& view, std::size_t marker)
     show(BandOutput::Reactance, std::isfinite(p.z.R) ? valueText(p.z.X, 2) : "");
     show(BandOutput::ImpedanceMagnitude, valueText(p.impedanceMagnitude, 2));
     show(BandOutput::Phase, valueText(p.phaseDegrees, 1));
-    // The marker's line on the plot, and one drawing for all of it.
+    // The marker's line on the plot, and one drawing for all of it; a
+    // refresh that changed neither (a new load in the main window) leaves
+    // the picture as it is.
     if (m_markerShown != marker) {
         automation::throwIfFailed(curvesInterface()->SetMarker(kMarkerKey, view.frequencyMHz[marker],
                                                                kMarkerColour, kMarkerKey));
         m_markerShown = marker;
+        m_drawn = false;
     }
+    if (m_drawn)
+        return;
     automation::invokeMethod(Graphics1(), dispid::DrawGraphics);
+    m_drawn = true;
 }
 
 void Form5::moveMarker(MarkerMove move)

@@ -108,6 +108,10 @@ private:
     std::vector<double> m_frequencies;
     BandSettings m_settings;
     std::optional<std::size_t> m_markerShown;
+    // The picture holds the curves and the marker sent; the window shows
+    // no measurement (empty chart and fields).
+    bool m_drawn = false;
+    bool m_emptyShown = false;
     bool m_showing = false;
 };
 

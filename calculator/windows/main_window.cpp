@@ -104,6 +104,18 @@ const FieldCaption kFieldCaptions[] = {
     {"Text7", "Label16", "фаза коэффициента отражения, °", ""},
 };
 
+// The network the band after matching goes through: the solution's, and
+// its standard parts beside it.
+std::optional<BandMatching> bandMatchingOf(const std::optional<rf::MatchSolution>& solution)
+{
+    if (!solution)
+        return std::nullopt;
+    BandMatching network{solution->network, {}};
+    for (const rf::StandardParts& parts : solution->standard)
+        network.standard.emplace_back(parts.series == rf::StandardSeries::E12 ? "E12" : "E24", parts.network);
+    return network;
+}
+
 } // namespace
 
 Forma::Forma()
@@ -353,28 +365,35 @@ void Forma::lineChanged()
     recomputeLine(line, parameters, selectedImpedance());
     if (Form3* window = Form3Window.ifLoaded())
         window->showLine(line);
-    handBandDown();
-    if (Form4* chart = Form4Window.ifLoaded())
-        chart->showChart(line, selectedImpedance());
-    // After the chart, which it draws its path on; at the band marker's
-    // frequency while a measurement is open, where the load comes from.
-    if (Form6* matching = Form6Window.ifLoaded())
+    // The match before the band and the chart: the band after matching and
+    // the chart's path follow the network selected for the new load, so
+    // that each window is handed its all at once and draws once. At the
+    // band marker's frequency while a measurement is open, where the load
+    // comes from.
+    Form6* matching = Form6Window.ifLoaded();
+    std::optional<MatchingPath> path;
+    if (matching) {
         matching->showMatching(line, band.measurement() && band.measurement()->size() > 0
                                          ? band.markerFrequencyHz()
                                          : line.inputs.frequencyMHz * 1e6);
+        const std::optional<rf::MatchSolution> solution = matching->selectedSolution();
+        band.setMatching(bandMatchingOf(solution));
+        if (solution)
+            path = matchingPath(*solution, matching->view().load);
+    }
+    handBandDown();
+    if (Form4* chart = Form4Window.ifLoaded()) {
+        if (matching)
+            chart->setMatchPath(path);
+        chart->showChart(line, selectedImpedance());
+    }
 }
 
 void Forma::matchSelected(const std::optional<rf::MatchSolution>& solution)
 {
     // The band after matching goes through the network; handed down first,
     // since the band's trace on the chart goes before the path over it.
-    std::optional<BandMatching> network;
-    if (solution) {
-        network = BandMatching{solution->network, {}};
-        for (const rf::StandardParts& parts : solution->standard)
-            network->standard.emplace_back(parts.series == rf::StandardSeries::E12 ? "E12" : "E24", parts.network);
-    }
-    band.setMatching(std::move(network));
+    band.setMatching(bandMatchingOf(solution));
     handBandDown();
     const Form6* matching = Form6Window.ifLoaded();
     std::optional<MatchingPath> path;

@@ -82,21 +82,28 @@ void Form6::showMatching(const LineState& line, double frequencyHz)
     m_view = matchingView(matchingInputs(line, frequencyHz));
     m_label1->setCaption(m_view.caption);
     m_list1->setAccessibleDescription(m_view.caption);
+    const auto& solutions = m_view.result.solutions;
+    const bool keepSelection = selectedKind && static_cast<std::size_t>(selected) < solutions.size() &&
+                               solutions[static_cast<std::size_t>(selected)].kind == *selectedKind;
+    // The rows are rewritten where they stand, so that only those whose
+    // text changed are repainted, and a kept selection never moves.
     m_showing = true;
-    m_list1->Clear();
-    for (const MatchingRow& row : m_view.rows) {
+    if (!keepSelection)
+        m_list1->setListIndex(-1);
+    const int count = static_cast<int>(m_view.rows.size());
+    while (m_list1->ListCount() > count)
+        m_list1->RemoveItem(m_list1->ListCount() - 1);
+    for (int i = 0; i < count; ++i) {
         std::string text;
-        for (std::size_t i = 0; i < row.columns.size(); ++i)
-            text += (i ? "\t" : "") + row.columns[i];
-        m_list1->AddItem(text);
+        const MatchingRow& row = m_view.rows[static_cast<std::size_t>(i)];
+        for (std::size_t c = 0; c < row.columns.size(); ++c)
+            text += (c ? "\t" : "") + row.columns[c];
+        if (i < m_list1->ListCount())
+            m_list1->setList(i, text);
+        else
+            m_list1->AddItem(text);
     }
     m_showing = false;
-    const auto& solutions = m_view.result.solutions;
-    if (selectedKind && static_cast<std::size_t>(selected) < solutions.size() &&
-        solutions[static_cast<std::size_t>(selected)].kind == *selectedKind)
-        m_list1->setListIndex(selected);
-    else
-        rowSelected();
 }
 
 std::optional<rf::MatchSolution> Form6::selectedSolution() const

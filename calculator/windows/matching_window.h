@@ -35,7 +35,9 @@ public:
     // Computes the match of the line's load at the frequency (Hz: the line
     // window's, or the band marker's while a measurement is open) and shows
     // it. The row selected before stays selected when the new match has a
-    // solution of its kind in that place.
+    // solution of its kind in that place; the caller takes the solution
+    // selected now (selectedSolution) to the chart and the band, as a
+    // selection by the user goes there.
     void showMatching(const LineState& line, double frequencyHz);
 
     // The solution of the selected row; none without a selection.

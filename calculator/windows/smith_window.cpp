@@ -138,6 +138,13 @@ void Form4::showChart(const LineState& line, double z0)
 
 void Form4::showMatchPath(const std::optional<MatchingPath>& path)
 {
+    setMatchPath(path);
+    addMatchPath();
+    automation::invokeMethod(SmithChart1(), dispid::DrawChart);
+}
+
+void Form4::setMatchPath(const std::optional<MatchingPath>& path)
+{
     automation::IDispatch* chart = SmithChart1();
     for (const std::string& key : m_pathKeys)
         automation::invokeMethod(chart, tarvic::smith_data_dispid::DeletePath, {Variant(key)});
@@ -149,8 +156,6 @@ void Form4::showMatchPath(const std::optional<MatchingPath>& path)
         automation::invokeMethod(chart, tarvic::smith_data_dispid::DeleteTrace, {Variant(kTransformerTraceKey)});
     m_transformerTraceShown = false;
     m_matchPath = path;
-    addMatchPath();
-    automation::invokeMethod(chart, dispid::DrawChart);
 }
 
 void Form4::addMatchPath()

@@ -59,6 +59,9 @@ public:
     // showChart draws, in place of the one drawn before, and keeps it there
     // through every later showChart; none takes it away.
     void showMatchPath(const std::optional<MatchingPath>& path);
+    // Takes the path drawn before away and keeps this one for the next
+    // showChart, which draws it.
+    void setMatchPath(const std::optional<MatchingPath>& path);
 
     // The chart control, as the host's code reaches it, and its window.
     automation::IDispatch* SmithChart1() const;

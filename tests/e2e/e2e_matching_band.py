@@ -9,7 +9,9 @@ window, the matching window (Ctrl+M) shows that load's networks, a row is
 selected with the arrow keys and read back, and the band window's place list
 is set to "после согласования" with the real pointer and keys: the band then
 draws the matched VSWR with the ideal parts and with the E12 and E24 parts,
-whose green curve appears only then. Leaves a screenshot of the screen.
+whose green curve appears only then. A new load typed into the main window
+rewrites the selected row, which stays selected, and the band follows its
+network. Leaves screenshots of the screen.
 
 usage: e2e_matching_band.py <bin dir> <output dir>
 """
@@ -114,6 +116,22 @@ def main():
         check(green is not None and green > 100, f"the band shows no matched curve with E24 parts ({green} pixels)")
         save_screen(os.path.join(out_dir, "matching-band-screen.png"))
         save_screenshot(band, os.path.join(out_dir, "matching-band.png"))
+
+        # A new load typed into the main window: the selected row is
+        # rewritten where it stands and stays selected, and the band after
+        # matching follows its new network.
+        fields.enter(1, "30")
+        focus(matching)
+        screen.take_clipboard()
+        key("ctrl+c")
+        check(wait_for(screen.clipboard_taken_back, bool, timeout=3), "the selected row could not be copied")
+        rewritten = screen.clipboard()
+        print(f"row 1 for 30 - j60 ohm: {rewritten}")
+        check(rewritten.startswith("Г-звено\t") and rewritten != row,
+              f"the selected row did not follow the new load: {rewritten!r}")
+        green = wait_for(lambda: green_pixels(screen, band), lambda n: n > 100, timeout=5)
+        check(green is not None and green > 100, f"the band lost the matched curve with E24 parts ({green} pixels)")
+        save_screen(os.path.join(out_dir, "matching-band-new-load.png"))
 
         # Another row: a shorted stub has no standard parts.
         focus(matching)
