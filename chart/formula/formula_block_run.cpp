@@ -75,8 +75,8 @@ bool allFinite(const double* samples, std::size_t count) noexcept
 // other operand of its tail, always samples (a constant is spread over a
 // block once), and the constant of its last step. A tail whose other
 // operand is a product computed in the same loop (a term of a polynomial)
-// reads that product's operands instead of its block: inner is the
-// product's scalar factor, innerLeft and innerRight its vector factors and
+// reads that product's factors instead of its block: innerLeft and
+// innerRight its vector factors, innerScalar its constant factor, and
 // innerTail the vector it is then multiplied by.
 struct KernelOperands {
     const double* left;
@@ -140,11 +140,11 @@ struct InnerScaled {
     }
 };
 
-template <class Factors, bool TimesTail>
+template <class Multiplication, bool TimesTail>
 struct OtherFromProduct {
     static double at(const KernelOperands& in, std::size_t i) noexcept
     {
-        const double product = Factors::at(in, i);
+        const double product = Multiplication::at(in, i);
         if constexpr (TimesTail)
             return MultiplyKernel::apply(product, in.innerTail[i]);
         else
@@ -812,10 +812,14 @@ bool BlockRun::RunBlock(std::size_t begin, std::size_t count)
     const double* x = m_XValues.data() + begin;
     m_Result = m_State.resultSamples.data() + begin;
     for (const Instruction& instruction : m_State.program) {
-        const KernelOperands operands{samplesOf(instruction.left, x),        samplesOf(instruction.right, x),
-                                      instruction.scalar,                     samplesOf(instruction.tailOperand, x),
-                                      instruction.lastConstant,               samplesOf(instruction.inner.left, x),
-                                      samplesOf(instruction.inner.right, x), instruction.inner.scalar,
+        const KernelOperands operands{samplesOf(instruction.left, x),
+                                      samplesOf(instruction.right, x),
+                                      instruction.scalar,
+                                      samplesOf(instruction.tailOperand, x),
+                                      instruction.lastConstant,
+                                      samplesOf(instruction.inner.left, x),
+                                      samplesOf(instruction.inner.right, x),
+                                      instruction.inner.scalar,
                                       samplesOf(instruction.innerTail, x)};
         if (!instruction.kernel(slotData(instruction.out), operands, count))
             return false;
