@@ -73,13 +73,21 @@ bool allFinite(const double* samples, std::size_t count) noexcept
 
 // What a kernel reads: its operands, either of which may be a scalar, the
 // other operand of its tail, always samples (a constant is spread over a
-// block once), and the constant of its last step.
+// block once), and the constant of its last step. A tail whose other
+// operand is a product computed in the same loop (a term of a polynomial)
+// reads that product's factors instead of its block: innerLeft and
+// innerRight its vector factors, innerScalar its constant factor, and
+// innerTail the vector it is then multiplied by.
 struct KernelOperands {
     const double* left;
     const double* right;
     double scalar;
     const double* tail;
     double lastConstant;
+    const double* innerLeft;
+    const double* innerRight;
+    double innerScalar;
+    const double* innerTail;
 };
 
 using BlockKernel = bool (*)(double* __restrict out, const KernelOperands& in, std::size_t count);
@@ -110,24 +118,58 @@ struct NegatedVector {
     static double at(const KernelOperands& in, std::size_t i) noexcept { return -in.left[i]; }
 };
 
-// The tails: the step's value as the left or the right operand of the next.
-struct NoTail {
-    static double after(double value, const double*, std::size_t) noexcept { return value; }
+// The other operand of a tail: a block, or a product computed in place,
+// as the instruction it was fused from computed it. A product is
+// commutative bit for bit, so a scalar factor on either side and a square
+// (a vector times itself) are the same two forms.
+struct OtherFromSamples {
+    static double at(const KernelOperands& in, std::size_t i) noexcept { return in.tail[i]; }
 };
 
-template <class Kernel>
-struct TailOnLeft {
-    static double after(double value, const double* other, std::size_t i) noexcept
+struct InnerProduct {
+    static double at(const KernelOperands& in, std::size_t i) noexcept
     {
-        return Kernel::apply(value, other[i]);
+        return MultiplyKernel::apply(in.innerLeft[i], in.innerRight[i]);
     }
 };
 
-template <class Kernel>
-struct TailOnRight {
-    static double after(double value, const double* other, std::size_t i) noexcept
+struct InnerScaled {
+    static double at(const KernelOperands& in, std::size_t i) noexcept
     {
-        return Kernel::apply(other[i], value);
+        return MultiplyKernel::apply(in.innerScalar, in.innerRight[i]);
+    }
+};
+
+template <class Multiplication, bool TimesTail>
+struct OtherFromProduct {
+    static double at(const KernelOperands& in, std::size_t i) noexcept
+    {
+        const double product = Multiplication::at(in, i);
+        if constexpr (TimesTail)
+            return MultiplyKernel::apply(product, in.innerTail[i]);
+        else
+            return product;
+    }
+};
+
+// The tails: the step's value as the left or the right operand of the next.
+struct NoTail {
+    static double after(double value, const KernelOperands&, std::size_t) noexcept { return value; }
+};
+
+template <class Kernel, class Other = OtherFromSamples>
+struct TailOnLeft {
+    static double after(double value, const KernelOperands& in, std::size_t i) noexcept
+    {
+        return Kernel::apply(value, Other::at(in, i));
+    }
+};
+
+template <class Kernel, class Other = OtherFromSamples>
+struct TailOnRight {
+    static double after(double value, const KernelOperands& in, std::size_t i) noexcept
+    {
+        return Kernel::apply(Other::at(in, i), value);
     }
 };
 
@@ -165,7 +207,7 @@ template <class Head, class Tail, class Last, bool Check>
 #pragma GCC unroll 2
     for (std::size_t i = 0; i < count; ++i) {
         const double value =
-            Last::after(Tail::after(Head::at(operands, i), operands.tail, i), operands.lastConstant);
+            Last::after(Tail::after(Head::at(operands, i), operands, i), operands.lastConstant);
         out[i] = value;
         if constexpr (Check)
             carries |= (std::bit_cast<std::uint64_t>(value) & kExponentField) + kExponentUnit;
@@ -220,6 +262,60 @@ constexpr KernelFamily familyWithoutTails = [] {
     KernelFamily family{};
     family[kernelIndex(TailKind::None, LastStep::None, false)] = blockKernel<Head, NoTail, NoLastStep, false>;
     family[kernelIndex(TailKind::None, LastStep::None, true)] = blockKernel<Head, NoTail, NoLastStep, true>;
+    return family;
+}();
+
+// A product computed in the loop of the step that takes it (a two-level
+// tree): x*x*x-2*x+1 runs as one loop, 2*x whose tail subtracts (x*x)*x
+// from it and adds 1, where it would otherwise write (x*x)*x to a block and
+// read it back in a second loop. Only the tails that propagate a
+// non-finite operand on either side take a product, and only products of
+// x and constants, which read no block a later step may write; a head
+// that is a product itself has them, the terms of a polynomial. The
+// product was computed before the producer, so it is the left operand of
+// a subtraction: a subtraction from the producer's value never takes one.
+enum class ProductKind : std::uint8_t { None, Product, ProductTimesTail, Scaled, ScaledTimesTail };
+constexpr std::size_t kProductKinds = 4; // all but None
+constexpr std::size_t kProductTails = 3; // Add, SubtractRight, Multiply
+
+constexpr std::size_t productTailIndex(TailKind tail) noexcept
+{
+    return tail == TailKind::Add ? 0 : tail == TailKind::SubtractRight ? 1 : 2;
+}
+
+constexpr std::size_t productKernelIndex(ProductKind product, TailKind tail, LastStep last, bool check) noexcept
+{
+    return (((static_cast<std::size_t>(product) - 1) * kProductTails + productTailIndex(tail)) * kLastSteps
+            + static_cast<std::size_t>(last))
+            * 2
+         + (check ? 1 : 0);
+}
+using ProductFamily = std::array<BlockKernel, kProductKinds * kProductTails * kLastSteps * 2>;
+
+constexpr bool takesProduct(TailKind tail) noexcept
+{
+    return tail == TailKind::Add || tail == TailKind::SubtractRight || tail == TailKind::Multiply;
+}
+
+template <class Head>
+constexpr ProductFamily productFamily = [] {
+    ProductFamily family{};
+    auto put = [&family](ProductKind product, TailKind tail,
+                         const std::array<std::array<BlockKernel, 2>, kLastSteps>& kernels) {
+        for (std::size_t last = 0; last < kLastSteps; ++last)
+            for (std::size_t check = 0; check < 2; ++check)
+                family[productKernelIndex(product, tail, static_cast<LastStep>(last), check == 1)] =
+                    kernels[last][check];
+    };
+    auto putTails = [&put]<class Other>(ProductKind product, Other) {
+        put(product, TailKind::Add, checkedAndNot<Head, TailOnLeft<AddKernel, Other>>);
+        put(product, TailKind::SubtractRight, checkedAndNot<Head, TailOnRight<SubtractKernel, Other>>);
+        put(product, TailKind::Multiply, checkedAndNot<Head, TailOnLeft<MultiplyKernel, Other>>);
+    };
+    putTails(ProductKind::Product, OtherFromProduct<InnerProduct, false>{});
+    putTails(ProductKind::ProductTimesTail, OtherFromProduct<InnerProduct, true>{});
+    putTails(ProductKind::Scaled, OtherFromProduct<InnerScaled, false>{});
+    putTails(ProductKind::ScaledTimesTail, OtherFromProduct<InnerScaled, true>{});
     return family;
 }();
 
@@ -285,10 +381,20 @@ struct Source {
     std::size_t spread = 0;      // the block of a SpreadConstant
 };
 
+// The factors of a product: two vectors, or a constant and a vector.
+struct Factors {
+    ProductKind kind = ProductKind::None;
+    Source left;
+    Source right;
+    double scalar = 0.0;
+};
+
 // One step with a vector result, and the step fused after it, bound to the
 // blocks they read and write.
 struct Instruction {
     const KernelFamily* family = nullptr;
+    const ProductFamily* products = nullptr; // a head that takes a product as its tail's operand
+    Source productRight;                     // the right operand of its kernels there
     bool acceptsTail = false;
     TailKind tail = TailKind::None;
     LastStep last = LastStep::None;
@@ -298,6 +404,9 @@ struct Instruction {
     Source right;
     double scalar = 0.0;
     Source tailOperand;
+    Factors factors;  // the step's own, where it is a product of x and constants
+    Factors inner;    // the product that is the tail's other operand
+    Source innerTail; // what that product is then multiplied by
     std::size_t out = 0;   // a block slot, or kResultSlot
     bool checkOut = false; // the result is checked after each block
     bool checkX = false;   // x is checked, the step reads it where it could vanish
@@ -391,6 +500,7 @@ private:
     bool Emit(const KernelFamily& family, bool acceptsTail, const Source& left, const Source& right, double scalar,
               Propagation propagation);
     bool FuseAsTail(Op op, const Source& left, const Source& right);
+    bool FuseProductAsOperand(TailKind tail, const Source& other);
     void CheckWhereAbsorbed(const Source& source, bool propagated, Instruction& reader);
     std::size_t AcquireSlot();
     void ReleaseSlot(const Source& source);
@@ -404,6 +514,30 @@ bool Preparation::PushX(bool negate)
     if (!negate)
         return Push({Source::Kind::XValues, 0.0, 0, 0});
     return Emit(familyWithTails<NegatedVector>, true, {Source::Kind::XValues, 0.0, 0, 0}, {}, 0.0, {true, false});
+}
+
+// A product of x and constants records its factors, so that the tail that
+// takes it may compute it in place (see FuseProductAsOperand); a product
+// head takes such a product as its own tail's operand.
+void NoteProduct(Instruction& instruction, const Source& left, const Source& right) noexcept
+{
+    using Kind = Source::Kind;
+    // A constant factor on the right is one on the left, bit for bit.
+    instruction.productRight = right;
+    if (left.kind == Kind::Scalar) {
+        instruction.products = &productFamily<ScalarWithVector<MultiplyKernel>>;
+    } else if (right.kind == Kind::Scalar) {
+        instruction.products = &productFamily<ScalarWithVector<MultiplyKernel>>;
+        instruction.productRight = left;
+    } else {
+        instruction.products = &productFamily<VectorWithVector<MultiplyKernel>>;
+    }
+    if (left.kind == Kind::XValues && right.kind == Kind::XValues)
+        instruction.factors = {ProductKind::Product, left, right, 0.0};
+    else if (left.kind == Kind::Scalar && right.kind == Kind::XValues)
+        instruction.factors = {ProductKind::Scaled, {}, right, left.scalar};
+    else if (left.kind == Kind::XValues && right.kind == Kind::Scalar)
+        instruction.factors = {ProductKind::Scaled, {}, left, right.scalar};
 }
 
 template <class Kernel>
@@ -469,6 +603,8 @@ bool Preparation::FuseAsTail(Op op, const Source& left, const Source& right)
     const Propagation propagation = propagationOf(op);
     if (tail == TailKind::None || !(valueOnLeft ? propagation.left : propagation.right))
         return false;
+    if (FuseProductAsOperand(tail, other))
+        return Push({Source::Kind::Block, 0.0, m_State.program.size() - 1, 0});
     if (other.kind == Source::Kind::Scalar) {
         other.kind = Source::Kind::SpreadConstant;
         other.spread = m_State.spreadConstants.size() / kBlockSize;
@@ -481,6 +617,34 @@ bool Preparation::FuseAsTail(Op op, const Source& left, const Source& right)
     producer.tail = tail;
     producer.tailOperand = other;
     return Push({Source::Kind::Block, 0.0, last, 0});
+}
+
+// The other operand of the tail is the product that the instruction before
+// the producer computes, and nothing else reads it: the producer computes
+// it in its own loop, and the product's instruction goes.
+bool Preparation::FuseProductAsOperand(TailKind tail, const Source& other)
+{
+    const std::size_t last = m_State.program.size() - 1;
+    Instruction& producer = m_State.program.back();
+    if (producer.products == nullptr || !takesProduct(tail) || other.kind != Source::Kind::Block
+        || other.instruction + 1 != last)
+        return false;
+    const Instruction& product = m_State.program[last - 1];
+    const bool timesX = product.tail == TailKind::Multiply && product.tailOperand.kind == Source::Kind::XValues;
+    if (product.factors.kind == ProductKind::None || product.last != LastStep::None
+        || (product.tail != TailKind::None && !timesX) || product.checkOut || product.checkX)
+        return false;
+    producer.inner = product.factors;
+    if (timesX) {
+        producer.inner.kind = product.factors.kind == ProductKind::Product ? ProductKind::ProductTimesTail
+                                                                           : ProductKind::ScaledTimesTail;
+        producer.innerTail = product.tailOperand;
+    }
+    producer.tail = tail;
+    producer.right = producer.productRight;
+    ReleaseSlot(other);
+    m_State.program.erase(m_State.program.end() - 2);
+    return true;
 }
 
 bool Preparation::ApplyOperator(Op op)
@@ -502,9 +666,14 @@ bool Preparation::ApplyOperator(Op op)
             // is a result to check.
             if constexpr (std::is_same_v<Kernel, ModuloKernel>)
                 return false;
-            else
-                return Emit(binaryFamilyFor<Kernel>(left, right), !std::is_same_v<Kernel, PowerKernel>, left, right,
-                            scalar, propagationOfKernel<Kernel>(op));
+            else {
+                if (!Emit(binaryFamilyFor<Kernel>(left, right), !std::is_same_v<Kernel, PowerKernel>, left, right,
+                          scalar, propagationOfKernel<Kernel>(op)))
+                    return false;
+                if constexpr (std::is_same_v<Kernel, MultiplyKernel> || std::is_same_v<Kernel, SquareKernel>)
+                    NoteProduct(m_State.program.back(), left, std::is_same_v<Kernel, SquareKernel> ? left : right);
+                return true;
+            }
         },
         [] { return false; });
 }
@@ -587,7 +756,11 @@ void Preparation::Finish()
     if (m_State.result.kind == Source::Kind::Block && m_State.result.instruction + 1 == m_State.program.size())
         m_State.program.back().out = kResultSlot;
     for (Instruction& instruction : m_State.program)
-        instruction.kernel = (*instruction.family)[kernelIndex(instruction.tail, instruction.last, instruction.checkOut)];
+        instruction.kernel =
+            instruction.inner.kind == ProductKind::None
+                ? (*instruction.family)[kernelIndex(instruction.tail, instruction.last, instruction.checkOut)]
+                : (*instruction.products)[productKernelIndex(instruction.inner.kind, instruction.tail, instruction.last,
+                                                             instruction.checkOut)];
 }
 
 // ---------------------------------------------------------------------------
@@ -639,9 +812,15 @@ bool BlockRun::RunBlock(std::size_t begin, std::size_t count)
     const double* x = m_XValues.data() + begin;
     m_Result = m_State.resultSamples.data() + begin;
     for (const Instruction& instruction : m_State.program) {
-        const KernelOperands operands{samplesOf(instruction.left, x), samplesOf(instruction.right, x),
-                                      instruction.scalar, samplesOf(instruction.tailOperand, x),
-                                      instruction.lastConstant};
+        const KernelOperands operands{samplesOf(instruction.left, x),
+                                      samplesOf(instruction.right, x),
+                                      instruction.scalar,
+                                      samplesOf(instruction.tailOperand, x),
+                                      instruction.lastConstant,
+                                      samplesOf(instruction.inner.left, x),
+                                      samplesOf(instruction.inner.right, x),
+                                      instruction.inner.scalar,
+                                      samplesOf(instruction.innerTail, x)};
         if (!instruction.kernel(slotData(instruction.out), operands, count))
             return false;
         if (instruction.checkX && !allFinite(x, count))

@@ -464,7 +464,11 @@ TEST(FormulaRunner, FusedStepsGiveTheCheckedRunnersBitsAndFaults)
           "2*x-(x+1)", "(1+2*0.33*cos(x-1.57)+0.33^2)^0.5", "1/(x*x)+x", "exp(x)/x+1", "x^2-1", "x^0.5+1",
           "-x+1", "1e200*x*x", "1e300*x+1", "x*x*1e300-x", "exp(x*x)*0", "atn(x*x*x)", "(x+1)*(x+2)-(x+3)*x",
           "x*x*x*x*x+x*x*x*x", "log(x*x+1)+atn(x)", "1/(x*1e-320)", "sin(x)*exp(-x/10)", "x*2-3", "3-x*2", "2*x*3", "(x-0.1)*10",
-          "-x*2+1", "(x+1)*(x-1)-0", "x/3+x/5", "(x*x-1)/(x+1)", "1e300*x*10", "x*x*1e-320-1e-320"}) {
+          "-x*2+1", "(x+1)*(x-1)-0", "x/3+x/5", "(x*x-1)/(x+1)", "1e300*x*10", "x*x*1e-320-1e-320",
+          // Products of x and constants taken by the tail of the product after them.
+          "x*x+3*x+2", "2*x*x-3*x+1", "x^2-4*x+4", "x*3*x-x*2", "2*x*(x*3)", "x*x*(x*x)*2", "x*x*x+x*x",
+          "x^2*x-x^2", "x*x*x-x*x*x", "1e200*x*x-1e200*x", "x*x*1e300+x*x", "x*x*x*x-2*x", "(x*x)*(x-1)",
+          "x*x-x*x*1e-320", "2*x*x*x/(x*x)", "exp(x*x-2*x)", "x*x*x-2*x+1+x*x"}) {
         const std::vector<chart::Step> program = programOf(formula);
         // Twice: the second run takes the kept preparation.
         for (int round = 0; round < 2; ++round) {
