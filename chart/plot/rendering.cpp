@@ -221,7 +221,7 @@ void DrawData(Surface& surface, const ChartView& chart, FaultPolicy& policy)
 }
 
 // Names everything the frame, the grid and the axes show, apart from what
-// the surface adds (its size and the font), or is empty where that cannot be
+// the surface adds (its size, font and background colour), or is empty where that cannot be
 // named: an axis the layout could not measure makes its texts as it draws
 // them.
 std::string BackgroundKey(const ChartView& chart)
@@ -307,7 +307,7 @@ void DrawGraphics(Surface& surface, const ChartView& chart)
 namespace {
 
 // Whether two neighbouring samples differ by more than the double range,
-// which RowDifference refuses. One pass the compiler vectorises.
+// which RowDifference refuses: one plain pass over the samples.
 bool HasOverflowingDifference(const double* rows, std::size_t count)
 {
     bool overflows = false;
