@@ -18,6 +18,7 @@
 #include "runtime/error.h"
 #include "toolkit/click_tracker.h"
 #include "toolkit/combo_box.h"
+#include "toolkit/field_panels.h"
 #include "toolkit/list_box.h"
 #include "toolkit/form_registry.h"
 #include "toolkit/handler.h"
@@ -36,7 +37,11 @@ namespace toolkit {
 // the form's background clicks; a child that takes a click keeps it.
 class ClientArea final : public QWidget {
 public:
-    explicit ClientArea(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
+    explicit ClientArea(QWidget* parent) : QWidget(parent)
+    {
+        setAutoFillBackground(true);
+        setProperty(kPlainGround, true);
+    }
 
     Form* form = nullptr;
 

@@ -3,10 +3,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextOption>
 
 #include "runtime/error.h"
+#include "toolkit/field_panels.h"
 #include "toolkit/key_mapping.h"
 #include "toolkit/qt_support.h"
 
@@ -36,7 +38,11 @@ qsizetype characterCount(const QString& s)
 // QLineEdit::setMaxLength, which would also cut texts set by the program.
 class KeyedLineEdit final : public QLineEdit {
 public:
-    explicit KeyedLineEdit(QWidget* parent) : QLineEdit(parent) {}
+    explicit KeyedLineEdit(QWidget* parent) : QLineEdit(parent)
+    {
+        if (QStyle* style = fieldStyle())
+            setStyle(style);
+    }
 
     KeyPressHandler handler;
     int typingLimit = 0;
