@@ -117,7 +117,7 @@ void SmithChartControl::Draw()
     // The picture changes even when drawing stops at the fault.
     struct Repaint {
         SmithWidget& widget;
-        ~Repaint() { widget.update(); }
+        ~Repaint() { widget.showChanges(); }
     } repaint{widget};
     const bool hasMarks = m_Points.count() > 0 || m_Circles.count() > 0 || m_Arcs.count() > 0 ||
                           m_Paths.count() > 0 || m_Traces.count() > 0;

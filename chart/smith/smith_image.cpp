@@ -1,5 +1,6 @@
 #include "chart/smith/smith_image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <cmath>
 
@@ -22,6 +24,9 @@ QRectF Square(PointF centre, float radius)
 {
     return {centre.x - radius, centre.y - radius, 2.0 * radius, 2.0 * radius};
 }
+
+// How far an antialiased pen of one pixel reaches beyond the line it draws.
+constexpr double kPenReach = 2;
 
 // Shaped texts kept for one frame: the grid's and the captions of the
 // first points; further captions are drawn plainly.
@@ -43,6 +48,10 @@ void SmithImage::resize(int width, int height, runtime::Colour colour, qreal rat
     if (width <= 0 || height <= 0 || !(ratio > 0)) {
         m_image = QImage();
         m_width = m_height = 0;
+        m_written.reset(0, 0);
+        m_changed.reset(0, 0);
+        m_showsBackground = false;
+        m_changedWhole = true;
         return;
     }
     // The new picture first: the old one stays when there is no room.
@@ -50,6 +59,8 @@ void SmithImage::resize(int width, int height, runtime::Colour colour, qreal rat
     m_image.setDevicePixelRatio(ratio);
     m_width = width;
     m_height = height;
+    m_written.reset(m_image.width(), m_image.height());
+    m_changed.reset(m_image.width(), m_image.height());
     clear(colour);
 }
 
@@ -104,11 +115,28 @@ bool SmithImage::restoreBackground(const std::string& key)
         return false;
     endPainting();
     m_preparedTexts.startFrame();
+    // Pixels of the picture's own still show the background where nothing
+    // was written since; a picture handed out leaves new pixels to fill.
+    const bool onlyWritten = m_showsBackground && m_image.isDetached();
     if (!m_image.isDetached())
         m_image = OwnPicture(m_image, false);
-    const auto rowBytes = static_cast<std::size_t>(m_image.bytesPerLine());
-    for (int row = 0; row < m_image.height(); ++row)
-        std::memcpy(m_image.scanLine(row), m_background.constScanLine(row), rowBytes);
+    if (onlyWritten) {
+        const auto pixelBytes = static_cast<std::size_t>(m_image.depth() / 8);
+        m_written.forEachRun([&](int left, int top, int width, int height) {
+            const auto bytes = static_cast<std::size_t>(width) * pixelBytes;
+            const auto offset = static_cast<std::size_t>(left) * pixelBytes;
+            for (int row = top; row < top + height; ++row)
+                std::memcpy(m_image.scanLine(row) + offset, m_background.constScanLine(row) + offset, bytes);
+            m_changed.mark(left, top, left + width - 1.0, top + height - 1.0);
+        });
+    } else {
+        const auto rowBytes = static_cast<std::size_t>(m_image.bytesPerLine());
+        for (int row = 0; row < m_image.height(); ++row)
+            std::memcpy(m_image.scanLine(row), m_background.constScanLine(row), rowBytes);
+        m_changedWhole = true;
+    }
+    m_written.reset(m_image.width(), m_image.height());
+    m_showsBackground = true;
     return true;
 }
 
@@ -120,14 +148,37 @@ void SmithImage::keepBackground(const std::string& key)
         return;
     endPainting();
     m_background = m_image.copy();
-    if (!m_background.isNull())
-        m_backgroundKey = backgroundKey(key);
+    if (m_background.isNull())
+        return;
+    m_backgroundKey = backgroundKey(key);
+    m_written.reset(m_image.width(), m_image.height());
+    m_showsBackground = true;
+}
+
+QRegion SmithImage::takeChangedRegion()
+{
+    QRegion changed;
+    const qreal ratio = this->ratio();
+    if (m_changedWhole) {
+        changed = QRect(0, 0, m_width, m_height);
+    } else {
+        m_changed.forEachRun([&](int left, int top, int width, int height) {
+            // Device pixels to the chart's, rounded outwards.
+            const QRectF fine(left / ratio, top / ratio, width / ratio, height / ratio);
+            changed += fine.toAlignedRect();
+        });
+    }
+    m_changed.reset(m_image.width(), m_image.height());
+    m_changedWhole = false;
+    return changed;
 }
 
 void SmithImage::clear(runtime::Colour colour)
 {
     endPainting();
     m_preparedTexts.startFrame();
+    m_showsBackground = false;
+    m_changedWhole = true;
     if (m_image.isNull())
         return;
     // Pixels of its own, so that a copy handed out keeps what it showed
@@ -139,7 +190,8 @@ void SmithImage::clear(runtime::Colour colour)
 
 void SmithImage::circle(PointF centre, float radius, runtime::Colour colour)
 {
-    if (QPainter* p = painter()) {
+    if (QPainter* p = painterOver(centre.x - radius - kPenReach, centre.y - radius - kPenReach,
+                                  centre.x + radius + kPenReach, centre.y + radius + kPenReach)) {
         usePen(colour);
         p->drawEllipse(Square(centre, radius));
     }
@@ -147,7 +199,8 @@ void SmithImage::circle(PointF centre, float radius, runtime::Colour colour)
 
 void SmithImage::arc(PointF centre, float radius, float startDegrees, float spanDegrees, runtime::Colour colour)
 {
-    QPainter* p = painter();
+    QPainter* p = painterOver(centre.x - radius - kPenReach, centre.y - radius - kPenReach,
+                              centre.x + radius + kPenReach, centre.y + radius + kPenReach);
     if (p == nullptr)
         return;
     usePen(colour);
@@ -162,7 +215,8 @@ void SmithImage::arc(PointF centre, float radius, float startDegrees, float span
 
 void SmithImage::line(PointF from, PointF to, runtime::Colour colour)
 {
-    if (QPainter* p = painter()) {
+    if (QPainter* p = painterOver(std::min(from.x, to.x) - kPenReach, std::min(from.y, to.y) - kPenReach,
+                                  std::max(from.x, to.x) + kPenReach, std::max(from.y, to.y) + kPenReach)) {
         usePen(colour);
         p->drawLine(ToQPointF(from), ToQPointF(to));
     }
@@ -170,20 +224,29 @@ void SmithImage::line(PointF from, PointF to, runtime::Colour colour)
 
 void SmithImage::polyline(std::span<const PointF> points, runtime::Colour colour)
 {
-    QPainter* p = painter();
-    if (p == nullptr || points.size() < 2)
+    if (m_image.isNull() || points.size() < 2)
         return;
-    usePen(colour);
     QPolygonF polygon;
     polygon.reserve(static_cast<qsizetype>(points.size()));
-    for (const PointF point : points)
+    float left = points[0].x, right = left, top = points[0].y, bottom = top;
+    for (const PointF point : points) {
         polygon.append(ToQPointF(point));
+        left = std::min(left, point.x);
+        right = std::max(right, point.x);
+        top = std::min(top, point.y);
+        bottom = std::max(bottom, point.y);
+    }
+    QPainter* p = painterOver(left - kPenReach, top - kPenReach, right + kPenReach, bottom + kPenReach);
+    if (p == nullptr)
+        return;
+    usePen(colour);
     p->drawPolyline(polygon);
 }
 
 void SmithImage::dot(PointF centre, float radius, runtime::Colour colour)
 {
-    if (QPainter* p = painter()) {
+    if (QPainter* p = painterOver(centre.x - radius - kPenReach, centre.y - radius - kPenReach,
+                                  centre.x + radius + kPenReach, centre.y + radius + kPenReach)) {
         p->setPen(Qt::NoPen);
         p->setBrush(ToQColor(colour));
         p->drawEllipse(Square(centre, radius));
@@ -194,7 +257,8 @@ void SmithImage::dot(PointF centre, float radius, runtime::Colour colour)
 
 void SmithImage::ring(PointF centre, float inner, float outer, runtime::Colour colour)
 {
-    QPainter* p = painter();
+    QPainter* p = painterOver(centre.x - outer - kPenReach, centre.y - outer - kPenReach,
+                              centre.x + outer + kPenReach, centre.y + outer + kPenReach);
     if (p == nullptr)
         return;
     QPainterPath path;
@@ -206,8 +270,13 @@ void SmithImage::ring(PointF centre, float inner, float outer, runtime::Colour c
 
 void SmithImage::text(PointF position, std::string_view text, runtime::Colour colour)
 {
-    QPainter* p = painter();
-    if (p == nullptr || text.empty())
+    if (m_image.isNull() || text.empty())
+        return;
+    // A line's height around the measured box covers overhanging glyphs.
+    const double margin = m_metrics.height();
+    QPainter* p = painterOver(position.x - margin, position.y - margin, position.x + textWidth(text) + margin,
+                              position.y + 2 * margin);
+    if (p == nullptr)
         return;
     usePen(colour);
     if (const QStaticText* prepared = m_preparedTexts.find(text))
@@ -216,10 +285,21 @@ void SmithImage::text(PointF position, std::string_view text, runtime::Colour co
         p->drawText(QPointF(position.x, position.y + m_metrics.ascent()), ToQString(text));
 }
 
-QPainter* SmithImage::painter()
+QPainter* SmithImage::painterOver(double left, double top, double right, double bottom)
 {
     if (m_image.isNull())
         return nullptr;
+    const qreal ratio = this->ratio();
+    left *= ratio;
+    top *= ratio;
+    right *= ratio;
+    bottom *= ratio;
+    if (std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom)) {
+        m_written.mark(left, top, right, bottom);
+        m_changed.mark(left, top, right, bottom);
+    } else {
+        noteWhole();
+    }
     if (!m_painter.isActive()) {
         if (!m_image.isDetached())
             m_image = OwnPicture(m_image, true);
@@ -231,6 +311,14 @@ QPainter* SmithImage::painter()
         m_penValid = false;
     }
     return &m_painter;
+}
+
+// Drawing whose reach is not known: the next background put back is a
+// whole copy, and the whole picture has changed.
+void SmithImage::noteWhole() noexcept
+{
+    m_showsBackground = false;
+    m_changedWhole = true;
 }
 
 void SmithImage::usePen(runtime::Colour colour)

@@ -10,9 +10,11 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QStaticText>
 
 #include "chart/common/qt_drawing.h"
+#include "chart/plot/written_tiles.h"
 #include "chart/smith/smith_canvas.h"
 
 namespace chart {
@@ -53,11 +55,19 @@ public:
     bool restoreBackground(const std::string& key) override;
     void keepBackground(const std::string& key) override;
 
+    // The part of the picture, in pixels of the chart, that may differ from
+    // what it held when this was last asked (the whole picture after a
+    // resize, a clear or a whole copy); a window repaints that alone.
+    QRegion takeChangedRegion();
+
 private:
     // One painter stays open from the first drawing operation until the
     // picture is read or replaced: opening one per operation costs more
     // than the circles it draws.
-    QPainter* painter();
+    // The painter, for drawing that stays within the box given in pixels of
+    // the chart (a pen's width included), which is noted as written.
+    QPainter* painterOver(double left, double top, double right, double bottom);
+    void noteWhole() noexcept;
     void usePen(runtime::Colour colour);
     void endPainting() const noexcept;
     std::string backgroundKey(const std::string& key) const;
@@ -66,6 +76,13 @@ private:
     // The chart's background as last drawn, and what it was drawn for.
     QImage m_background;
     std::string m_backgroundKey;
+    // The tiles written since the picture last showed its background alone,
+    // which putting it back copies while the picture's pixels are its own;
+    // and the tiles changed since the changed region was last taken.
+    WrittenTiles m_written;
+    bool m_showsBackground = false;
+    WrittenTiles m_changed;
+    bool m_changedWhole = true;
     int m_width = 0;
     int m_height = 0;
     QFont m_font;

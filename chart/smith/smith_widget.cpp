@@ -4,6 +4,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 namespace chart {
 
@@ -37,6 +38,14 @@ SmithImage* SmithWidget::shownPicture(runtime::Colour background)
         return nullptr;
     }
     return m_picture.width() > 0 && m_shown.width() > 0 ? &m_shown : nullptr;
+}
+
+void SmithWidget::showChanges()
+{
+    QRegion changed = m_picture.takeChangedRegion();
+    if (m_shown.width() > 0)
+        changed += m_shown.takeChangedRegion();
+    update(changed);
 }
 
 void SmithWidget::clicked(QPointF position)

@@ -21,6 +21,8 @@ public:
     // draws it after the picture. Null at ratio 1 (and when it finds no
     // room).
     SmithImage* shownPicture(runtime::Colour background);
+    // Repaints what the pictures changed since the last time.
+    void showChanges();
     // A left click released where it was pressed, at the centre of the
     // pixel under the pointer.
     std::function<void(PixelPoint pointer)> onClick;
