@@ -190,8 +190,10 @@ void SmithImage::clear(runtime::Colour colour)
 
 void SmithImage::circle(PointF centre, float radius, runtime::Colour colour)
 {
-    if (QPainter* p = painterOver(centre.x - radius - kPenReach, centre.y - radius - kPenReach,
-                                  centre.x + radius + kPenReach, centre.y + radius + kPenReach)) {
+    if (m_image.isNull())
+        return;
+    noteAnnulus(centre, radius - kPenReach, radius + kPenReach);
+    if (QPainter* p = painter()) {
         usePen(colour);
         p->drawEllipse(Square(centre, radius));
     }
@@ -257,8 +259,10 @@ void SmithImage::dot(PointF centre, float radius, runtime::Colour colour)
 
 void SmithImage::ring(PointF centre, float inner, float outer, runtime::Colour colour)
 {
-    QPainter* p = painterOver(centre.x - outer - kPenReach, centre.y - outer - kPenReach,
-                              centre.x + outer + kPenReach, centre.y + outer + kPenReach);
+    if (m_image.isNull())
+        return;
+    noteAnnulus(centre, inner - kPenReach, outer + kPenReach);
+    QPainter* p = painter();
     if (p == nullptr)
         return;
     QPainterPath path;
@@ -300,6 +304,50 @@ QPainter* SmithImage::painterOver(double left, double top, double right, double 
     } else {
         noteWhole();
     }
+    return painter();
+}
+
+void SmithImage::noteAnnulus(PointF centre, double inner, double outer)
+{
+    const qreal ratio = this->ratio();
+    const double cx = centre.x * ratio, cy = centre.y * ratio;
+    inner = std::max(inner * ratio, 0.0);
+    outer *= ratio;
+    if (!(std::isfinite(cx) && std::isfinite(cy) && std::isfinite(outer)) || outer > 1e7) {
+        noteWhole();
+        return;
+    }
+    if (outer < 0)
+        return;
+    constexpr int kBand = 1 << WrittenTiles::kRowBits;
+    const double first = std::max(std::floor((cy - outer) / kBand), 0.0);
+    const double last = std::min(std::floor((cy + outer) / kBand), (m_image.height() - 1.0) / kBand);
+    for (double band = first; band <= last; ++band) {
+        // The band's pixels cover the rows from top to bottom.
+        const double top = band * kBand, bottom = top + kBand;
+        const double nearest = cy < top ? top - cy : (cy > bottom ? cy - bottom : 0);
+        const double farthest = std::max(std::abs(top - cy), std::abs(bottom - cy));
+        if (nearest > outer)
+            continue;
+        const double outerHalf = std::sqrt(outer * outer - nearest * nearest) + 1;
+        const double innerHalf = farthest < inner ? std::sqrt(inner * inner - farthest * farthest) - 1 : 0;
+        const auto mark = [&](double left, double right) {
+            m_written.mark(left, top, right, bottom - 1);
+            m_changed.mark(left, top, right, bottom - 1);
+        };
+        if (innerHalf > 0) {
+            mark(cx - outerHalf, cx - innerHalf);
+            mark(cx + innerHalf, cx + outerHalf);
+        } else {
+            mark(cx - outerHalf, cx + outerHalf);
+        }
+    }
+}
+
+QPainter* SmithImage::painter()
+{
+    if (m_image.isNull())
+        return nullptr;
     if (!m_painter.isActive()) {
         if (!m_image.isDetached())
             m_image = OwnPicture(m_image, true);

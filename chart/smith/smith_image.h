@@ -67,7 +67,13 @@ private:
     // The painter, for drawing that stays within the box given in pixels of
     // the chart (a pen's width included), which is noted as written.
     QPainter* painterOver(double left, double top, double right, double bottom);
+    // The painter, for drawing whose reach was noted already.
+    QPainter* painter();
     void noteWhole() noexcept;
+    // Notes the tiles the annulus between the two radii (pixels of the
+    // chart) crosses: a circle's outline covers a few of the tiles of its
+    // box.
+    void noteAnnulus(PointF centre, double inner, double outer);
     void usePen(runtime::Colour colour);
     void endPainting() const noexcept;
     std::string backgroundKey(const std::string& key) const;

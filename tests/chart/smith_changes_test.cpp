@@ -133,6 +133,10 @@ TEST(SmithChanges, MarksAcrossTileEdgesArePutBackWithTheirEdges)
         [](chart::SmithCanvas& c, float x, float y) { c.dot({x, y}, 1, 0); },
         [](chart::SmithCanvas& c, float x, float y) { c.ring({x, y}, 0.5f, 1.5f, 0); },
         [](chart::SmithCanvas& c, float x, float y) { c.text({x, y}, "Wj", 0); },
+        // Outlines whose tiles are noted along the circle, not over its box.
+        [](chart::SmithCanvas& c, float x, float y) { c.circle({x + 90, y + 100}, 90.3f, 0); },
+        [](chart::SmithCanvas& c, float x, float y) { c.circle({x + 150, y + 120}, 140 + y / 7, 0); },
+        [](chart::SmithCanvas& c, float x, float y) { c.ring({x + 120, y + 110}, 100, 101.5f, 0); },
     };
     chart::SmithImage kept;
     kept.resize(kWidth, kHeight, 0xFFFFFF);
