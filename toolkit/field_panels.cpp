@@ -41,7 +41,8 @@ struct PanelLook {
         return size == other.size && state == other.state && direction == other.direction &&
                lineWidth == other.lineWidth && midLineWidth == other.midLineWidth && features == other.features &&
                frameShape == other.frameShape && group == other.group && ground == other.ground &&
-               format == other.format && hints == other.hints && palette == other.palette;
+               format == other.format && hints == other.hints &&
+               (palette.cacheKey() == other.palette.cacheKey() || palette == other.palette);
     }
 };
 
@@ -73,8 +74,10 @@ std::optional<QBrush> solidGround(const QWidget& field)
     for (const QObject* child : ground->children()) {
         if (child == &field)
             break;
-        const auto* sibling = qobject_cast<const QWidget*>(child);
-        if (sibling && !sibling->isWindow() && sibling->isVisible() && sibling->geometry().intersects(place))
+        if (!child->isWidgetType())
+            continue;
+        const auto* sibling = static_cast<const QWidget*>(child);
+        if (!sibling->isWindow() && sibling->isVisible() && sibling->geometry().intersects(place))
             return std::nullopt;
     }
     return brush;

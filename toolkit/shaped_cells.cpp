@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QTextLine>
 #include <QTextOption>
+#include <QtMath>
 
 namespace toolkit {
 
@@ -18,22 +19,24 @@ namespace toolkit {
 // kept with what it was computed from, and computed again when that
 // differs.
 struct ShapedCellDelegate::Cell {
-    // The size hint, for the text in the font.
-    QString hintText;
-    QFont hintFont;
-    QSize hint;
-    bool hinted = false;
-
-    // The shaped text (elided where the style elides it), for the text in the
-    // font at the cell's size; where it goes relative to the cell's corner;
-    // whether it is one line, as the fast way draws it.
+    // The whole text shaped on one line, for the text in the font: what
+    // the size hint is measured from and, where it fits its cell, what is
+    // drawn. Shaping is what a cell costs; a new text is shaped once.
     QString text;
     QFont font;
-    QSize size;
     QTextLayout layout;
-    QPointF position;
-    bool drawable = false;
+    qreal naturalWidth = 0;
+    qreal height = 0;
+    bool singleLine = false;
     bool shaped = false;
+
+    // Where the text goes relative to the cell's corner, for the cell's
+    // size; and the cut text drawn instead where the whole one is too wide.
+    QSize size;
+    QPointF position;
+    bool placed = false;
+    bool elided = false;
+    QTextLayout elidedLayout;
 };
 
 namespace {
@@ -61,6 +64,27 @@ bool plainTextCell(const QStyleOptionViewItem& option)
     return !option.text.contains(QChar('\n')) && !option.text.contains(QChar::LineSeparator);
 }
 
+// Lays text out on lines as wide as lineWidth, as the style does, and keeps
+// the glyphs after drawing.
+void layOut(QTextLayout& layout, const QString& text, const QFont& font, const QTextOption& option, qreal lineWidth)
+{
+    layout.setCacheEnabled(true);
+    layout.setText(text);
+    layout.setFont(font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal top = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, top));
+        top += line.height();
+    }
+    layout.endLayout();
+}
+
+// A line wider than any cell: the whole text stays on its one line.
+constexpr qreal kUnboundedLine = 1e7;
+
 } // namespace
 
 ShapedCellDelegate::ShapedCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -82,22 +106,46 @@ ShapedCellDelegate::Cell& ShapedCellDelegate::cellOf(const QModelIndex& index) c
     return *cell;
 }
 
+void ShapedCellDelegate::shape(Cell& cell, const QStyleOptionViewItem& opt) const
+{
+    if (cell.shaped && cell.text == opt.text && cell.font == opt.font)
+        return;
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    layOut(cell.layout, opt.text, opt.font, textOption, kUnboundedLine);
+    cell.naturalWidth = 0;
+    cell.height = 0;
+    for (int i = 0; i < cell.layout.lineCount(); ++i) {
+        const QTextLine line = cell.layout.lineAt(i);
+        cell.naturalWidth = std::max(cell.naturalWidth, line.naturalTextWidth());
+        cell.height += line.height();
+    }
+    cell.singleLine = cell.layout.lineCount() == 1;
+    cell.text = opt.text;
+    cell.font = opt.font;
+    cell.shaped = true;
+    cell.placed = false;
+}
+
 QSize ShapedCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (index.data(Qt::SizeHintRole).isValid())
         return QStyledItemDelegate::sizeHint(option, index);
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    if (!plainTextCell(opt))
+    // An empty cell is as high as the font, which the style knows.
+    if (!plainTextCell(opt) || opt.text.isEmpty())
         return QStyledItemDelegate::sizeHint(option, index);
     Cell& cell = cellOf(index);
-    if (!cell.hinted || cell.hintText != opt.text || cell.hintFont != opt.font) {
-        cell.hint = styleOf(opt)->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget);
-        cell.hintText = opt.text;
-        cell.hintFont = opt.font;
-        cell.hinted = true;
-    }
-    return cell.hint;
+    shape(cell, opt);
+    if (!cell.singleLine)
+        return QStyledItemDelegate::sizeHint(option, index);
+    // The text's own width and height, and the focus frame's margin on
+    // either side, as the style measures an item of text alone.
+    const int margin = styleOf(opt)->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, opt.widget) + 1;
+    return {qCeil(cell.naturalWidth) + 2 * margin, qCeil(cell.height)};
 }
 
 void ShapedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -118,10 +166,14 @@ void ShapedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
     QStyle* style = styleOf(opt);
     Cell& cell = cellOf(index);
-    if (!cell.shaped || cell.text != opt.text || cell.font != opt.font || cell.size != opt.rect.size()) {
-        // Laid out as the style lays out an item's text: within the text's
-        // rectangle less the focus frame's margin, on one line as wide as
-        // that, placed by the item's alignment.
+    shape(cell, opt);
+    if (!cell.singleLine) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    if (!cell.placed || cell.size != opt.rect.size()) {
+        // Placed as the style places an item's text: within the text's
+        // rectangle less the focus frame's margin, by the item's alignment.
         // A view that shows the selection over the whole item gives the
         // text all of it (there is no icon or check box to leave room for);
         // otherwise the style says where it goes, at the cost of a layout.
@@ -130,43 +182,18 @@ void ShapedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                : style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
         const QRect textRect = area.adjusted(margin, 0, -margin, 0);
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(opt.direction);
-        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-        const auto layOut = [&](const QString& text) {
-            // Kept shaped after drawing, which would throw the glyphs away.
-            cell.layout.setCacheEnabled(true);
-            cell.layout.setText(text);
-            cell.layout.setFont(opt.font);
-            cell.layout.setTextOption(textOption);
-            cell.layout.beginLayout();
-            qreal widest = 0;
-            for (QTextLine line = cell.layout.createLine(); line.isValid(); line = cell.layout.createLine()) {
-                line.setLineWidth(textRect.width());
-                line.setPosition(QPointF(0, 0));
-                widest = std::max(widest, line.naturalTextWidth());
-            }
-            cell.layout.endLayout();
-            return widest;
-        };
-        const qreal widest = layOut(opt.text);
-        // Placed by the whole text's line, as the style places it.
         const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                                 cell.layout.boundingRect().size().toSize(), textRect);
+                                                 QSizeF(cell.naturalWidth, cell.height).toSize(), textRect);
         cell.position = QPointF(textRect.x(), placed.top()) - QPointF(opt.rect.topLeft());
-        cell.drawable = cell.layout.lineCount() == 1;
         // Too wide, it is cut as the style cuts it and drawn where it stood.
-        if (cell.drawable && widest > textRect.width())
-            layOut(QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, textRect.width()));
-        cell.text = opt.text;
-        cell.font = opt.font;
+        cell.elided = cell.naturalWidth > textRect.width();
+        if (cell.elided) {
+            QTextOption textOption = cell.layout.textOption();
+            layOut(cell.elidedLayout, QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, textRect.width()),
+                   opt.font, textOption, textRect.width());
+        }
         cell.size = opt.rect.size();
-        cell.shaped = true;
-    }
-    if (!cell.drawable) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
+        cell.placed = true;
     }
     // The item's background and its text in the colour the style gives it.
     painter->save();
@@ -178,7 +205,7 @@ void ShapedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                : QPalette::Text));
     if (!opt.text.isEmpty())
-        cell.layout.draw(painter, QPointF(opt.rect.topLeft()) + cell.position);
+        (cell.elided ? cell.elidedLayout : cell.layout).draw(painter, QPointF(opt.rect.topLeft()) + cell.position);
     painter->restore();
 }
 

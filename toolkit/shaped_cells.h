@@ -32,6 +32,8 @@ public:
 private:
     struct Cell;
     Cell& cellOf(const QModelIndex& index) const;
+    // Shapes the cell's text, unless it is shaped for the text and font.
+    void shape(Cell& cell, const QStyleOptionViewItem& opt) const;
 
     mutable QHash<quint64, std::shared_ptr<Cell>> m_cells;
 };

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QImage>
@@ -99,6 +102,47 @@ TEST_F(ListBoxTest, ARowRewrittenInPlaceShowsItsNewTextAndKeepsTheSelection)
         list().AddItem(row);
     list().setListIndex(0);
     EXPECT_EQ(rewritten, picture()) << "the same as the rows written anew";
+}
+
+// The cells' size hints are measured from the shaping the cells are drawn
+// with; they are the style's own to the pixel, for any text and font.
+TEST_F(ListBoxTest, SizeHintsAreTheStylesOwn)
+{
+    const std::vector<std::string> texts{
+        "1,128", "Г-звено", "паралл. C 4,14 пФ, посл. L 187 нГн", "λ/4 в максимуме", "  с пробелами  ", "Ω°µ",
+        "W", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "fi ffl",
+        "עברית", "a  b", ""};
+    auto& view = static_cast<QTreeWidget&>(*list().widget());
+    for (const std::string& text : texts)
+        list().AddItem(text + "\t" + text);
+    QFont bold = view.font();
+    bold.setBold(true);
+    bold.setPixelSize(17);
+    QFont italic = view.font();
+    italic.setItalic(true);
+    italic.setPointSizeF(9.5);
+    QStyledItemDelegate style;
+    for (const QFont& font : {view.font(), bold, italic}) {
+        view.setFont(font);
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.font = font;
+        option.fontMetrics = QFontMetrics(font);
+        option.widget = &view;
+        option.decorationPosition = QStyleOptionViewItem::Left;
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option.textElideMode = Qt::ElideRight;
+        option.rect = QRect(0, 0, 120, 20);
+        for (int row = 0; row < view.topLevelItemCount(); ++row) {
+            for (int column = 0; column < 2; ++column) {
+                const QModelIndex index = view.model()->index(row, column);
+                EXPECT_EQ(view.itemDelegate()->sizeHint(option, index), style.sizeHint(option, index))
+                    << texts[static_cast<std::size_t>(row)] << " in " << font.toString().toStdString();
+            }
+        }
+    }
+    view.setFont(QFont());
+    EXPECT_EQ(picture(), pictureByTheStyle()) << "drawn from the same shaping";
 }
 
 TEST_F(ListBoxTest, APartialRepaintDrawsEveryCellInItsRegion)
