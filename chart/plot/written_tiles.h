@@ -11,11 +11,12 @@
 
 namespace chart {
 
-class WrittenTiles {
+// Tiles of 2^ColumnBits columns by 2^RowBits rows.
+template <int ColumnBits, int RowBits>
+class TileGrid {
 public:
-    // 64 columns by 16 rows: a tile row's span is a few cache lines wide.
-    static constexpr int kColumnBits = 6;
-    static constexpr int kRowBits = 4;
+    static constexpr int kColumnBits = ColumnBits;
+    static constexpr int kRowBits = RowBits;
 
     // Nothing written, on a picture of this size.
     void reset(int width, int height)
@@ -74,5 +75,9 @@ private:
     int m_rows = 0;
     std::vector<std::uint8_t> m_tiles;
 };
+
+// 64 columns by 16 rows: a tile row's span is a few cache lines wide, and a
+// chart's straight runs and texts fill most of the tiles they cross.
+using WrittenTiles = TileGrid<6, 4>;
 
 } // namespace chart

@@ -230,15 +230,14 @@ void SmithImage::polyline(std::span<const PointF> points, runtime::Colour colour
         return;
     QPolygonF polygon;
     polygon.reserve(static_cast<qsizetype>(points.size()));
-    float left = points[0].x, right = left, top = points[0].y, bottom = top;
-    for (const PointF point : points) {
+    for (const PointF point : points)
         polygon.append(ToQPointF(point));
-        left = std::min(left, point.x);
-        right = std::max(right, point.x);
-        top = std::min(top, point.y);
-        bottom = std::max(bottom, point.y);
-    }
-    QPainter* p = painterOver(left - kPenReach, top - kPenReach, right + kPenReach, bottom + kPenReach);
+    // Each segment's box: a trace or an arc crosses few of the tiles of the
+    // box around it all.
+    for (std::size_t i = 1; i < points.size(); ++i)
+        noteBox(std::min(points[i - 1].x, points[i].x) - kPenReach, std::min(points[i - 1].y, points[i].y) - kPenReach,
+                std::max(points[i - 1].x, points[i].x) + kPenReach, std::max(points[i - 1].y, points[i].y) + kPenReach);
+    QPainter* p = painter();
     if (p == nullptr)
         return;
     usePen(colour);
@@ -293,6 +292,12 @@ QPainter* SmithImage::painterOver(double left, double top, double right, double 
 {
     if (m_image.isNull())
         return nullptr;
+    noteBox(left, top, right, bottom);
+    return painter();
+}
+
+void SmithImage::noteBox(double left, double top, double right, double bottom)
+{
     const qreal ratio = this->ratio();
     left *= ratio;
     top *= ratio;
@@ -304,7 +309,6 @@ QPainter* SmithImage::painterOver(double left, double top, double right, double 
     } else {
         noteWhole();
     }
-    return painter();
 }
 
 void SmithImage::noteAnnulus(PointF centre, double inner, double outer)
@@ -319,7 +323,7 @@ void SmithImage::noteAnnulus(PointF centre, double inner, double outer)
     }
     if (outer < 0)
         return;
-    constexpr int kBand = 1 << WrittenTiles::kRowBits;
+    constexpr int kBand = 1 << SmithTiles::kRowBits;
     const double first = std::max(std::floor((cy - outer) / kBand), 0.0);
     const double last = std::min(std::floor((cy + outer) / kBand), (m_image.height() - 1.0) / kBand);
     for (double band = first; band <= last; ++band) {

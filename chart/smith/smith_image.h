@@ -19,6 +19,10 @@
 
 namespace chart {
 
+// 16 by 16 pixels: the chart's curves cross its picture in every direction,
+// and tiles as wide as the Graphics chart's covered half the picture.
+using SmithTiles = TileGrid<4, 4>;
+
 class SmithImage final : public SmithCanvas {
 public:
     SmithImage();
@@ -70,6 +74,8 @@ private:
     // The painter, for drawing whose reach was noted already.
     QPainter* painter();
     void noteWhole() noexcept;
+    // Notes the tiles of a box in pixels of the chart as written.
+    void noteBox(double left, double top, double right, double bottom);
     // Notes the tiles the annulus between the two radii (pixels of the
     // chart) crosses: a circle's outline covers a few of the tiles of its
     // box.
@@ -85,9 +91,9 @@ private:
     // The tiles written since the picture last showed its background alone,
     // which putting it back copies while the picture's pixels are its own;
     // and the tiles changed since the changed region was last taken.
-    WrittenTiles m_written;
+    SmithTiles m_written;
     bool m_showsBackground = false;
-    WrittenTiles m_changed;
+    SmithTiles m_changed;
     bool m_changedWhole = true;
     int m_width = 0;
     int m_height = 0;
