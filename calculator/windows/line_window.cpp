@@ -327,14 +327,28 @@ void Form3::showCable(const LineState& line)
 void Form3::showFitted(toolkit::TextBox& field, const std::string& text)
 {
     const QWidget* widget = field.widget();
-    const auto fits = [widget](const std::string& candidate) {
-        if (!widget)
-            return true;
-        // The line edit's frame and its own two-pixel margins on each side.
-        const int room = widget->contentsRect().width() - 2 * 2 - 2 * 2;
-        return QFontMetrics(widget->font()).horizontalAdvance(QString::fromStdString(candidate)) <= room;
+    if (!widget) {
+        field.setText(text);
+        return;
+    }
+    // The line edit's frame and its own two-pixel margins on each side.
+    const int room = widget->contentsRect().width() - 2 * 2 - 2 * 2;
+    const QFont font = widget->font();
+    if (const auto shown = m_wholeTexts.find(&field); shown != m_wholeTexts.end() && shown->second.text == text &&
+                                                      shown->second.room == room && shown->second.font == font) {
+        field.setText(text);
+        return;
+    }
+    const QFontMetrics metrics(font);
+    const auto fits = [&](const std::string& candidate) {
+        return metrics.horizontalAdvance(QString::fromStdString(candidate)) <= room;
     };
-    field.setText(fittedText(text, fits));
+    const std::string fitted = fittedText(text, fits);
+    if (fitted == text)
+        m_wholeTexts[&field] = WholeText{text, font, room};
+    else
+        m_wholeTexts.erase(&field);
+    field.setText(fitted);
 }
 
 void Form3::meetBottom(int bottomTwips)

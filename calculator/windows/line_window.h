@@ -8,6 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+
+#include <QFont>
 
 #include "calculator/line_display.h"
 #include "calculator/line_entry.h"
@@ -72,11 +75,20 @@ private:
     void showCable(const LineState& line);
     // A result or value, whole: in the normalised form where the plain one
     // is wider than the field.
-    static void showFitted(toolkit::TextBox& field, const std::string& text);
+    void showFitted(toolkit::TextBox& field, const std::string& text);
 
     int m_designHeight = 0;
     bool m_inputsShown = false;
     bool m_cableShown = false;
+    // The last text each field showed as it was given, with the font and
+    // room it was measured in: a value that did not change is not measured
+    // again (the fitting depends on nothing else).
+    struct WholeText {
+        std::string text;
+        QFont font;
+        int room = 0;
+    };
+    std::unordered_map<const toolkit::TextBox*, WholeText> m_wholeTexts;
     rf::Catalogue m_catalogue;
     toolkit::ComboBox* m_cableList = nullptr;
     toolkit::Label* m_impedanceMark = nullptr;

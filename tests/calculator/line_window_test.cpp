@@ -432,6 +432,13 @@ TEST_F(LineWindowTest, LongResultsAreShownWhole)
     // What fits stays as it was.
     enterLine({"100", "1", "0,66", "0"});
     EXPECT_EQ(shown(LengthDegrees), "181,9");
+    // The same value in a field grown too narrow for it is measured again.
+    QWidget& field = *degrees.widget();
+    field.resize(QFontMetrics(field.font()).horizontalAdvance("18") + 8 + (field.width() - field.contentsRect().width()),
+                 field.height());
+    enterLine({"100", "1", "0,66", "0"});
+    EXPECT_NE(shown(LengthDegrees), "181,9");
+    EXPECT_EQ(shown(LengthDegrees).find('E') != std::string::npos, true) << shown(LengthDegrees);
 }
 
 // Fault: "∞" came out in a thinner, smaller glyph than the digits beside it.
