@@ -232,11 +232,7 @@ void SmithImage::polyline(std::span<const PointF> points, runtime::Colour colour
     polygon.reserve(static_cast<qsizetype>(points.size()));
     for (const PointF point : points)
         polygon.append(ToQPointF(point));
-    // Each segment's box: a trace or an arc crosses few of the tiles of the
-    // box around it all.
-    for (std::size_t i = 1; i < points.size(); ++i)
-        noteBox(std::min(points[i - 1].x, points[i].x) - kPenReach, std::min(points[i - 1].y, points[i].y) - kPenReach,
-                std::max(points[i - 1].x, points[i].x) + kPenReach, std::max(points[i - 1].y, points[i].y) + kPenReach);
+    notePolyline(points);
     QPainter* p = painter();
     if (p == nullptr)
         return;
@@ -309,6 +305,35 @@ void SmithImage::noteBox(double left, double top, double right, double bottom)
     } else {
         noteWhole();
     }
+}
+
+// A trace or an arc crosses few of the tiles of the box around it all: the
+// boxes noted are those of runs of consecutive points no wider or higher
+// than a tile, each holding the segments between its points.
+void SmithImage::notePolyline(std::span<const PointF> points)
+{
+    constexpr float kRunPixels = 1 << SmithTiles::kRowBits;
+    float left = points[0].x, right = left, top = points[0].y, bottom = top;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PointF point = points[i];
+        if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+            noteWhole();
+            return;
+        }
+        if (std::max(right, point.x) - std::min(left, point.x) > kRunPixels ||
+            std::max(bottom, point.y) - std::min(top, point.y) > kRunPixels) {
+            noteBox(left - kPenReach, top - kPenReach, right + kPenReach, bottom + kPenReach);
+            // The next run starts at the last point of this one, so that the
+            // segment between the two lies in it.
+            left = right = points[i - 1].x;
+            top = bottom = points[i - 1].y;
+        }
+        left = std::min(left, point.x);
+        right = std::max(right, point.x);
+        top = std::min(top, point.y);
+        bottom = std::max(bottom, point.y);
+    }
+    noteBox(left - kPenReach, top - kPenReach, right + kPenReach, bottom + kPenReach);
 }
 
 void SmithImage::noteAnnulus(PointF centre, double inner, double outer)

@@ -76,6 +76,7 @@ private:
     void noteWhole() noexcept;
     // Notes the tiles of a box in pixels of the chart as written.
     void noteBox(double left, double top, double right, double bottom);
+    void notePolyline(std::span<const PointF> points);
     // Notes the tiles the annulus between the two radii (pixels of the
     // chart) crosses: a circle's outline covers a few of the tiles of its
     // box.
