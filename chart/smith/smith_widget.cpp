@@ -45,7 +45,10 @@ void SmithWidget::showChanges()
     QRegion changed = m_picture.takeChangedRegion();
     if (m_shown.width() > 0)
         changed += m_shown.takeChangedRegion();
-    update(changed);
+    // One rectangle: a region of many tiles makes every step of the repaint
+    // (the clip, the picture's blit, the flush) walk all of them, which cost
+    // more than the pixels between them.
+    update(changed.boundingRect());
 }
 
 void SmithWidget::clicked(QPointF position)
