@@ -89,4 +89,20 @@ QImage OwnPicture(const QImage& image, bool keepPixels)
     return own;
 }
 
+void CopyPixels(const QImage& from, QImage& to, int left, int top, int width, int height)
+{
+    const auto pixelBytes = static_cast<std::size_t>(to.depth() / 8);
+    const auto bytes = static_cast<std::size_t>(width) * pixelBytes;
+    const auto offset = static_cast<std::size_t>(left) * pixelBytes;
+    for (int row = top; row < top + height; ++row)
+        std::memcpy(to.scanLine(row) + offset, from.constScanLine(row) + offset, bytes);
+}
+
+void CopyPicture(const QImage& from, QImage& to)
+{
+    const auto rowBytes = static_cast<std::size_t>(to.bytesPerLine());
+    for (int row = 0; row < to.height(); ++row)
+        std::memcpy(to.scanLine(row), from.constScanLine(row), rowBytes);
+}
+
 } // namespace chart

@@ -17,4 +17,10 @@ QImage NewPicture(int width, int height);
 // when it finds no memory). keepPixels copies the pixels over.
 QImage OwnPicture(const QImage& image, bool keepPixels);
 
+// Copies the pixels of a rectangle (inside both) from one picture to
+// another of the same format, or of the whole picture of the same size: how
+// a kept background is put back.
+void CopyPixels(const QImage& from, QImage& to, int left, int top, int width, int height);
+void CopyPicture(const QImage& from, QImage& to);
+
 } // namespace chart

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -214,15 +213,10 @@ bool QImageSurface::restoreBackground(const std::string& key)
     ownImage(false);
     if (onlyWritten) {
         m_written.forEachRun([this](int left, int top, int width, int height) {
-            const auto bytes = static_cast<std::size_t>(width) * sizeof(QRgb);
-            const auto offset = static_cast<std::size_t>(left) * sizeof(QRgb);
-            for (int row = top; row < top + height; ++row)
-                std::memcpy(m_image.scanLine(row) + offset, m_background.constScanLine(row) + offset, bytes);
+            CopyPixels(m_background, m_image, left, top, width, height);
         });
     } else {
-        const auto rowBytes = static_cast<std::size_t>(m_image.bytesPerLine());
-        for (int row = 0; row < m_image.height(); ++row)
-            std::memcpy(m_image.scanLine(row), m_background.constScanLine(row), rowBytes);
+        CopyPicture(m_background, m_image);
     }
     m_written.reset(m_image.width(), m_image.height());
     m_showsBackground = true;
@@ -244,9 +238,7 @@ void QImageSurface::keepBackground(const std::string& key)
     m_backgroundKey.clear();
     if (m_background.size() == m_image.size() && m_background.format() == m_image.format() &&
         m_background.isDetached()) {
-        const auto rowBytes = static_cast<std::size_t>(m_image.bytesPerLine());
-        for (int row = 0; row < m_image.height(); ++row)
-            std::memcpy(m_background.scanLine(row), m_image.constScanLine(row), rowBytes);
+        CopyPicture(m_image, m_background);
     } else {
         // A copy that finds no memory is null: nothing is kept then.
         m_background = m_image.copy();

@@ -1,7 +1,6 @@
 #include "chart/smith/smith_image.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include <QPainterPath>
@@ -121,18 +120,12 @@ bool SmithImage::restoreBackground(const std::string& key)
     if (!m_image.isDetached())
         m_image = OwnPicture(m_image, false);
     if (onlyWritten) {
-        const auto pixelBytes = static_cast<std::size_t>(m_image.depth() / 8);
         m_written.forEachRun([&](int left, int top, int width, int height) {
-            const auto bytes = static_cast<std::size_t>(width) * pixelBytes;
-            const auto offset = static_cast<std::size_t>(left) * pixelBytes;
-            for (int row = top; row < top + height; ++row)
-                std::memcpy(m_image.scanLine(row) + offset, m_background.constScanLine(row) + offset, bytes);
+            CopyPixels(m_background, m_image, left, top, width, height);
             m_changed.mark(left, top, left + width - 1.0, top + height - 1.0);
         });
     } else {
-        const auto rowBytes = static_cast<std::size_t>(m_image.bytesPerLine());
-        for (int row = 0; row < m_image.height(); ++row)
-            std::memcpy(m_image.scanLine(row), m_background.constScanLine(row), rowBytes);
+        CopyPicture(m_background, m_image);
         m_changedWhole = true;
     }
     m_written.reset(m_image.width(), m_image.height());
